@@ -197,7 +197,6 @@ void BM_Reference_ReadAndRewriteItemFiles_15000Lines(benchmark::State &state) {
 void BM_PriceFromMasterList_15000Lines(benchmark::State &state) {
     Fixture &f = TheFixture();
     TPricingSettings settings;
-    settings.AppyingPricesFromMasterPriceList = true;
     settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
     TNoQuestions prompter;
     ScriptedPrompt prompt;
@@ -230,7 +229,6 @@ private:
 void BM_PriceFromMasterListWindowStall_15000Lines(benchmark::State &state) {
     Fixture &f = TheFixture();
     TPricingSettings settings;
-    settings.AppyingPricesFromMasterPriceList = true;
     settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
     const bool onWorker = state.range(0) != 0;
     ScriptedPrompt prompt;

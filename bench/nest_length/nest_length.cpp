@@ -286,6 +286,7 @@ std::pair<bool, int64_t> LpBound(const Instance &instance) {
     work.PricingRounds = 1000000;
     work.DiveNodes = 0;
     work.MipNodes = 0;
+    work.ExactFillNodes = 0; // a cover would end the LP before its bound is proven
     const TCuttingStockResult result = SolveCuttingStock(problem, work, 60000, clock);
     return {result.LpProven, result.LpBound};
 }

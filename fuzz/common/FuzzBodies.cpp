@@ -41,11 +41,15 @@ public:
     void Beep() override {}
 };
 
-int pausedMs = 0;
+// Every reader is handed this policy: its pauses take no time and are added up in the
+// program's own pause lengths.
+class PauseBudget : public TFileRetryPolicy {
+public:
+    int pausedMs = 0;
+    void Wait(RetryPauseKind kind) override { pausedMs += kind == RetryPauseKind::Short ? 1000 : 2500; }
+};
 
-void CountPause(RetryPauseKind kind, void *) {
-    pausedMs += kind == RetryPauseKind::Short ? 1000 : 2500;
-}
+PauseBudget pauses;
 
 std::string scratchFolder;
 
@@ -64,8 +68,8 @@ const std::string &Root() {
     return root;
 }
 
-// While one input runs: no pause takes time, each is counted, and no box waits. What was
-// installed before comes back, so the replay test leaves its program as it found it.
+// While one input runs: no pause takes time and no box waits. What was installed before
+// comes back, so the replay test leaves its program as it found it.
 class InputScope {
 public:
     InputScope() : pauses_(GetRetryPauses()), prompt_(InstallPrompt(std::make_unique<SilentPrompt>())) {
@@ -81,7 +85,6 @@ public:
 private:
     RetryPauses pauses_;
     std::unique_ptr<Prompt> prompt_;
-    TRetryPauseWatch watch_{CountPause, nullptr};
 };
 
 void Put(const std::string &name, const std::string &bytes) {
@@ -99,13 +102,13 @@ void Remove(const std::string &name) {
 // Runs a reader; the file error is an answer, a wait is a fault.
 template <typename Read>
 void Expect(Read read) {
-    pausedMs = 0;
+    pauses.pausedMs = 0;
     try {
         read();
     } catch (const TwkError &) {
     }
-    if (pausedMs > kPauseBudgetMs) {
-        std::fprintf(stderr, "a reader waited %d ms of retry pauses on damaged content\n", pausedMs);
+    if (pauses.pausedMs > kPauseBudgetMs) {
+        std::fprintf(stderr, "a reader waited %d ms of retry pauses on damaged content\n", pauses.pausedMs);
         std::abort();
     }
 }
@@ -129,9 +132,9 @@ void ItemFile(const std::uint8_t *data, std::size_t size) {
     const int type = 1 + data[0] % MaterialTypeCount;
     const std::string name = MaterialTypeFileName(type, root, kFolder, kJob);
     Put(name, Bytes(data + 1, size - 1));
-    Expect([&] { (void)ReadItemFile(name, type, &CurrentPrompt()); });
-    Expect([&] { (void)ReadItemFile(name, type, nullptr); });
-    Expect([&] { (void)ItemFileRecordCount(type, root, kFolder, kJob); });
+    Expect([&] { (void)ReadItemFile(name, type, &CurrentPrompt(), pauses); });
+    Expect([&] { (void)ReadItemFile(name, type, nullptr, pauses); });
+    Expect([&] { (void)ItemFileRecordCount(type, root, kFolder, kJob, pauses); });
     Remove(name);
 }
 
@@ -169,7 +172,7 @@ void WholeJob(const std::uint8_t *data, std::size_t size) {
     Expect([&] {
         char dimension = 0;
         TTypesPresent present;
-        ReadTypesFile(root, kFolder, kJob, dimension, present);
+        ReadTypesFile(root, kFolder, kJob, dimension, present, pauses);
     });
     Expect([&] {
         TFolderAndJobCombo job;
@@ -177,7 +180,7 @@ void WholeJob(const std::uint8_t *data, std::size_t size) {
         job.Job.Index = kJob;
         TNoJobFileProgress progress;
         auto openJob = std::make_unique<TOpenJob>();
-        ReadEntireJob(root, job, *openJob, progress, NoEventPump(), CurrentPrompt());
+        ReadEntireJob(root, job, *openJob, progress, NoEventPump(), CurrentPrompt(), pauses);
     });
 
     Remove(TypesFileName(root, kFolder, kJob));
@@ -195,7 +198,7 @@ void ListFile(const std::uint8_t *data, std::size_t size) {
     const std::string name = FolderListFileName(root);
     Put(name, bytes);
     Expect([&] {
-        TRecordFile file;
+        TRecordFile file(pauses);
         TFolderList folders;
         int used = 0, free = 0;
         (void)ReadFolderListFile(file, root, folders, used, free, false);
@@ -231,16 +234,16 @@ void SmallTextFiles(const std::uint8_t *data, std::size_t size) {
     Expect([&] {
         int32_t release = 0;
         std::string complete, date;
-        IdentifyInstalledRelease(root, release, complete, date);
+        IdentifyInstalledRelease(root, release, complete, date, pauses);
     });
     Remove(version);
     const std::string sequence = SequenceFileName(root, kFolder, kJob);
     Put(sequence, bytes);
-    Expect([&] { (void)ReadDefaultSequence(root, kFolder, kJob); });
+    Expect([&] { (void)ReadDefaultSequence(root, kFolder, kJob, pauses); });
     Remove(sequence);
     const std::string scheme = MarkSchemeFileName(root, kFolder, kJob);
     Put(scheme, bytes);
-    Expect([&] { (void)ReadMarkScheme(root, kFolder, kJob); });
+    Expect([&] { (void)ReadMarkScheme(root, kFolder, kJob, pauses); });
     Remove(scheme);
 }
 
@@ -260,11 +263,11 @@ void ShippingHistory(const std::uint8_t *data, std::size_t size) {
     }
     const std::string name = ShippedHistoryFileName(root, kFolder, kJob);
     Put(name, Bytes(data, size));
-    Expect([&] { ReadProductionControlHistory(shipping, CurrentPrompt()); });
+    Expect([&] { ReadProductionControlHistory(shipping, CurrentPrompt(), pauses); });
     for (int k : {1, 2}) {
         Expect([&] {
             shipping.ticket_num_to_retrieve = k;
-            ReadTicketHistory(shipping, shipping.num_marks_to_print, CurrentPrompt());
+            ReadTicketHistory(shipping, shipping.num_marks_to_print, CurrentPrompt(), pauses);
         });
     }
     // Replacing a ticket walks the whole history too.
@@ -275,7 +278,7 @@ void ShippingHistory(const std::uint8_t *data, std::size_t size) {
     shipping.ticket_num_to_retrieve = 1;
     shipping.shipment_date_text = "6/21/2018";
     shipping.ticket_specific_information = TTicketSpecificInformation{};
-    Expect([&] { RecordShipmentInHistory(shipping, true, CurrentPrompt()); });
+    Expect([&] { RecordShipmentInHistory(shipping, true, CurrentPrompt(), pauses); });
     Remove(name);
 }
 

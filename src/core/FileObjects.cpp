@@ -15,13 +15,6 @@ namespace {
 
 constexpr std::size_t kBufferCapacity = 64 * 1024;
 
-thread_local TFileFailureInjection *injection = nullptr;
-
-// Raises the failure a test injected, while any is left.
-void RaiseInjectedFailure(bool open = false) {
-    TFileFailureInjection::RaiseIfInjected(open);
-}
-
 // Reads up to length bytes at offset; stops early only at the end of the file.
 std::size_t ReadAt(int fd, unsigned char *out, std::size_t length, std::int64_t offset) {
     std::size_t done = 0;
@@ -41,8 +34,9 @@ std::size_t ReadAt(int fd, unsigned char *out, std::size_t length, std::int64_t 
 
 // Writes length bytes at offset. A failure after some bytes were written answers the
 // number written (a short write); a failure before any raises.
-std::size_t WriteAt(int fd, const unsigned char *data, std::size_t length, std::int64_t offset) {
-    RaiseInjectedFailure();
+std::size_t WriteAt(TFileRetryPolicy &policy, int fd, const unsigned char *data, std::size_t length,
+                    std::int64_t offset) {
+    policy.BeforeFileCall(false);
     std::size_t done = 0;
     while (done < length) {
         ssize_t n = pwrite(fd, data + done, length - done, static_cast<off_t>(offset + std::int64_t(done)));
@@ -76,23 +70,6 @@ std::int64_t DescriptorSize(int fd) {
 
 } // namespace
 
-TFileFailureInjection::TFileFailureInjection(int systemErrorCode, int count, TInjectedFailures where)
-    : code_(systemErrorCode), count_(count), intoOpens_(where == TInjectedFailures::OpensAndWrites),
-      outer_(injection) {
-    injection = this;
-}
-
-TFileFailureInjection::~TFileFailureInjection() {
-    injection = outer_;
-}
-
-void TFileFailureInjection::RaiseIfInjected(bool open) {
-    if (!injection || injection->count_ <= 0 || (open && !injection->intoOpens_))
-        return;
-    --injection->count_;
-    RaiseSystemFileError(injection->code_);
-}
-
 // ----------------------------------------------------------------------------- TRecordFile
 
 TRecordFile::~TRecordFile() {
@@ -106,9 +83,10 @@ TRecordFile::~TRecordFile() {
 }
 
 TRecordFile::TRecordFile(TRecordFile &&other) noexcept
-    : name_(std::move(other.name_)), shownName_(std::move(other.shownName_)), file_(std::move(other.file_)),
-      recordSize_(other.recordSize_), mode_(other.mode_), pos_(other.pos_), buffer_(std::move(other.buffer_)),
-      bufferStart_(other.bufferStart_), bufferLength_(other.bufferLength_), bufferDirty_(other.bufferDirty_) {
+    : name_(std::move(other.name_)), shownName_(std::move(other.shownName_)), policy_(other.policy_),
+      file_(std::move(other.file_)), recordSize_(other.recordSize_), mode_(other.mode_), pos_(other.pos_),
+      buffer_(std::move(other.buffer_)), bufferStart_(other.bufferStart_), bufferLength_(other.bufferLength_),
+      bufferDirty_(other.bufferDirty_) {
     other.bufferLength_ = 0;
     other.bufferDirty_ = false;
 }
@@ -118,6 +96,7 @@ TRecordFile &TRecordFile::operator=(TRecordFile &&other) noexcept {
         Assign(std::string()); // closes this one
         name_ = std::move(other.name_);
         shownName_ = std::move(other.shownName_);
+        policy_ = other.policy_;
         file_ = std::move(other.file_);
         recordSize_ = other.recordSize_;
         mode_ = other.mode_;
@@ -154,7 +133,7 @@ void TRecordFile::openFile(std::uint16_t recordSize, FileOpenMode mode, ShareOpe
         Close();
     if (recordSize == 0)
         RaiseSystemFileError(EINVAL);
-    RaiseInjectedFailure(true);
+    policy_->BeforeFileCall(true);
     file_.open(name_, mode.access, mode.sharing, disposition);
     recordSize_ = recordSize;
     mode_ = mode;
@@ -178,7 +157,8 @@ void TRecordFile::flushWrites() {
         return;
     // What is written leaves the buffer; on a failure the rest stays for a retry.
     while (bufferLength_ > 0) {
-        std::size_t written = WriteAt(file_.descriptor(), buffer_.data(), bufferLength_, bufferStart_);
+        std::size_t written =
+            WriteAt(*policy_, file_.descriptor(), buffer_.data(), bufferLength_, bufferStart_);
         std::memmove(buffer_.data(), buffer_.data() + written, bufferLength_ - written);
         bufferStart_ += std::int64_t(written);
         bufferLength_ -= written;
@@ -248,7 +228,7 @@ std::uint32_t TRecordFile::BlockWrite(const void *buffer, std::uint32_t count) {
     }
     flushWrites();
     if (bytes >= kBufferCapacity) {
-        std::size_t written = WriteAt(file_.descriptor(), data, bytes, pos_);
+        std::size_t written = WriteAt(*policy_, file_.descriptor(), data, bytes, pos_);
         std::size_t whole = written / recordSize_ * recordSize_;
         pos_ += std::int64_t(whole);
         return std::uint32_t(written / recordSize_);
@@ -339,9 +319,9 @@ TTextFile::~TTextFile() {
 }
 
 TTextFile::TTextFile(TTextFile &&other) noexcept
-    : name_(std::move(other.name_)), file_(std::move(other.file_)), writing_(other.writing_),
-      pos_(other.pos_), buffer_(std::move(other.buffer_)), bufferPos_(other.bufferPos_),
-      endReached_(other.endReached_) {
+    : name_(std::move(other.name_)), policy_(other.policy_), file_(std::move(other.file_)),
+      writing_(other.writing_), pos_(other.pos_), buffer_(std::move(other.buffer_)),
+      bufferPos_(other.bufferPos_), endReached_(other.endReached_) {
     other.buffer_.clear();
     other.bufferPos_ = 0;
 }
@@ -350,6 +330,7 @@ TTextFile &TTextFile::operator=(TTextFile &&other) noexcept {
     if (this != &other) {
         Assign(std::string()); // closes this one
         name_ = std::move(other.name_);
+        policy_ = other.policy_;
         file_ = std::move(other.file_);
         writing_ = other.writing_;
         pos_ = other.pos_;
@@ -383,7 +364,7 @@ void TTextFile::requireOpen() const {
 void TTextFile::open(FileAccess access, ShareOpenDisposition disposition, bool atEnd) {
     if (IsOpen())
         Close();
-    RaiseInjectedFailure(true);
+    policy_->BeforeFileCall(true);
     file_.open(name_, access, FileSharing::Read, disposition);
     writing_ = access != FileAccess::Read;
     buffer_.clear();
@@ -503,7 +484,7 @@ void TTextFile::Flush() {
     // What is written leaves the buffer; on a failure the rest stays for a retry.
     while (!buffer_.empty()) {
         std::size_t written =
-            WriteAt(file_.descriptor(), reinterpret_cast<const unsigned char *>(buffer_.data()),
+            WriteAt(*policy_, file_.descriptor(), reinterpret_cast<const unsigned char *>(buffer_.data()),
                     buffer_.size(), pos_);
         pos_ += std::int64_t(written);
         buffer_.erase(0, written);

@@ -167,7 +167,8 @@ void DeleteFilesAt(int dirFd, const std::string &folder, const std::vector<std::
             try {
                 if (callerThread && done++ % kFilesBetweenEvents == 0)
                     events.LetEventsThrough();
-                DeleteFileVerifiedAt(dirFd, names[i], JoinPath(folder, names[i]), true);
+                DeleteFileVerifiedAt(dirFd, names[i], JoinPath(folder, names[i]), true,
+                                     ProgramFileRetryPolicy());
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(errorMutex);
                 if (!firstError)
@@ -233,7 +234,7 @@ void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &fo
             throw;
         }
         close(subFd);
-        RemoveDirectoryVerifiedAt(dirFd, entry.name, path);
+        RemoveDirectoryVerifiedAt(dirFd, entry.name, path, ProgramFileRetryPolicy());
     }
 }
 
@@ -464,7 +465,8 @@ void DeleteFilesByMask(const std::string &folder, const std::string &mask, TEven
             if (entry.isFolder || !FileNameMatchesMask(entry.name, mask))
                 continue;
             events.LetEventsThrough();
-            DeleteFileVerifiedAt(dirFd, entry.name, FolderAndName(folder, entry.name), true);
+            DeleteFileVerifiedAt(dirFd, entry.name, FolderAndName(folder, entry.name), true,
+                                 ProgramFileRetryPolicy());
         }
     } catch (...) {
         close(dirFd);
@@ -480,7 +482,7 @@ void DeleteFolderTree(const std::string &folder, TEventPump &events) {
     if (path.empty())
         RefuseTreeDelete(folder);
     CheckTreeMayBeDeleted(path);
-    int dirFd = OpenFolderVerified(path, false);
+    int dirFd = OpenFolderVerified(path, false, ProgramFileRetryPolicy());
     try {
         struct stat st {};
         if (fstat(dirFd, &st) != 0)
@@ -554,14 +556,15 @@ bool CopyFileVerified(const std::string &sourceFolder, const std::string &target
 }
 
 bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &targetFolder,
-                         const std::string &fileName, bool showMessage, Prompt &prompt) {
+                         const std::string &fileName, bool showMessage, Prompt &prompt,
+                         TFileRetryPolicy &policy) {
     for (int attempt = 1;; ++attempt) {
         const bool last = attempt >= kRetryAttempts;
         if (CopyFileVerified(sourceFolder, targetFolder, fileName, showMessage && last, prompt))
             return true;
         if (last)
             return false;
-        RetryPause(RetryPauseKind::Long);
+        policy.Pause(RetryPauseKind::Long);
     }
 }
 
@@ -624,7 +627,8 @@ bool FileCanBeOpened(const std::string &name) {
     }
 }
 
-void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder) {
+void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder,
+                             TFileRetryPolicy &policy) {
     TRetryCourse course(oldFolder);
     for (int attempt = 1;; ++attempt) {
         int code = 0;
@@ -639,7 +643,7 @@ void RenameDirectoryVerified(const std::string &oldFolder, const std::string &ne
         if (attempt >= kRetryAttempts || !course.GoOn(code, pause))
             RaiseInOutError("Could not rename the directory " + oldFolder + " to " + newFolder, code);
         if (pause)
-            RetryPause(RetryPauseKind::Short);
+            policy.Pause(RetryPauseKind::Short);
     }
     if (!WaitUntil([&] { return FolderExists(newFolder); }))
         RaiseInOutError("Could not rename the directory " + oldFolder + " to " + newFolder);

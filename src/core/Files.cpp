@@ -28,8 +28,6 @@ namespace twk {
 
 namespace {
 
-thread_local TRetryPauseWatch *pauseWatch = nullptr;
-
 // The system error code of the exception being handled; 0 when it carries none.
 int CurrentErrorCode() {
     try {
@@ -48,7 +46,8 @@ int CurrentErrorCode() {
 // through DescribeCurrentException. A name that the file system's cache may answer
 // wrongly is looked up afresh before the next attempt.
 template <typename Op, typename Text>
-void Retry(RetryPauseKind pause, const std::string &name, Op &&op, Text &&failureText) {
+void Retry(TFileRetryPolicy &policy, RetryPauseKind pause, const std::string &name, Op &&op,
+           Text &&failureText) {
     TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
         bool pauseFirst = true;
@@ -60,7 +59,7 @@ void Retry(RetryPauseKind pause, const std::string &name, Op &&op, Text &&failur
                 RaiseDescribed(failureText());
         }
         if (pauseFirst)
-            RetryPause(pause);
+            policy.Pause(pause);
     }
 }
 
@@ -251,7 +250,7 @@ std::string JoinPath(const std::string &folder, const std::string &name) {
 }
 
 void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName,
-                          bool clearReadOnly) {
+                          bool clearReadOnly, TFileRetryPolicy &policy) {
     const bool existedAtStart = [&] {
         struct stat st {};
         return fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
@@ -279,14 +278,15 @@ void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string
                 pause = false;
         }
         if (pause)
-            RetryPause(RetryPauseKind::Long);
+            policy.Pause(RetryPauseKind::Long);
     }
     if (!WaitUntil([&] { return !EntryExistsAt(dirFd, entry); }))
         RaiseInOutError("Could not delete the file " + displayName +
                         ", and it has been verified that it does still exist.");
 }
 
-void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName) {
+void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName,
+                               TFileRetryPolicy &policy) {
     auto folderExists = [&] {
         struct stat st {};
         return fstatat(dirFd, entry.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
@@ -309,17 +309,17 @@ void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::s
             RaiseInOutError("Could not remove the directory " + displayName + " as it does not exist.");
         }
         if (pause)
-            RetryPause(RetryPauseKind::Long);
+            policy.Pause(RetryPauseKind::Long);
     }
     if (!WaitUntil([&] { return !folderExists(); }))
         RaiseInOutError("Could not remove the directory " + displayName +
                         ", and it has been verified that it does still exist.");
 }
 
-int OpenFolderVerified(const std::string &folder, bool followLastLink) {
+int OpenFolderVerified(const std::string &folder, bool followLastLink, TFileRetryPolicy &policy) {
     int fd = -1;
     Retry(
-        RetryPauseKind::Short, folder,
+        policy, RetryPauseKind::Short, folder,
         [&] {
             int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLastLink ? 0 : O_NOFOLLOW);
             fd = open(folder.c_str(), flags);
@@ -333,11 +333,20 @@ int OpenFolderVerified(const std::string &folder, bool followLastLink) {
 // ----------------------------------------------------------------------------- pauses
 
 void RetryPause(RetryPauseKind kind) {
+    ProgramFileRetryPolicy().Pause(kind);
+}
+
+void TFileRetryPolicy::Pause(RetryPauseKind kind) {
     TRetryWaitDisplay *display = GetRetryWaitDisplay();
     if (display)
         display->WaitBegins();
-    if (pauseWatch)
-        pauseWatch->observer_(kind, pauseWatch->context_);
+    Wait(kind);
+    if (display)
+        display->WaitEnds();
+}
+
+void TFileRetryPolicy::Wait(RetryPauseKind kind) {
+    TRetryWaitDisplay *display = GetRetryWaitDisplay();
     RetryPauses pauses = GetRetryPauses();
     const int ms = kind == RetryPauseKind::Short ? pauses.shortPauseMs : pauses.longPauseMs;
     // The window repaints now and then while it waits.
@@ -351,65 +360,61 @@ void RetryPause(RetryPauseKind kind) {
         std::this_thread::sleep_for(
             std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(50)));
     }
-    if (display)
-        display->WaitEnds();
 }
 
-TRetryPauseWatch::TRetryPauseWatch(RetryPauseObserver observer, void *context)
-    : observer_(observer), context_(context), outer_(pauseWatch) {
-    pauseWatch = this;
-}
+void TFileRetryPolicy::BeforeFileCall(bool) {}
 
-TRetryPauseWatch::~TRetryPauseWatch() {
-    pauseWatch = outer_;
+TFileRetryPolicy &ProgramFileRetryPolicy() {
+    static TFileRetryPolicy policy;
+    return policy;
 }
 
 // ---------------------------------------------------------------------------- wrappers
 
 void SafeResetTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
     Retry(
-        RetryPauseKind::Short, file.Name(), [&] { file.Reset(recordSize, mode); },
+        file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Reset(recordSize, mode); },
         [&] { return Described("The following file could not be opened with Reset: ", file.ShownName()); });
 }
 
 void SafeResetTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Short, file.Name(), [&] { file.Reset(); },
+        file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Reset(); },
         [&] { return Described("The following file could not be opened with Reset: ", file.ShownName()); });
 }
 
 void SafeRewriteTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
     Retry(
-        RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(recordSize, mode); },
+        file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(recordSize, mode); },
         [&] { return Described("The following file could not be opened with Rewrite: ", file.ShownName()); });
 }
 
 void SafeRewriteTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(); },
+        file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(); },
         [&] { return Described("The following file could not be opened with Rewrite: ", file.ShownName()); });
 }
 
 void SafeAppendTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Short, file.Name(), [&] { file.Append(); },
+        file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Append(); },
         [&] { return Described("The following file could not be opened with Append: ", file.ShownName()); });
 }
 
 void SafeCloseUntypedFile(TRecordFile &file) {
     Retry(
-        RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
+        file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
         [&] { return Described("The following file could not be closed: ", file.ShownName()); });
 }
 
 void SafeCloseTextFile(TTextFile &file) {
     Retry(
-        RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
+        file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
         [&] { return Described("The following file could not be closed: ", file.ShownName()); });
 }
 
-std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength) {
-    TTextFile file(name);
+std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength, TFileRetryPolicy &policy) {
+    TTextFile file(name, policy);
     SafeResetTextFile(file);
     std::string line;
     try {
@@ -428,8 +433,8 @@ std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength) {
     return line;
 }
 
-std::string ReadWholeFileWithRetry(const std::string &name, std::int64_t maxBytes) {
-    TRecordFile file(name);
+std::string ReadWholeFileWithRetry(const std::string &name, std::int64_t maxBytes, TFileRetryPolicy &policy) {
+    TRecordFile file(name, policy);
     SafeResetTypedFile(file, 1, kOpenReadShared);
     std::string bytes;
     try {
@@ -465,7 +470,7 @@ void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count) {
             return;
         ++counter;
         if (counter < kRetryAttempts)
-            RetryPause(RetryPauseKind::Short);
+            file.Policy().Pause(RetryPauseKind::Short);
         if (got > 0)
             SafeSeek(file, file.FilePos() - got);
         if (counter >= kRetryAttempts)
@@ -491,42 +496,43 @@ void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) 
             if (counter >= kRetryAttempts || !RetryCanHelp(CurrentErrorCode(), false))
                 RaiseDescribed(Described("A BlockWrite to the following file failed: ", file.ShownName()));
         }
-        RetryPause(RetryPauseKind::Short);
+        file.Policy().Pause(RetryPauseKind::Short);
         SafeSeek(file, start);
     }
 }
 
 void SafeSeek(TRecordFile &file, std::int64_t record) {
     Retry(
-        RetryPauseKind::Long, file.Name(), [&] { file.Seek(record); },
+        file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Seek(record); },
         [&] { return Described("A Seek within following file failed: ", file.ShownName()); });
 }
 
 void SafeTruncate(TRecordFile &file) {
     Retry(
-        RetryPauseKind::Long, file.Name(), [&] { file.Truncate(); },
+        file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Truncate(); },
         [&] { return Described("A Truncate operation on the following file failed: ", file.ShownName()); });
 }
 
 void EraseFileVerified(TRecordFile &file, const std::string &name) {
     Retry(
-        RetryPauseKind::Long, file.Name(), [&] { file.Erase(); },
+        file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Erase(); },
         [&] { return Described("Could not erase the following file: ", file.ShownName()); });
     if (!WaitUntil([&] { return !AnyEntryExists(name); }))
         throw TwkError(Described("Could not erase the following file: ", file.ShownName()), ErrorKind::InOut);
 }
 
-void DeleteFileVerified(const std::string &name, bool clearReadOnly) {
-    DeleteFileVerifiedAt(AT_FDCWD, name, name, clearReadOnly);
+void DeleteFileVerified(const std::string &name, bool clearReadOnly, TFileRetryPolicy &policy) {
+    DeleteFileVerifiedAt(AT_FDCWD, name, name, clearReadOnly, policy);
 }
 
-void RenameFileVerified(const std::string &oldName, const std::string &newName, bool deleteExistingTarget) {
+void RenameFileVerified(const std::string &oldName, const std::string &newName, bool deleteExistingTarget,
+                        TFileRetryPolicy &policy) {
     // With the flag set the target is replaced in one step (rename over it), so that no
     // moment passes without a file of the new name; without it an existing target makes
     // the rename fail.
     const bool replace = deleteExistingTarget && FileExistsNoFollow(newName);
     Retry(
-        RetryPauseKind::Short, oldName,
+        policy, RetryPauseKind::Short, oldName,
         [&] {
             if (replace) {
                 if (rename(oldName.c_str(), newName.c_str()) != 0)
@@ -548,17 +554,18 @@ void RenameFileVerified(const std::string &oldName, const std::string &newName, 
         throw TwkError("The file " + oldName + " could not be renamed to " + newName + ".", ErrorKind::InOut);
 }
 
-void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName) {
+void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName,
+                         TFileRetryPolicy &policy) {
     Retry(
-        RetryPauseKind::Long, sourceName, [&] { CopyFileByStreams(sourceName, targetName); },
+        policy, RetryPauseKind::Long, sourceName, [&] { CopyFileByStreams(sourceName, targetName); },
         [&] {
             return "An error occurred while attempting to copy " + sourceName + " to " + targetName + ".";
         });
 }
 
-void CreateDirectoryVerified(const std::string &folder) {
+void CreateDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy) {
     Retry(
-        RetryPauseKind::Short, folder,
+        policy, RetryPauseKind::Short, folder,
         [&] {
             if (mkdir(folder.c_str(), 0777) != 0)
                 RaiseSystemFileError(errno);
@@ -568,14 +575,14 @@ void CreateDirectoryVerified(const std::string &folder) {
         if (FolderExists(folder))
             return;
         if (check < kRetryAttempts)
-            RetryPause(RetryPauseKind::Short);
+            policy.Pause(RetryPauseKind::Short);
     }
     RaiseInOutError("Folder " + folder +
                     " was successfully created, but for some reason it now cannot be "
                     "detected.");
 }
 
-void ForceDirectoriesVerified(const std::string &folder) {
+void ForceDirectoriesVerified(const std::string &folder, TFileRetryPolicy &policy) {
     TRetryCourse course(folder);
     for (int counter = 0;;) {
         std::error_code ec;
@@ -589,16 +596,16 @@ void ForceDirectoriesVerified(const std::string &folder) {
         if (counter >= kRetryAttempts || (ec && !course.GoOn(ec.value(), pause)))
             RaiseInOutError("Could not create the directory " + folder, ec.value());
         if (pause)
-            RetryPause(RetryPauseKind::Long);
+            policy.Pause(RetryPauseKind::Long);
     }
 }
 
-void RemoveDirectoryVerified(const std::string &folder) {
-    RemoveDirectoryVerifiedAt(AT_FDCWD, folder, folder);
+void RemoveDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy) {
+    RemoveDirectoryVerifiedAt(AT_FDCWD, folder, folder, policy);
 }
 
-void ChangeDirectoryVerified(const std::string &folder) {
-    close(OpenFolderVerified(folder, true));
+void ChangeDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy) {
+    close(OpenFolderVerified(folder, true, policy));
 }
 
 namespace {
@@ -619,7 +626,7 @@ std::uint32_t AttributesOf(const std::string &name, int &errorCode) {
 }
 } // namespace
 
-std::uint32_t GetFileAttributesVerified(const std::string &name) {
+std::uint32_t GetFileAttributesVerified(const std::string &name, TFileRetryPolicy &policy) {
     TRetryCourse course(name);
     for (int counter = 0;;) {
         int code = 0;
@@ -631,12 +638,12 @@ std::uint32_t GetFileAttributesVerified(const std::string &name) {
         if (counter >= kRetryAttempts || !course.GoOn(code, pause))
             RaiseInOutError("Could not get file attributes of " + name, code);
         if (pause)
-            RetryPause(RetryPauseKind::Long);
+            policy.Pause(RetryPauseKind::Long);
     }
 }
 
-void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClear) {
-    const std::uint32_t current = GetFileAttributesVerified(name);
+void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClear, TFileRetryPolicy &policy) {
+    const std::uint32_t current = GetFileAttributesVerified(name, policy);
     const std::uint32_t wanted = current & ~bitsToClear;
     if (wanted == current)
         return;
@@ -656,11 +663,11 @@ void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClea
         if (counter >= kRetryAttempts || !course.GoOn(code, pause))
             RaiseInOutError("Could not set file attribute(s) for " + name, code);
         if (pause)
-            RetryPause(RetryPauseKind::Long);
+            policy.Pause(RetryPauseKind::Long);
     }
 }
 
-std::int32_t FileAgeWithRetry(const std::string &name) {
+std::int32_t FileAgeWithRetry(const std::string &name, TFileRetryPolicy &policy) {
     TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
         struct stat st {};
@@ -681,11 +688,11 @@ std::int32_t FileAgeWithRetry(const std::string &name) {
         if (attempt >= kRetryAttempts || !course.GoOn(errno, pause))
             return -1;
         if (pause)
-            RetryPause(RetryPauseKind::Short);
+            policy.Pause(RetryPauseKind::Short);
     }
 }
 
-int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime) {
+int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime, TFileRetryPolicy &policy) {
     const auto packed = static_cast<std::uint32_t>(dosDateTime);
     struct tm local {};
     local.tm_year = int(packed >> 25) + 1980 - 1900;
@@ -712,7 +719,7 @@ int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime) {
         if (attempt >= kRetryAttempts || !course.GoOn(code, pause))
             return code;
         if (pause)
-            RetryPause(RetryPauseKind::Short);
+            policy.Pause(RetryPauseKind::Short);
     }
 }
 
@@ -732,17 +739,17 @@ void CloseTextFileQuietly(TTextFile &file) noexcept {
     }
 }
 
-void DeleteFileIfExists(const std::string &name, bool clearReadOnly) noexcept {
+void DeleteFileIfExists(const std::string &name, bool clearReadOnly, TFileRetryPolicy &policy) noexcept {
     try {
         if (FileExistsNoFollow(name))
-            DeleteFileVerified(name, clearReadOnly);
+            DeleteFileVerified(name, clearReadOnly, policy);
     } catch (...) {
     }
 }
 
-void DeleteFileIfPresent(const std::string &name, bool clearReadOnly) {
+void DeleteFileIfPresent(const std::string &name, bool clearReadOnly, TFileRetryPolicy &policy) {
     if (FileExists(name))
-        DeleteFileVerified(name, clearReadOnly);
+        DeleteFileVerified(name, clearReadOnly, policy);
 }
 
 bool FileExists(const std::string &name) {
@@ -763,10 +770,10 @@ enum class Holder { Free, Held, Failed };
 
 // One unretried open as a file of 128-byte records. A failure other than a conflict with
 // another open is not a holder: the caller reports it as a failed open.
-Holder TestHolder(const std::string &name, FileOpenMode mode, const char *routine) {
+Holder TestHolder(const std::string &name, FileOpenMode mode, const char *routine, TFileRetryPolicy &policy) {
     if (!FileExistsNoFollow(name))
         return Holder::Free;
-    TRecordFile file(name);
+    TRecordFile file(name, policy);
     try {
         file.Reset(128, mode);
     } catch (const TwkError &e) {
@@ -777,32 +784,32 @@ Holder TestHolder(const std::string &name, FileOpenMode mode, const char *routin
     try {
         SafeCloseUntypedFile(file);
     } catch (...) {
-        RetryPause(RetryPauseKind::Long);
+        policy.Pause(RetryPauseKind::Long);
         try {
             SafeCloseUntypedFile(file);
         } catch (...) {
             file.Abandon();
-            ShowErrorBox("A test file " + name + " was successfully opened by the \"" + routine +
-                         "\" function, but it subsequently could not be closed.");
+            RaiseInOutError("A test file " + name + " was successfully opened by the \"" + routine +
+                            "\" function, but it subsequently could not be closed.");
         }
     }
     return Holder::Free;
 }
 
-Holder TestSomeSharing(const std::string &name) {
-    return TestHolder(name, kOpenReadExclusive, "FileIsLockedInSomeSharingMode");
+Holder TestSomeSharing(const std::string &name, TFileRetryPolicy &policy) {
+    return TestHolder(name, kOpenReadExclusive, "FileIsLockedInSomeSharingMode", policy);
 }
 
-Holder TestShareExclusive(const std::string &name) {
-    return TestHolder(name, kOpenReadShared, "FileIsLockedInShareExclusiveMode");
+Holder TestShareExclusive(const std::string &name, TFileRetryPolicy &policy) {
+    return TestHolder(name, kOpenReadShared, "FileIsLockedInShareExclusiveMode", policy);
 }
 
-template <typename Test> Holder WaitForHolder(const std::string &name, Test test) {
+template <typename Test> Holder WaitForHolder(const std::string &name, Test test, TFileRetryPolicy &policy) {
     for (int check = 1; check <= kRetryAttempts; ++check) {
-        Holder state = test(name);
+        Holder state = test(name, policy);
         if (state != Holder::Held)
             return state;
-        RetryPause(RetryPauseKind::Long);
+        policy.Pause(RetryPauseKind::Long);
     }
     return Holder::Held;
 }
@@ -825,19 +832,19 @@ FileOpenStatus FailedOpenStatus(std::exception_ptr failure) {
 
 } // namespace
 
-bool FileIsLockedInSomeSharingMode(const std::string &name) {
-    return TestSomeSharing(name) == Holder::Held;
+bool FileIsLockedInSomeSharingMode(const std::string &name, TFileRetryPolicy &policy) {
+    return TestSomeSharing(name, policy) == Holder::Held;
 }
 
-bool FileIsLockedInShareExclusiveMode(const std::string &name) {
-    return TestShareExclusive(name) == Holder::Held;
+bool FileIsLockedInShareExclusiveMode(const std::string &name, TFileRetryPolicy &policy) {
+    return TestShareExclusive(name, policy) == Holder::Held;
 }
 
 FileOpenStatus OpenExistingFileWithRetry(const std::string &name, std::uint16_t recordSize,
                                          TRecordFile &file) {
     if (!FileExistsNoFollow(name))
         return kFileNotFound;
-    if (Holder state = WaitForHolder(name, TestShareExclusive); state != Holder::Free)
+    if (Holder state = WaitForHolder(name, TestShareExclusive, file.Policy()); state != Holder::Free)
         return StatusOf(state);
     try {
         file.Assign(name);
@@ -854,7 +861,7 @@ FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t
                                           bool positionAtEnd, bool readOnly, TRecordFile &file) {
     if (!FileExistsNoFollow(name))
         return kFileNotFound;
-    if (Holder state = WaitForHolder(name, TestSomeSharing); state != Holder::Free)
+    if (Holder state = WaitForHolder(name, TestSomeSharing, file.Policy()); state != Holder::Free)
         return StatusOf(state);
     try {
         file.Assign(name);
@@ -869,12 +876,12 @@ FileOpenStatus OpenFileExclusiveWithRetry(const std::string &name, std::uint16_t
 
 FileOpenStatus CreateFileExclusiveWithRetry(const std::string &name, std::uint16_t recordSize,
                                             TRecordFile &file) {
-    if (Holder state = WaitForHolder(name, TestSomeSharing); state != Holder::Free)
+    if (Holder state = WaitForHolder(name, TestSomeSharing, file.Policy()); state != Holder::Free)
         return StatusOf(state);
     try {
         file.Assign(name);
         if (FileExistsNoFollow(name))
-            DeleteFileVerified(name, true);
+            DeleteFileVerified(name, true, file.Policy());
         file.Rewrite(recordSize, kDefaultOpenMode);
         SafeCloseUntypedFile(file);
         SafeResetTypedFile(file, recordSize, kOpenReadWriteExclusive);

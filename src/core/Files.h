@@ -71,16 +71,47 @@ inline constexpr FileOpenMode kOpenReadWriteExclusive = OpenModeFromValue(18); /
 inline constexpr FileOpenMode kOpenReadDenyWrite = OpenModeFromValue(32);      // read, others may only read
 
 // ---------------------------------------------------------------------------------------
+// Retry pauses
+
+enum class RetryPauseKind { Short, Long }; // 1,000 ms and 2,500 ms in the program
+
+// The program's pause (ProgramFileRetryPolicy's).
+void RetryPause(RetryPauseKind kind);
+
+// How the retrying layer waits between attempts and what the file objects' opens and
+// writes meet. The program's own (ProgramFileRetryPolicy) waits for the retry setting and
+// lets every call through; a test hands its own to the file objects and operations it
+// drives, to count the pauses and to make calls fail.
+class TFileRetryPolicy {
+public:
+    virtual ~TFileRetryPolicy() = default;
+    // One pause between attempts, shown as a wait on the window's display while Wait runs.
+    void Pause(RetryPauseKind kind);
+    // The program's sleeps for the retry setting of the kind, letting the window's events
+    // through now and then.
+    virtual void Wait(RetryPauseKind kind);
+    // Before each open (open true) and each write of a file object bound to the policy; a
+    // raise fails that call.
+    virtual void BeforeFileCall(bool open);
+};
+
+// The program's own policy (it holds no state).
+TFileRetryPolicy &ProgramFileRetryPolicy();
+
+// ---------------------------------------------------------------------------------------
 // File objects
 
 // A binary file of fixed-size records: bound to a name, then opened with a record size;
 // positions and counts are in records. Reads and writes go through a buffer, so reading
 // or writing a file field by field (records of 1 byte) costs little; the buffer is
-// written out before a truncate, a read of other data, and on close.
+// written out before a truncate, a read of other data, and on close. The retrying
+// wrappers below pause by the file's retry policy.
 class TRecordFile {
 public:
     TRecordFile() = default;
-    explicit TRecordFile(std::string name) : name_(std::move(name)) {}
+    explicit TRecordFile(TFileRetryPolicy &policy) : policy_(&policy) {}
+    explicit TRecordFile(std::string name, TFileRetryPolicy &policy = ProgramFileRetryPolicy())
+        : name_(std::move(name)), policy_(&policy) {}
     ~TRecordFile(); // closes an open file, ignoring errors
     TRecordFile(const TRecordFile &) = delete;
     TRecordFile &operator=(const TRecordFile &) = delete;
@@ -102,6 +133,8 @@ public:
     bool IsOpen() const noexcept { return file_.isOpen(); }
     std::uint16_t RecordSize() const noexcept { return recordSize_; }
     FileOpenMode OpenMode() const noexcept { return mode_; }
+    TFileRetryPolicy &Policy() const noexcept { return *policy_; }
+    void UsePolicy(TFileRetryPolicy &policy) noexcept { policy_ = &policy; }
 
     // One attempt each; failures raise TwkError (kind InOut) with the system's text.
     // Open the existing file at record 0 (an open file is closed first).
@@ -137,6 +170,7 @@ private:
 
     std::string name_;
     std::string shownName_;
+    TFileRetryPolicy *policy_ = &ProgramFileRetryPolicy();
     ShareModeFile file_;
     std::uint16_t recordSize_ = 128;
     FileOpenMode mode_;
@@ -151,7 +185,8 @@ private:
 class TTextFile {
 public:
     TTextFile() = default;
-    explicit TTextFile(std::string name) : name_(std::move(name)) {}
+    explicit TTextFile(std::string name, TFileRetryPolicy &policy = ProgramFileRetryPolicy())
+        : name_(std::move(name)), policy_(&policy) {}
     ~TTextFile();
     TTextFile(const TTextFile &) = delete;
     TTextFile &operator=(const TTextFile &) = delete;
@@ -162,6 +197,7 @@ public:
     const std::string &Name() const noexcept { return name_; }
     const std::string &ShownName() const noexcept { return name_; }
     bool IsOpen() const noexcept { return file_.isOpen(); }
+    TFileRetryPolicy &Policy() const noexcept { return *policy_; }
 
     // One attempt each; failures raise TwkError (kind InOut).
     void Reset();   // the existing file, for reading
@@ -186,38 +222,13 @@ private:
     void requireOpen() const;
 
     std::string name_;
+    TFileRetryPolicy *policy_ = &ProgramFileRetryPolicy();
     ShareModeFile file_;
     bool writing_ = false;
     std::int64_t pos_ = 0; // byte position of the next read or write at the descriptor
     std::string buffer_;
     std::size_t bufferPos_ = 0;
     bool endReached_ = false;
-};
-
-// ---------------------------------------------------------------------------------------
-// Retry pauses
-
-enum class RetryPauseKind { Short, Long }; // 1,000 ms and 2,500 ms in the program
-
-// Every pause of this layer: sleeps for the process-wide retry setting of its kind.
-void RetryPause(RetryPauseKind kind);
-
-// Tests count pauses: while a watch lives, its observer sees every pause that the watch's
-// own thread takes, before it is taken. Watches of one thread nest (the innermost sees the
-// pauses); other threads' pauses are not seen, so a test never counts another's.
-using RetryPauseObserver = void (*)(RetryPauseKind kind, void *context);
-class TRetryPauseWatch {
-public:
-    TRetryPauseWatch(RetryPauseObserver observer, void *context);
-    ~TRetryPauseWatch();
-    TRetryPauseWatch(const TRetryPauseWatch &) = delete;
-    TRetryPauseWatch &operator=(const TRetryPauseWatch &) = delete;
-
-private:
-    friend void RetryPause(RetryPauseKind kind);
-    RetryPauseObserver observer_;
-    void *context_;
-    TRetryPauseWatch *outer_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -239,27 +250,6 @@ void RefreshNameLookup(const std::string &name) noexcept;
 // What a system error means to a user, in plain words; empty for errors without them.
 std::string PlainFailureWords(int systemErrorCode);
 
-// Tests: while an injection lives, the next count opens and writes (or writes only) of the
-// file objects on its own thread fail with the system error code. Injections of one thread
-// nest (the innermost counts); other threads' files are not touched.
-enum class TInjectedFailures { OpensAndWrites, WritesOnly };
-class TFileFailureInjection {
-public:
-    TFileFailureInjection(int systemErrorCode, int count,
-                          TInjectedFailures where = TInjectedFailures::OpensAndWrites);
-    ~TFileFailureInjection();
-    TFileFailureInjection(const TFileFailureInjection &) = delete;
-    TFileFailureInjection &operator=(const TFileFailureInjection &) = delete;
-    // The file objects' check before an open (open true) or a write.
-    static void RaiseIfInjected(bool open);
-
-private:
-    int code_;
-    int count_;
-    bool intoOpens_;
-    TFileFailureInjection *outer_;
-};
-
 // ---------------------------------------------------------------------------------------
 // Retrying wrappers. Up to 18 attempts with a pause between; the last failure, or one no
 // wait can mend, raises the text that names the operation and the file, followed by what
@@ -274,7 +264,8 @@ void SafeCloseUntypedFile(TRecordFile &file);
 void SafeCloseTextFile(TTextFile &file);
 // The first line of an existing text file, "" when the file is empty; opened and closed
 // with the retrying wrappers above. A first line longer than maxLength is a damaged file.
-std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength);
+std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength,
+                              TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // The bound of a line of the small one-value text files (version, default sequence, mark
 // scheme): far above what they hold, far below what could hurt.
 inline constexpr std::size_t ShortTextFileLineLimit = 255;
@@ -283,7 +274,8 @@ inline constexpr std::size_t ShortTextFileLineLimit = 255;
 inline constexpr std::int64_t SettingsFileByteLimit = std::int64_t{1} << 20;
 // The whole file, opened for reading (others may read) with the retrying wrappers. A file
 // longer than maxBytes is refused at once: a damaged file never sizes an allocation.
-std::string ReadWholeFileWithRetry(const std::string &name, std::int64_t maxBytes);
+std::string ReadWholeFileWithRetry(const std::string &name, std::int64_t maxBytes,
+                                   TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // The failure of a stored file that is shorter than its layout, longer than its format
 // allows or holds impossible values: the text of a failed block read of that file, with the
@@ -296,15 +288,18 @@ void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count);
 void SafeSeek(TRecordFile &file, std::int64_t record);
 void SafeTruncate(TRecordFile &file);
 void EraseFileVerified(TRecordFile &file, const std::string &name);
-void DeleteFileVerified(const std::string &name, bool clearReadOnly);
-void RenameFileVerified(const std::string &oldName, const std::string &newName, bool deleteExistingTarget);
-void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName);
-void CreateDirectoryVerified(const std::string &folder);
-void ForceDirectoriesVerified(const std::string &folder);
-void RemoveDirectoryVerified(const std::string &folder);
+void DeleteFileVerified(const std::string &name, bool clearReadOnly,
+                        TFileRetryPolicy &policy = ProgramFileRetryPolicy());
+void RenameFileVerified(const std::string &oldName, const std::string &newName, bool deleteExistingTarget,
+                        TFileRetryPolicy &policy = ProgramFileRetryPolicy());
+void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName,
+                         TFileRetryPolicy &policy = ProgramFileRetryPolicy());
+void CreateDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
+void ForceDirectoriesVerified(const std::string &folder, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
+void RemoveDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // Verifies that the folder can be entered. The process's current directory is never
 // changed (every path is absolute).
-void ChangeDirectoryVerified(const std::string &folder);
+void ChangeDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // Attribute bits in their Windows places. On Linux: read-only when the owner may not
 // write; hidden for a name beginning with "."; directory; archive for every other entry.
@@ -314,21 +309,26 @@ inline constexpr std::uint32_t faSysFile = 0x04;
 inline constexpr std::uint32_t faDirectory = 0x10;
 inline constexpr std::uint32_t faArchive = 0x20;
 
-std::uint32_t GetFileAttributesVerified(const std::string &name);
+std::uint32_t GetFileAttributesVerified(const std::string &name,
+                                        TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // Clears the given bits; only read-only can change on Linux (the owner's write bit is set).
-void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClear);
+void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClear,
+                               TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // Last-write time as a packed DOS date and time (local time); -1 after the 18th failure.
-std::int32_t FileAgeWithRetry(const std::string &name);
+std::int32_t FileAgeWithRetry(const std::string &name, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // Answers the last system error code, 0 on success.
-int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime);
+int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime,
+                         TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 void CloseFileQuietly(TRecordFile &file) noexcept;
 void CloseTextFileQuietly(TTextFile &file) noexcept;
 // Quiet: a file that cannot be deleted is left as it is.
-void DeleteFileIfExists(const std::string &name, bool clearReadOnly) noexcept;
+void DeleteFileIfExists(const std::string &name, bool clearReadOnly,
+                        TFileRetryPolicy &policy = ProgramFileRetryPolicy()) noexcept;
 // DeleteFileVerified when the name is an existing regular file (FileExists), nothing
 // when it is not; a file that cannot be deleted raises.
-void DeleteFileIfPresent(const std::string &name, bool clearReadOnly);
+void DeleteFileIfPresent(const std::string &name, bool clearReadOnly,
+                         TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 bool FolderExists(const std::string &folder);
 // True when the name is an existing regular file (links followed).
 bool FileExists(const std::string &name);
@@ -336,7 +336,7 @@ bool FileExists(const std::string &name);
 bool AnyEntryExists(const std::string &name);
 
 // ---------------------------------------------------------------------------------------
-// Holder tests and opens that wait for a holder
+// Holder tests and opens that wait for a holder. The opens pause by the file's retry policy.
 
 using FileOpenStatus = std::uint8_t;
 inline constexpr FileOpenStatus kFileOpened = 0;
@@ -346,9 +346,11 @@ inline constexpr FileOpenStatus kFileHeldByAnotherUser = 3;
 
 // True when another open keeps this one from reading with no sharing (any other open).
 // A file that cannot be opened for another reason is not held: false.
-bool FileIsLockedInSomeSharingMode(const std::string &name);
+bool FileIsLockedInSomeSharingMode(const std::string &name,
+                                   TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // True when another open denies reading.
-bool FileIsLockedInShareExclusiveMode(const std::string &name);
+bool FileIsLockedInShareExclusiveMode(const std::string &name,
+                                      TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // Read, others may only read; at record 0.
 FileOpenStatus OpenExistingFileWithRetry(const std::string &name, std::uint16_t recordSize,
@@ -437,11 +439,13 @@ bool BrowseForFolder(const std::string &caption, const std::string &rootFolder, 
 bool CopyFileVerified(const std::string &sourceFolder, const std::string &targetFolder,
                       const std::string &fileName, bool showMessage, Prompt &prompt);
 bool CopyFileWithRetries(const std::string &sourceFolder, const std::string &targetFolder,
-                         const std::string &fileName, bool showMessage, Prompt &prompt);
+                         const std::string &fileName, bool showMessage, Prompt &prompt,
+                         TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // Events are let through before each entry.
 bool CopyFolderTree(const std::string &sourceFolder, const std::string &targetFolder, const std::string &mask,
                     bool recursive, TEventPump &events, Prompt &prompt);
 bool FileCanBeOpened(const std::string &name);
-void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder);
+void RenameDirectoryVerified(const std::string &oldFolder, const std::string &newFolder,
+                             TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 } // namespace twk

@@ -1,5 +1,7 @@
 #pragma once
 // Pieces shared by the source files of unit Files; not for other units.
+#include "core/Files.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -35,9 +37,10 @@ std::string JoinPath(const std::string &folder, const std::string &name);
 // DeleteFileVerified and RemoveDirectoryVerified on an entry of an open folder (dirFd,
 // or AT_FDCWD for a path); displayName is the name their texts give.
 void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName,
-                          bool clearReadOnly);
-void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName);
+                          bool clearReadOnly, TFileRetryPolicy &policy);
+void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::string &displayName,
+                               TFileRetryPolicy &policy);
 // Opens a folder by the retry template of ChangeDirectoryVerified (and its text).
-int OpenFolderVerified(const std::string &folder, bool followLastLink);
+int OpenFolderVerified(const std::string &folder, bool followLastLink, TFileRetryPolicy &policy);
 
 } // namespace twk

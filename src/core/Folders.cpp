@@ -62,7 +62,7 @@ FileOpenStatus ReadListFile(TRecordFile &file, const std::string &name, bool kee
             CloseFileQuietly(file);
             return kFileNotFound;
         }
-        TRecordFile list(name);
+        TRecordFile list(name, file.Policy());
         SafeResetTypedFile(list, 1, kOpenReadShared);
         try {
             const std::int64_t size = list.FileSize();

@@ -156,8 +156,9 @@ void OpenForReading(TRecordFile &file, const std::string &name, std::uint16_t re
 }
 
 // The first bytes of a file that must hold at least that many.
-std::string ReadFileHead(const std::string &name, std::size_t bytes) {
-    TRecordFile file;
+std::string ReadFileHead(const std::string &name, std::size_t bytes,
+                         TFileRetryPolicy &policy = ProgramFileRetryPolicy()) {
+    TRecordFile file(policy);
     OpenForReading(file, name, 1);
     RequireBytesLeft(file, static_cast<std::int64_t>(bytes), "its fixed layout");
     std::string head(bytes, '\0');
@@ -271,8 +272,9 @@ std::string PrintInfoFileName(const std::string &dataRoot, int folderNumber, int
 // Types-present file
 
 void ReadTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char &dimensionSystem,
-                   TTypesPresent &typesPresent) {
-    const std::string bytes = ReadFileHead(TypesFileName(dataRoot, folderNumber, jobNumber), TypesFileSize);
+                   TTypesPresent &typesPresent, TFileRetryPolicy &policy) {
+    const std::string bytes =
+        ReadFileHead(TypesFileName(dataRoot, folderNumber, jobNumber), TypesFileSize, policy);
     dimensionSystem = bytes[0];
     for (int t = 1; t <= MaterialTypeCount; ++t)
         typesPresent[t] = bytes[static_cast<std::size_t>(t)] == '1';
@@ -581,8 +583,9 @@ void WriteUnsortedItemRecord(TRecordFile &file, int materialType, const TMateria
     WriteBytes(file, bytes.data(), bytes.size());
 }
 
-int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folderNumber, int jobNumber) {
-    TRecordFile file(MaterialTypeFileName(materialType, dataRoot, folderNumber, jobNumber));
+int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folderNumber, int jobNumber,
+                        TFileRetryPolicy &policy) {
+    TRecordFile file(MaterialTypeFileName(materialType, dataRoot, folderNumber, jobNumber), policy);
     const int count = OpenListedItemFile(file);
     SafeCloseUntypedFile(file);
     return count;
@@ -608,9 +611,10 @@ int OpenListedItemFile(TRecordFile &file) {
     }
 }
 
-std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, Prompt *report) {
+std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, Prompt *report,
+                                        TFileRetryPolicy &policy) {
     RequireMaterialType(materialType);
-    TRecordFile file(fileName);
+    TRecordFile file(fileName, policy);
     const int count = OpenListedItemFile(file);
     std::vector<TMaterialItem> items;
     try {
@@ -679,16 +683,19 @@ void WriteItemFileFromList(const std::string &fileName, int materialType, const 
 // ---------------------------------------------------------------------------------------
 // Type-sequence and totals files
 
-std::string ReadUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber) {
+std::string ReadUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber,
+                           TFileRetryPolicy &policy) {
     // One byte a line: a file longer than a job can be is damaged, and is not read in.
-    return ReadWholeFileWithRetry(UnsortFileName(dataRoot, folderNumber, jobNumber), MaxMaterialItems);
+    return ReadWholeFileWithRetry(UnsortFileName(dataRoot, folderNumber, jobNumber), MaxMaterialItems,
+                                  policy);
 }
 
-std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumber, int jobNumber) {
+std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumber, int jobNumber,
+                                    TFileRetryPolicy &policy) {
     const std::string name = UnsortFileName(dataRoot, folderNumber, jobNumber);
     if (!FileExists(name))
         return {};
-    std::string types = ReadUnsortFile(dataRoot, folderNumber, jobNumber);
+    std::string types = ReadUnsortFile(dataRoot, folderNumber, jobNumber, policy);
     for (std::size_t i = 0; i < types.size(); ++i) {
         const int t = static_cast<unsigned char>(types[i]);
         if (!IsValidMaterialType(t))
@@ -745,11 +752,12 @@ void WriteDefaultSequence(const std::string &dataRoot, int folderNumber, int job
     SafeSaveBytes(name, four + LineBreak);
 }
 
-std::string ReadDefaultSequence(const std::string &dataRoot, int folderNumber, int jobNumber) {
+std::string ReadDefaultSequence(const std::string &dataRoot, int folderNumber, int jobNumber,
+                                TFileRetryPolicy &policy) {
     const std::string name = SequenceFileName(dataRoot, folderNumber, jobNumber);
     if (!FileExists(name))
         return std::string(SequenceLength, ' ');
-    const std::string line = SafeReadFirstLine(name, ShortTextFileLineLimit);
+    const std::string line = SafeReadFirstLine(name, ShortTextFileLineLimit, policy);
     return FixedText(line, SequenceLength);
 }
 

@@ -79,7 +79,7 @@ std::string PrintInfoFileName(const std::string &dataRoot, int folderNumber, int
 inline constexpr int TypesFileSize = 25;
 
 void ReadTypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char &dimensionSystem,
-                   TTypesPresent &typesPresent);
+                   TTypesPresent &typesPresent, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 char ReadDimensionSystemIndicator(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The 25 bytes of the file.
 std::string EncodeTypesFile(char dimensionSystem, const TTypesPresent &typesPresent);
@@ -195,7 +195,8 @@ void WriteUnsortedItemRecord(TRecordFile &file, int materialType, const TMateria
 std::string EncodeUnsortedItemRecord(int materialType, const TMaterialItem &item);
 
 // Opens item file t of the job, reads the count word and closes the file.
-int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folderNumber, int jobNumber);
+int ItemFileRecordCount(int materialType, const std::string &dataRoot, int folderNumber, int jobNumber,
+                        TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // Opens, for reading in order, the item file of a type that the job lists, and reads its
 // record count. A missing file or one that ends inside its count is a damaged job: refused
@@ -205,7 +206,8 @@ int OpenListedItemFile(TRecordFile &file);
 // A whole item file: the count (checked against the capacity of a job's list), then the
 // records. A damaged record ends the reading as ReadUnsortedItemRecord says; with a report
 // the items read so far and the placeholder are answered.
-std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, Prompt *report);
+std::vector<TMaterialItem> ReadItemFile(const std::string &fileName, int materialType, Prompt *report,
+                                        TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // The bytes of an item file holding these items.
 std::string EncodeItemFile(int materialType, std::span<const TMaterialItem> items);
 // Replaces an item file as a whole with these items (a temporary file renamed over it).
@@ -218,11 +220,13 @@ void WriteItemFileFromList(const std::string &fileName, int materialType, const 
 // ---------------------------------------------------------------------------------------
 // Type-sequence file: one byte per line of the job, the line's material type.
 
-std::string ReadUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber);
+std::string ReadUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber,
+                           TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // The type-sequence text checked against what a job can hold (at most 15,000 lines, each
 // byte a material type): a damaged file is refused with the file error. Empty when the job
 // has no type-sequence file.
-std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumber, int jobNumber);
+std::string ReadCheckedTypeSequence(const std::string &dataRoot, int folderNumber, int jobNumber,
+                                    TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // Replaces the file as a whole; an empty string gives an empty file.
 void WriteUnsortFile(const std::string &dataRoot, int folderNumber, int jobNumber, const std::string &types);
 
@@ -241,7 +245,8 @@ void ReadItemQuantityFile(const std::string &dataDirectory, const std::string &j
 void WriteDefaultSequence(const std::string &dataRoot, int folderNumber, int jobNumber,
                           const std::string &sequence);
 // Four characters, blank-padded; four blanks when the job has none.
-std::string ReadDefaultSequence(const std::string &dataRoot, int folderNumber, int jobNumber);
+std::string ReadDefaultSequence(const std::string &dataRoot, int folderNumber, int jobNumber,
+                                TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // ---------------------------------------------------------------------------------------
 // Default grades: 23 records of prefix byte, grade word (big-endian) and 12-byte suffix,

@@ -115,8 +115,8 @@ void RemoveOrphanTemporaries(const std::string &targetName) noexcept {
     }
 }
 
-TSafeSaveFile::TSafeSaveFile(std::string targetName)
-    : target_(std::move(targetName)), temporary_(NewTemporaryNameFor(target_)) {}
+TSafeSaveFile::TSafeSaveFile(std::string targetName, TFileRetryPolicy &policy)
+    : target_(std::move(targetName)), temporary_(NewTemporaryNameFor(target_)), file_(policy) {}
 
 TSafeSaveFile::~TSafeSaveFile() {
     if (!committed_)
@@ -151,7 +151,7 @@ void TSafeSaveFile::Commit() {
         // replaces some 26 files, and a sync of each would cost far more than the save; the
         // rename keeps every reader to the old or the new whole file.
         SafeCloseUntypedFile(file_);
-        RenameFileVerified(temporary_, target_, true);
+        RenameFileVerified(temporary_, target_, true, file_.Policy());
         committed_ = true;
     } catch (...) {
         Discard();
@@ -171,7 +171,7 @@ bool TSafeSaveFile::CommitIfAbsent() {
                 return false;
             }
             // A file system without hard links: the rename, checked just before.
-            RenameFileVerified(temporary_, target_, true);
+            RenameFileVerified(temporary_, target_, true, file_.Policy());
             created_ = false;
             committed_ = true;
             return true;
@@ -189,7 +189,7 @@ bool TSafeSaveFile::CommitIfAbsent() {
 TRecordFile TSafeSaveFile::CommitAndHold() {
     try {
         file_.Sync();
-        RenameFileVerified(temporary_, target_, true);
+        RenameFileVerified(temporary_, target_, true, file_.Policy());
         committed_ = true;
     } catch (...) {
         Discard();
@@ -210,8 +210,8 @@ void TSafeSaveFile::Discard() noexcept {
     }
 }
 
-void SafeSaveBytes(const std::string &targetName, const std::string &bytes) {
-    TSafeSaveFile save(targetName);
+void SafeSaveBytes(const std::string &targetName, const std::string &bytes, TFileRetryPolicy &policy) {
+    TSafeSaveFile save(targetName, policy);
     TRecordFile &file = save.Create(1);
     if (!bytes.empty())
         SafeBlockWrite(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));

@@ -11,9 +11,10 @@
 
 namespace twk {
 
+// The temporary file and the rename pause by the policy.
 class TSafeSaveFile {
 public:
-    explicit TSafeSaveFile(std::string targetName);
+    explicit TSafeSaveFile(std::string targetName, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
     // Not committed: the temporary file is closed and deleted.
     ~TSafeSaveFile();
     TSafeSaveFile(const TSafeSaveFile &) = delete;
@@ -52,7 +53,8 @@ private:
 };
 
 // The whole file replaced by these bytes, through a TSafeSaveFile.
-void SafeSaveBytes(const std::string &targetName, const std::string &bytes);
+void SafeSaveBytes(const std::string &targetName, const std::string &bytes,
+                   TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // A temporary name beside the target that no other writer uses:
 // "." + the target's file name + "." + process id + "-" + counter + ".tmp". The name is

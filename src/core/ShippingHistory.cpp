@@ -164,7 +164,7 @@ void ForEachShippedLine(const std::string &dataRoot, const TFolderAndJobCombo &j
     const std::string name = ShippedHistoryFileName(dataRoot, job.Folder.Index, job.Job.Index);
     if (!ShippedHistoryExists(name))
         return;
-    ReadShippedHistoryFile(name, [&](TRecordFile &file) {
+    ReadShippedHistoryFile(name, ProgramFileRetryPolicy(), [&](TRecordFile &file) {
         THistoryWalker walker(file);
         while (!walker.AtEnd()) {
             std::int32_t n = 0, year = 0, month = 0, day = 0;
@@ -240,12 +240,12 @@ std::string DefaultMarkSchemeFileName(const std::string &dataRoot) {
     return dataRoot + "/MkScheme.Def";
 }
 
-bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber) {
+bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, TFileRetryPolicy &policy) {
     std::string name = MarkSchemeFileName(dataRoot, folderNumber, jobNumber);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec))
         name = DefaultMarkSchemeFileName(dataRoot);
-    const std::string line = SafeReadFirstLine(name, ShortTextFileLineLimit);
+    const std::string line = SafeReadFirstLine(name, ShortTextFileLineLimit, policy);
     return !line.empty() && line[0] == 'N';
 }
 

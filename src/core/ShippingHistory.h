@@ -125,8 +125,9 @@ private:
 bool ShippedHistoryExists(const std::string &name);
 
 // Opens the history for reading, runs the reader and closes it, also when the reader raises.
-template <typename Read> void ReadShippedHistoryFile(const std::string &name, Read read) {
-    TRecordFile file(name);
+template <typename Read>
+void ReadShippedHistoryFile(const std::string &name, TFileRetryPolicy &policy, Read read) {
+    TRecordFile file(name, policy);
     SafeResetTypedFile(file, 4, kOpenReadShared);
     try {
         read(file);
@@ -168,7 +169,8 @@ void FindMarkTextInArray(int n, std::span<const std::string> marks, const std::s
 std::string DefaultMarkSchemeFileName(const std::string &dataRoot);
 // True (normal scheme) when the first character of the job's scheme file, or else of the
 // default file, is "N". A missing default raises the open failure of the retrying layer.
-bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber);
+bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber,
+                    TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // Writes "N" or "A" and CR LF to the job's scheme file and, when asked, to the default.
 void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, bool normalScheme,
                      bool alsoDefault);

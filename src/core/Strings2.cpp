@@ -116,11 +116,17 @@ int32_t CompareAlphaNumeric(const std::string &left, const std::string &right, b
 }
 
 void ParseDelimitedFields(const std::string &line, std::vector<std::string> *list, char delimiter,
-                          char encapsulator, bool trimLeading, bool trimTrailing, bool detectEncapsulator) {
+                          char encapsulator, bool trimLeading, bool trimTrailing, bool detectEncapsulator,
+                          Prompt &report) {
     if (list == nullptr) {
-        ShowErrorBox("ParseDelimitedFields has been called without first creating a string list.");
+        report.ShowError("ParseDelimitedFields has been called without first creating a string list.");
         return;
     }
+    ParseDelimitedFields(line, *list, delimiter, encapsulator, trimLeading, trimTrailing, detectEncapsulator);
+}
+
+void ParseDelimitedFields(const std::string &line, std::vector<std::string> &list, char delimiter,
+                          char encapsulator, bool trimLeading, bool trimTrailing, bool detectEncapsulator) {
     const size_t npos = std::string::npos;
     char quote = encapsulator;
     if (detectEncapsulator && delimiter != '\0' && encapsulator == '\0') {
@@ -144,10 +150,10 @@ void ParseDelimitedFields(const std::string &line, std::vector<std::string> *lis
 
     size_t k = 0; // fields stored so far
     auto store = [&](const std::string &field) {
-        if (list->size() <= k)
-            list->push_back(field);
+        if (list.size() <= k)
+            list.push_back(field);
         else
-            (*list)[k] = field;
+            list[k] = field;
         ++k;
     };
 
@@ -205,7 +211,7 @@ void ParseDelimitedFields(const std::string &line, std::vector<std::string> *lis
     }
 
     for (size_t i = 0; i < k; ++i) {
-        std::string &field = (*list)[i];
+        std::string &field = list[i];
         if (trimLeading && trimTrailing)
             field = TrimBlanks(field);
         else if (trimLeading)
@@ -213,7 +219,7 @@ void ParseDelimitedFields(const std::string &line, std::vector<std::string> *lis
         else if (trimTrailing)
             field = TrimTrailingBlanks(field);
     }
-    list->resize(k);
+    list.resize(k);
 }
 
 std::string StringReplaceUntilStable(const std::string &text, const std::string &sought,

@@ -9,6 +9,8 @@
 
 namespace twk {
 
+class Prompt;
+
 // Carriage return, line feed; and two of them (the blank line between paragraphs).
 inline constexpr char LineBreak[] = "\r\n";
 inline constexpr char DoubleLineBreak[] = "\r\n\r\n";
@@ -29,10 +31,14 @@ int32_t CompareAlphaNumeric(const std::string &left, const std::string &right, b
 
 // Splits one line into fields, one list line per field, reusing the list's lines and
 // leaving exactly as many lines as fields. encapsulator '\0' means none; with
-// detectEncapsulator a double quote is chosen when the line looks quoted. A null list
-// shows an error box and changes nothing.
-void ParseDelimitedFields(const std::string &line, std::vector<std::string> *list, char delimiter,
+// detectEncapsulator a double quote is chosen when the line looks quoted.
+void ParseDelimitedFields(const std::string &line, std::vector<std::string> &list, char delimiter,
                           char encapsulator, bool trimLeading, bool trimTrailing, bool detectEncapsulator);
+// The same for a caller that may hold no list: a null list is the program's own fault,
+// reported through report, and nothing is parsed.
+void ParseDelimitedFields(const std::string &line, std::vector<std::string> *list, char delimiter,
+                          char encapsulator, bool trimLeading, bool trimTrailing, bool detectEncapsulator,
+                          Prompt &report);
 
 // Flags of StringReplaceUntilStable (combine with |).
 enum ReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };

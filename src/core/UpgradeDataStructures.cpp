@@ -231,7 +231,7 @@ std::vector<int> JobNumbersWithFiles(const std::string &directory) {
 
 // ---- Names ----------------------------------------------------------------------------
 
-char JobNumberToCharacterCode(int jobNumber) {
+char JobNumberToCharacterCode(int jobNumber, Prompt &report) {
     static constexpr char kSpecial[] = "~^&`@_!{'}#$%()-";
     if (jobNumber >= 1 && jobNumber <= 26)
         return static_cast<char>(jobNumber + 64);
@@ -239,17 +239,17 @@ char JobNumberToCharacterCode(int jobNumber) {
         return static_cast<char>(jobNumber + 21);
     if (jobNumber >= 37 && jobNumber <= 52)
         return kSpecial[jobNumber - 37];
-    ShowErrorBox("Incorrect job number passed to integer-to-character conversion module.");
+    report.ShowError("Incorrect job number passed to integer-to-character conversion module.");
     return 'X';
 }
 
-std::string OldStyleJobFileName(const std::string &currentFileName, int jobNumber) {
+std::string OldStyleJobFileName(const std::string &currentFileName, int jobNumber, Prompt &report) {
     const fs::path path(currentFileName);
     std::string base = path.filename().string();
     const std::string suffix = JobNumberSuffix(jobNumber);
     const std::size_t at = LowerAscii(base).find(LowerAscii(suffix));
     if (at != std::string::npos)
-        base.replace(at, suffix.size(), 1, JobNumberToCharacterCode(jobNumber));
+        base.replace(at, suffix.size(), 1, JobNumberToCharacterCode(jobNumber, report));
     return path.has_parent_path() ? (path.parent_path() / base).string() : base;
 }
 
@@ -284,13 +284,14 @@ std::string OldTypeItemFileName(int oldType, const std::string &dataRoot, int fo
 
 // ---- Folder-level steps ---------------------------------------------------------------
 
-void UpgradeFolderNestingAndKeyFiles(int release, const std::string &dataRoot, int folderNumber) {
+void UpgradeFolderNestingAndKeyFiles(int release, const std::string &dataRoot, int folderNumber,
+                                     Prompt &prompt) {
     const std::string directory = DataFolderPath(dataRoot, folderNumber);
     auto entries = EntriesByLowerName(directory);
     const int slots = std::min(JobSlotsOfRelease(release), 52);
     for (int job = 1; job <= slots; ++job)
         for (const std::string &name : CurrentJobFileNames(dataRoot, folderNumber, job)) {
-            const std::string old = LowerAscii(BaseName(OldStyleJobFileName(name, job)));
+            const std::string old = LowerAscii(BaseName(OldStyleJobFileName(name, job, prompt)));
             const auto it = entries.find(old);
             if (it == entries.end())
                 continue;
@@ -668,7 +669,7 @@ void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumb
             RenameFileVerified(found, directoryName, true);
     }
     if (release >= 80 && release <= 141)
-        UpgradeFolderNestingAndKeyFiles(release, root, folderNumber);
+        UpgradeFolderNestingAndKeyFiles(release, root, folderNumber, prompt);
     const int slots = JobSlotsOfRelease(release);
     if (release >= 80 && release <= 141)
         UpgradeFolderJobDirectory(release, root, folderNumber, prompt);

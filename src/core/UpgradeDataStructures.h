@@ -51,15 +51,16 @@ struct TUpgradeContext {
 // The whole conversion of a restored folder by the release that wrote its archive.
 void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumber, Prompt &prompt);
 
-void UpgradeFolderNestingAndKeyFiles(int release, const std::string &dataRoot, int folderNumber);
+void UpgradeFolderNestingAndKeyFiles(int release, const std::string &dataRoot, int folderNumber,
+                                     Prompt &prompt);
 void UpgradeFolderJobDirectory(int release, const std::string &dataRoot, int folderNumber, Prompt &prompt);
 
-// 'A'..'Z', '0'..'9', then ~^&`@_!{ '}#$%()- for jobs 1..52; any other number shows an
-// error box and answers 'X'.
-char JobNumberToCharacterCode(int jobNumber);
+// 'A'..'Z', '0'..'9', then ~^&`@_!{ '}#$%()- for jobs 1..52; any other number is the
+// program's own fault, reported through report, and answers 'X'.
+char JobNumberToCharacterCode(int jobNumber, Prompt &report);
 // The name a job file had when jobs were named by one character: the job suffix in the
 // file's own name (never in its folder) replaced by the job's character.
-std::string OldStyleJobFileName(const std::string &currentFileName, int jobNumber);
+std::string OldStyleJobFileName(const std::string &currentFileName, int jobNumber, Prompt &report);
 bool IsArchiveVersionBefore130(int release);
 // The job numbers that some file of the data folder is named with (a suffix "_" and four
 // digits, at the end of the name or before a dot), ascending.

@@ -164,9 +164,9 @@ void LoadAppStateFile(TSettingsList &list, const std::string &fileName) {
     list.Lines = ParseSettingsFileBytes(bytes);
 }
 
-void SaveAppStateFile(TSettingsList &list, const std::string &fileName) {
+void SaveAppStateFile(TSettingsList &list, const std::string &fileName, TFileRetryPolicy &policy) {
     list.Sort();
-    SafeSaveBytes(fileName, SettingsFileBytes(list));
+    SafeSaveBytes(fileName, SettingsFileBytes(list), policy);
 }
 
 // ---- Typed values -------------------------------------------------------------------

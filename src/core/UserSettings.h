@@ -12,6 +12,8 @@
 //   F-<control>-BackgroundColor; <application title>-AppStyle.
 // A value that does not parse (a hand-edited file) counts as missing.
 // The widget side (placement, list layout, colours) is core/ui/FormSettings.h.
+#include "core/Files.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,7 +69,8 @@ std::string FormPrefix(const std::string &formName);
 void LoadAppStateFile(TSettingsList &list, const std::string &fileName);
 // Sorts the list and replaces the file with its lines (CR LF, Windows-1252), through a
 // temporary file renamed over the old one. Failures raise.
-void SaveAppStateFile(TSettingsList &list, const std::string &fileName);
+void SaveAppStateFile(TSettingsList &list, const std::string &fileName,
+                      TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // The file's bytes for a list (tests and the writer share it).
 std::string SettingsFileBytes(const TSettingsList &list);
 std::vector<std::string> ParseSettingsFileBytes(const std::string &bytes);

@@ -154,7 +154,7 @@ std::string SetupProgramFileName() {
 }
 
 void IdentifyInstalledRelease(const std::string &folder, int32_t &NumericVer, std::string &CompleteVer,
-                              std::string &ReleaseDate) {
+                              std::string &ReleaseDate, TFileRetryPolicy &policy) {
     NumericVer = 0;
     CompleteVer.clear();
     ReleaseDate.clear();
@@ -164,7 +164,7 @@ void IdentifyInstalledRelease(const std::string &folder, int32_t &NumericVer, st
     std::error_code ec;
     if (versionFile.empty() || !fs::is_regular_file(versionFile, ec))
         return;
-    TTextFile file(versionFile);
+    TTextFile file(versionFile, policy);
     SafeResetTextFile(file);
     try {
         const std::string first = file.Eof() ? std::string() : file.ReadLine(ShortTextFileLineLimit);

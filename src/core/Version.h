@@ -6,6 +6,8 @@
 // On Linux the program files and the data tree may live apart: the program folder holds
 // the program files and "Ver.Txt"; the data root holds "Ver.Txt" and the data tree. A
 // folder that is both (the usual single-folder installation) holds all of it.
+#include "core/Files.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -47,7 +49,7 @@ extern const std::vector<std::string> ProgramFiles64;
 // file, gives 0 and empty texts. A first line that is not a decimal number raises a
 // conversion error; read failures raise from the retrying file layer.
 void IdentifyInstalledRelease(const std::string &folder, int32_t &NumericVer, std::string &CompleteVer,
-                              std::string &ReleaseDate);
+                              std::string &ReleaseDate, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // The program part of the current release: the main program and a "Ver.Txt" naming 161.
 bool FolderHoldsCurrentProgramFiles(const std::string &folder);

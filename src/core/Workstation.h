@@ -100,6 +100,9 @@ public:
     // The renames, deletions and folder flushes of the job commits that the window and its
     // commands make (the save, the copy, the merge, the extraction); tests put failing ones in.
     TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
+    // How the window's own file work (its settings file, its mutex) waits between attempts;
+    // tests put one in that counts the pauses or makes writes fail.
+    TFileRetryPolicy *FileRetryPolicy = &ProgramFileRetryPolicy();
 };
 
 } // namespace twk

@@ -338,7 +338,7 @@ public:
     }
 
 private:
-    bool Automatic() const { return settings_.AppyingPricesFromMasterPriceList && master_.has_value(); }
+    bool Automatic() const { return master_.has_value(); }
 
     void PriceType(int t, bool fromMaster) {
         list_.clear();

@@ -104,7 +104,6 @@ struct TPricingJob {
 };
 
 struct TPricingSettings {
-    bool AppyingPricesFromMasterPriceList = false;
     TPriceConfirmationMode PriceConfirmationMode = TPriceConfirmationMode::OncePerSession;
     bool UpdateExistingMasterPriceListPrices = false;
     // The installation's switch of that name, for the item texts.
@@ -117,7 +116,8 @@ struct TPricingOutcome {
     bool PriceListWasChanged = false;
 };
 
-// Prices material types 1..23 of the job. Reads Estimate.Def and the types files itself.
+// Prices material types 1..23 of the job, from the master price list when one is given.
+// Reads Estimate.Def and the types files itself.
 // A file error raises; prices written before it stay and outcome holds what happened so far.
 void ApplyPrices(const TPricingJob &job, const std::optional<TPricingJob> &masterPriceList,
                  const TPricingSettings &settings, TPricingPrompter &prompter, TPricingOutcome &outcome,

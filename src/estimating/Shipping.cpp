@@ -110,8 +110,8 @@ void CopyWords(TRecordFile &in, std::int64_t from, std::int64_t to, TRecordFile 
 
 // A new history holding the block; false when a history appeared meanwhile (another
 // workstation's first ticket), which is then kept and appended to.
-bool CreateHistory(const std::string &name, const std::string &block) {
-    TSafeSaveFile save(name);
+bool CreateHistory(const std::string &name, const std::string &block, TFileRetryPolicy &policy) {
+    TSafeSaveFile save(name, policy);
     TRecordFile &file = save.Create(4);
     SafeBlockWrite(file, block.data(), static_cast<std::uint32_t>(block.size() / 4));
     return save.CommitIfAbsent();
@@ -187,7 +187,8 @@ void SkipToShipment(TRecordFile &file, int k) {
     }
 }
 
-void RecordShipmentInHistory(const TShippingState &shipping, bool append, Prompt &prompt) {
+void RecordShipmentInHistory(const TShippingState &shipping, bool append, Prompt &prompt,
+                             TFileRetryPolicy &policy) {
     const std::string name = OpenJobHistoryFileName(shipping);
     const std::string block = TicketBlockBytes(shipping, prompt);
     const auto blockWords = static_cast<std::uint32_t>(block.size() / 4);
@@ -197,10 +198,10 @@ void RecordShipmentInHistory(const TShippingState &shipping, bool append, Prompt
             throw TwkError("There is no stored ticket " + std::to_string(k) + " to replace.", ErrorKind::Range);
         // The whole new history goes to a temporary file renamed over the old one, so an
         // interrupted replace loses no ticket. Other writers wait until the rename.
-        TRecordFile in(name);
+        TRecordFile in(name, policy);
         SafeResetTypedFile(in, 4, kOpenReadDenyWrite);
         try {
-            TSafeSaveFile save(name);
+            TSafeSaveFile save(name, policy);
             TRecordFile &out = save.Create(4);
             SkipToShipment(in, k);
             const std::int64_t start = in.FilePos();
@@ -218,8 +219,8 @@ void RecordShipmentInHistory(const TShippingState &shipping, bool append, Prompt
             CloseFileQuietly(in);
             throw;
         }
-    } else if (append || !CreateHistory(name, block)) {
-        TRecordFile file(name);
+    } else if (append || !CreateHistory(name, block, policy)) {
+        TRecordFile file(name, policy);
         SafeResetTypedFile(file, 4, kOpenReadWriteExclusive);
         const std::int64_t size = file.FileSize();
         try {
@@ -241,7 +242,7 @@ void RecordShipmentInHistory(const TShippingState &shipping, bool append, Prompt
     }
 }
 
-void ReadProductionControlHistory(TShippingState &shipping, Prompt &prompt) {
+void ReadProductionControlHistory(TShippingState &shipping, Prompt &prompt, TFileRetryPolicy &policy) {
     int32_t &dateCount = shipping.num_shipment_dates;
     shipment_date_list &dateTexts = shipping.shipment_dates;
     shipping_history_integer_matrix &history = shipping.quantity_history;
@@ -254,7 +255,7 @@ void ReadProductionControlHistory(TShippingState &shipping, Prompt &prompt) {
     if (!shipping.history_found)
         return;
     const TMajorMarkIndex marks(shipping);
-    ReadShippedHistoryFile(name, [&](TRecordFile &file) {
+    ReadShippedHistoryFile(name, policy, [&](TRecordFile &file) {
         THistoryWalker walker(file);
         for (int block = 1; !walker.AtEnd(); ++block) {
             std::int32_t n = 0, year = 0, month = 0, day = 0;
@@ -302,7 +303,8 @@ void ReadProductionControlHistory(TShippingState &shipping, Prompt &prompt) {
     });
 }
 
-void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount, Prompt &prompt) {
+void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount, Prompt &prompt,
+                       TFileRetryPolicy &policy) {
     const int k = shipping.ticket_num_to_retrieve;
     TTicketSpecificInformation &ticket = shipping.ticket_specific_information;
     ticket = TTicketSpecificInformation{};
@@ -310,7 +312,7 @@ void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount, Prompt &pro
     if (k < 1)
         throw TwkError("There is no stored ticket " + std::to_string(k) + ".", ErrorKind::Range);
     const TMajorMarkIndex marks(shipping);
-    ReadShippedHistoryFile(OpenJobHistoryFileName(shipping), [&](TRecordFile &file) {
+    ReadShippedHistoryFile(OpenJobHistoryFileName(shipping), policy, [&](TRecordFile &file) {
         SkipToShipment(file, k);
         THistoryWalker walker(file);
         if (walker.AtEnd())

@@ -110,7 +110,8 @@ std::string MajorMarkText(const shipping_ticket_record &entry);
 // history's name only when complete, so an interrupted write loses no ticket; an append that
 // fails leaves the file at its old size.
 // A blank mark is reported and written all the same. Failures raise.
-void RecordShipmentInHistory(const TShippingState &shipping, bool append, Prompt &prompt);
+void RecordShipmentInHistory(const TShippingState &shipping, bool append, Prompt &prompt,
+                             TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // From the position of an open history (4-byte records), over k - 1 whole blocks. A block
 // that does not fit in the file raises the damaged-file error naming the file.
@@ -121,14 +122,16 @@ void SkipToShipment(TRecordFile &file, int k);
 // dates of the first 750 tickets. history_found is false (and no slot changes) without a
 // history. A mark the job lacks is reported and skipped; a mark with all 75 slots in use
 // takes no further dates. A bad date or a damaged file raises the file error naming it.
-void ReadProductionControlHistory(TShippingState &shipping, Prompt &prompt);
+void ReadProductionControlHistory(TShippingState &shipping, Prompt &prompt,
+                                  TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // Loads stored ticket ticket_num_to_retrieve (1-based) of the open job: its line count,
 // per line into mark_index the index of its mark among entries 1..num_main_marks (0 when
 // the job lacks the mark) and into ticket_quantity the quantity, and its texts into
 // ticket_specific_information. num_marks_to_print is left to the caller. A ticket number
 // beyond the file or a damaged file raises.
-void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount, Prompt &prompt);
+void ReadTicketHistory(TShippingState &shipping, int32_t &lineCount, Prompt &prompt,
+                       TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // Sorts entries 1..num_main_marks by mark (natural order, case ignored), carrying each
 // mark's slots and slot dates with it.

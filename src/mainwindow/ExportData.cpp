@@ -146,7 +146,7 @@ void ParseHalvorList(std::string_view bytes, TRawMaterialList &list) {
         start = end + 1;
         if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
             ++start;
-        ParseDelimitedFields(line, &fields, '\t', '\0', false, false, false);
+        ParseDelimitedFields(line, fields, '\t', '\0', false, false, false);
         if (fields.size() >= 5)
             AddHalvorEntry(fields[3], fields[4], list);
         if (fields.size() >= 14)

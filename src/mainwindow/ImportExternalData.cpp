@@ -348,7 +348,7 @@ bool IsImportHeaderLine(const std::string &line, uint8_t &kind, char &delimiter,
 
 void SplitDelimitedImportLine(const std::string &line, std::vector<std::string> &fields, char delimiter,
                               char encapsulator) {
-    ParseDelimitedFields(line, &fields, delimiter, encapsulator, true, true, true);
+    ParseDelimitedFields(line, fields, delimiter, encapsulator, true, true, true);
     int32_t type = 0;
     std::string word;
     ParseMaterialTypeWord(fields, type, word);
@@ -376,7 +376,7 @@ void SplitDelimitedImportLine(const std::string &line, std::vector<std::string> 
 
 void SplitKISSImportLine(const std::string &line, std::vector<std::string> &fields, char delimiter,
                          char encapsulator) {
-    ParseDelimitedFields(line, &fields, delimiter, encapsulator, true, true, false);
+    ParseDelimitedFields(line, fields, delimiter, encapsulator, true, true, false);
 }
 
 void ParseMaterialTypeWord(const std::vector<std::string> &fields, int32_t &materialType, std::string &word) {

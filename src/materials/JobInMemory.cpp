@@ -63,12 +63,12 @@ void Tick(TJobFileProgress &progress, TEventPump &events, int k) {
 } // namespace
 
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-                   TJobFileProgress &progress, TEventPump &events, Prompt &report) {
+                   TJobFileProgress &progress, TEventPump &events, Prompt &report, TFileRetryPolicy &policy) {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     openJob.JobLineCountByType.Fill(0);
     openJob.JobItemCount = 0;
-    const std::string types = ReadCheckedTypeSequence(dataRoot, folder, jobNumber);
+    const std::string types = ReadCheckedTypeSequence(dataRoot, folder, jobNumber, policy);
     if (types.empty())
         return;
     const int count = static_cast<int>(types.size());
@@ -86,8 +86,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
             openJob.JobMaterialList[k] = *damaged[t];
         } else {
             if (!files[t]) {
-                files[t] =
-                    std::make_unique<TRecordFile>(MaterialTypeFileName(t, dataRoot, folder, jobNumber));
+                files[t] = std::make_unique<TRecordFile>(MaterialTypeFileName(t, dataRoot, folder, jobNumber),
+                                                         policy);
                 OpenListedItemFile(*files[t]);
             }
             if (ReadUnsortedItemRecord(&report, *files[t], t, openJob.JobMaterialList[k]) == 0) {

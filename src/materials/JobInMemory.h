@@ -61,7 +61,8 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType);
 // so do the later lines of that type (their file is damaged from there on). Open, read and
 // close failures raise; nothing is then changed in memory that a caller relies on.
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
-                   TJobFileProgress &progress, TEventPump &events, Prompt &report);
+                   TJobFileProgress &progress, TEventPump &events, Prompt &report,
+                   TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // Saves openJob's lines to the job's files: the item files of the types that
 // typesToWrite selects (the others keep their content), the type-sequence file and the

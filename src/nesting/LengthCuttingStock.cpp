@@ -25,6 +25,7 @@ constexpr int64_t GreedyKnapsackNodeLimit = 20000;
 constexpr int64_t ForcedKnapsackNodeLimit = 2000;
 constexpr std::size_t ForcedPieces = 15; // extra columns per stock and LP
 constexpr int DiveBranches = 3;          // shares of the LP tried at one choice of a dive
+constexpr double DiveRoundUp = 0.9;      // a share taken whole along with the dive's choice
 constexpr int64_t MaterialDpWorkLimit = 40000000;
 constexpr int64_t MostStocksStateLimit = 4000000;
 // Once the first LP holds more than PruneAbove patterns (or PrunePerRow per row), those
@@ -41,6 +42,7 @@ constexpr double ArtificialCostFactor = 1000.0;
 // The columns of an LP whose simplex iteration counts as one unit of work.
 constexpr int64_t WorkColumns = 2000;
 constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
+constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover may end it
 
 bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;
@@ -51,6 +53,19 @@ int64_t GcdOfLengths(const std::vector<TCuttingStockStock> &stocks, const std::v
     for (const int s : which)
         g = std::gcd(g, int64_t(stocks[std::size_t(s)].Length));
     return g == 0 ? 1 : g;
+}
+
+// Sets bit i + shift for every set bit i, in place.
+void ShiftOr(std::vector<uint64_t> &bits, int64_t shift) {
+    const int64_t words = int64_t(bits.size());
+    const int64_t ws = shift / 64;
+    const int bs = int(shift % 64);
+    for (int64_t i = words - 1; i >= ws; --i) {
+        uint64_t add = bits[std::size_t(i - ws)] << bs;
+        if (bs > 0 && i - ws - 1 >= 0)
+            add |= bits[std::size_t(i - ws - 1)] >> (64 - bs);
+        bits[std::size_t(i)] |= add;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -393,11 +408,16 @@ private:
     void Offer(TDiveState &state, std::vector<int32_t> &best);
     bool DiveFrom(TDiveState state, std::vector<int32_t> &best);
     void Dive(std::vector<int32_t> &best);
-    void ExactFill(std::vector<int32_t> &counts);
+    bool ExactCover(int64_t nodes, std::vector<TColumn> &bars);
+    void TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts);
+    void ImproveTieBySwaps(std::vector<int32_t> &counts);
+    bool SplitOnto(const std::vector<int> &pieces, int c, int d, std::vector<int> &onC, int64_t &work) const;
     // duals and lpValue: of an LP solved to the end for the same objective (none: empty).
     void ImproveByMip(std::vector<int32_t> &counts, bool tie, double target, const std::vector<double> &duals,
                       double lpValue);
     bool Covers(const std::vector<int32_t> &counts) const;
+    // A pattern's reduced cost at the first LP's prices.
+    double ReducedStock(const TColumn &column) const;
     TWorth Worth(const std::vector<int32_t> &counts) const;
     TCuttingStockResult Patterns(const std::vector<int32_t> &counts) const;
 
@@ -420,6 +440,11 @@ private:
     double artificialCost_ = 0.0;
     bool tieMode_ = false;
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
+    // The first LP's prices and value, when it was solved to the end (else empty).
+    std::vector<double> stockDuals_;
+    double stockLp_ = 0.0;
+    int64_t coverRounds_ = 0, nextCover_ = 0;
+    std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
     int64_t diveNodesLeft_ = 0;
     bool warm_ = false;
     // Simplex iterations times WorkColumns, in thousands: counted apart from the LP's size,
@@ -655,6 +680,18 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             AgeColumns();
         if (roundsLeft_ <= 0 || --rounds <= 0 || lpWork_ >= lpWorkLimit_)
             break;
+        // On one stock length the LP's tail is long where an exact cover at the bound it
+        // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds one
+        // is tried then, and again after twice the rounds, and so on; a cover ends the LP.
+        ++coverRounds_;
+        if (pruning_ && stocks_.size() == 1 && coverRounds_ >= CoverRounds &&
+            lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6 &&
+            (nextCover_ == 0 || coverRounds_ == nextCover_)) {
+            nextCover_ = 2 * coverRounds_;
+            if (ExactCover(work_.ExactFillNodes, coverBars_)) {
+                break;
+            }
+        }
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
         const bool bounding = !tieMode_ && stockPrice == 0.0;
@@ -814,6 +851,16 @@ double TSolver::LagrangianBound(const double *duals, const std::vector<double> &
     return bound;
 }
 
+double TSolver::ReducedStock(const TColumn &column) const {
+    double reduced = Units(column.Stock);
+    for (const auto &[piece, units] : column.Units)
+        reduced -= stockDuals_[std::size_t(piece)] * units;
+    const int q = quantityRow_[std::size_t(column.Stock)];
+    if (q >= 0)
+        reduced -= stockDuals_[std::size_t(q)];
+    return reduced - stockDuals_[std::size_t(stockRow_)] * Units(column.Stock);
+}
+
 TWorth TSolver::Worth(const std::vector<int32_t> &counts) const {
     TWorth worth;
     for (std::size_t j = 0; j < counts.size(); ++j) {
@@ -965,8 +1012,9 @@ void TSolver::Offer(TDiveState &state, std::vector<int32_t> &best) {
         !GreedyResidual(state.Residual, state.QuantityLeft, state.Fixed))
         return;
     state.Fixed.resize(columns_.size(), 0);
-    if (Covers(state.Fixed) && Worth(state.Fixed) < Worth(best))
+    if (Covers(state.Fixed) && Worth(state.Fixed) < Worth(best)) {
         best = state.Fixed;
+    }
 }
 
 // Depth first from the LP: its whole patterns are fixed, then one stock of one of its
@@ -1033,7 +1081,13 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
     bool end = false;
     for (const std::size_t j : candidates) {
         TDiveState child = state;
-        if (Take(child, j, 1) && child.FixedUnits < Worth(best).Units && DiveFrom(std::move(child), best)) {
+        // Shares nearly whole are taken along: the dive goes down in fewer steps.
+        const bool taken = Take(child, j, 1);
+        if (taken)
+            for (std::size_t k = 0; k < x.size(); ++k)
+                if (k != j && x[k] - std::floor(x[k] + 1e-6) >= DiveRoundUp)
+                    Take(child, k, 1);
+        if (taken && child.FixedUnits < Worth(best).Units && DiveFrom(std::move(child), best)) {
             end = true;
             break;
         }
@@ -1063,16 +1117,17 @@ void TSolver::Dive(std::vector<int32_t> &best) {
 }
 
 // One stock length and a bound the answer misses: an exact cover by patterns that waste
-// no more than the bound's bars hold beyond the pieces, within the counted nodes.
-void TSolver::ExactFill(std::vector<int32_t> &counts) {
-    if (stocks_.size() != 1 || work_.ExactFillNodes <= 0)
-        return;
+// no more than the bound's bars hold beyond the pieces, within the counted nodes, the LP's
+// patterns as it stands first. The bars found go to bars.
+bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
+    if (stocks_.size() != 1 || nodes <= 0)
+        return false;
     const int s = stocks_[0];
     const int64_t perBar = int64_t(Units(s));
-    const int64_t bars = boundUnits_ / perBar;
-    if (bars * perBar != boundUnits_ ||
-        (Limited(p_.Stocks[std::size_t(s)]) && bars > p_.Stocks[std::size_t(s)].Quantity))
-        return;
+    const int64_t count = boundUnits_ / perBar;
+    if (count * perBar != boundUnits_ ||
+        (Limited(p_.Stocks[std::size_t(s)]) && count > p_.Stocks[std::size_t(s)].Quantity))
+        return false;
     std::vector<int> order(p_.Pieces.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Size(a) > Size(b); });
@@ -1083,42 +1138,241 @@ void TSolver::ExactFill(std::vector<int32_t> &counts) {
         units.push_back(p_.Pieces[std::size_t(i)].Demand);
         total += int64_t(Size(i)) * p_.Pieces[std::size_t(i)].Demand;
     }
-    const int64_t waste = bars * Capacity(s) - total;
+    const int64_t waste = count * Capacity(s) - total;
     if (waste < 0)
-        return;
+        return false;
     std::map<std::vector<std::pair<int, int32_t>>, double> lpShares;
     const double *x = lp_->getColSolution() + artificials_;
     const std::size_t solved = std::size_t(lp_->numberColumns() - artificials_);
     for (std::size_t j = 0; j < columns_.size() && j < solved; ++j)
         if (x[j] > 1e-9 && columns_[j].Stock == s)
             lpShares[columns_[j].Units] += x[j];
-    const auto share = [&](const std::vector<std::pair<int, int32_t>> &units) {
+    const auto share = [&](const std::vector<std::pair<int, int32_t>> &pattern) {
         std::vector<std::pair<int, int32_t>> pieces;
-        for (const auto &[k, u] : units)
+        for (const auto &[k, u] : pattern)
             pieces.emplace_back(order[std::size_t(k)], u);
         std::sort(pieces.begin(), pieces.end());
         const auto it = lpShares.find(pieces);
         return it == lpShares.end() ? 0.0 : it->second;
     };
-    TExactCover cover(
-        sizes, units, Capacity(s), waste, work_.ExactFillNodes, [this] { return OutOfTime(); }, share);
-    const bool ok = cover.Run();
-    if (!ok)
-        return;
-    const std::size_t first = columns_.size();
+    TExactCover cover(sizes, units, Capacity(s), waste, nodes, [this] { return OutOfTime(); }, share);
+    if (!cover.Run())
+        return false;
+    bars.clear();
     for (const std::vector<std::pair<int, int32_t>> &bar : cover.Bars()) {
         TColumn column{s, {}};
         for (const auto &[k, u] : bar)
             column.Units.emplace_back(order[std::size_t(k)], u);
         std::sort(column.Units.begin(), column.Units.end());
-        AddColumn(column);
+        bars.push_back(std::move(column));
     }
+    return true;
+}
+
+// The bars as columns, one stock each: the answer when it is better.
+void TSolver::TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts) {
+    const std::size_t first = columns_.size();
+    for (const TColumn &column : bars)
+        AddColumn(column);
     FlushColumns();
     std::vector<int32_t> found(columns_.size(), 0);
     std::fill(found.begin() + std::ptrdiff_t(first), found.end(), 1);
     counts.resize(columns_.size(), 0);
     if (Covers(found) && Worth(found) < Worth(counts))
         counts = found;
+}
+
+// Two bars re-cut onto two stocks of the same total length whose tie terms add up to
+// less: the stock of the answer stays, its tie-break improves. The pairs come in a fixed
+// order and the work is counted, so more work only goes further along the same moves.
+void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
+    if (work_.TieSwapWork <= 0)
+        return;
+    counts.resize(columns_.size(), 0);
+    struct TBar {
+        int Stock = 0;
+        std::vector<int> Pieces; // one per unit, only the units still wanted
+    };
+    std::vector<TBar> bars;
+    std::vector<int32_t> left(p_.Pieces.size());
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        left[i] = p_.Pieces[i].Demand;
+    std::vector<int64_t> used(p_.Stocks.size(), 0);
+    for (std::size_t j = 0; j < counts.size(); ++j)
+        for (int32_t r = 0; r < counts[j]; ++r) {
+            TBar bar{columns_[j].Stock, {}};
+            for (const auto &[piece, units] : columns_[j].Units)
+                for (int32_t u = 0; u < units && left[std::size_t(piece)] > 0; ++u) {
+                    bar.Pieces.push_back(piece);
+                    --left[std::size_t(piece)];
+                }
+            if (bar.Pieces.empty())
+                continue;
+            ++used[std::size_t(bar.Stock)];
+            bars.push_back(std::move(bar));
+        }
+    // Per pair of stocks, the pairs of the same total length with a lower tie sum, the
+    // lowest first.
+    const std::size_t k = p_.Stocks.size();
+    const auto tie = [&](int s) { return int64_t(p_.Stocks[std::size_t(s)].Tie); };
+    const auto length = [&](int s) { return int64_t(p_.Stocks[std::size_t(s)].Length); };
+    std::vector<std::vector<std::pair<int, int>>> options(k * k);
+    bool anyOption = false;
+    for (const int a : stocks_)
+        for (const int b : stocks_) {
+            if (b < a)
+                continue;
+            std::vector<std::pair<int, int>> &list = options[std::size_t(a) * k + std::size_t(b)];
+            for (const int c : stocks_)
+                for (const int d : stocks_)
+                    if (c <= d && length(c) + length(d) == length(a) + length(b) && tie(c) + tie(d) < tie(a) + tie(b))
+                        list.emplace_back(c, d);
+            std::stable_sort(list.begin(), list.end(), [&](const std::pair<int, int> &x, const std::pair<int, int> &y) {
+                return tie(x.first) + tie(x.second) < tie(y.first) + tie(y.second);
+            });
+            anyOption = anyOption || !list.empty();
+        }
+    if (!anyOption)
+        return;
+    const auto room = [&](int s, int64_t extra) {
+        return !Limited(p_.Stocks[std::size_t(s)]) || used[std::size_t(s)] + extra <= p_.Stocks[std::size_t(s)].Quantity;
+    };
+    int64_t work = 0;
+    bool moved = false, more = true;
+    std::vector<int> both, onC;
+    while (more && work < work_.TieSwapWork && !OutOfTime()) {
+        more = false;
+        for (std::size_t i = 0; i < bars.size() && work < work_.TieSwapWork; ++i) {
+            for (std::size_t j = i + 1; j < bars.size() && work < work_.TieSwapWork; ++j) {
+                const int a = std::min(bars[i].Stock, bars[j].Stock), b = std::max(bars[i].Stock, bars[j].Stock);
+                const std::vector<std::pair<int, int>> &list = options[std::size_t(a) * k + std::size_t(b)];
+                if (list.empty())
+                    continue;
+                --used[std::size_t(a)];
+                --used[std::size_t(b)];
+                bool done = false;
+                for (const auto &[c, d] : list) {
+                    if (!(c == d ? room(c, 2) : room(c, 1) && room(d, 1)))
+                        continue;
+                    both = bars[i].Pieces;
+                    both.insert(both.end(), bars[j].Pieces.begin(), bars[j].Pieces.end());
+                    if (!SplitOnto(both, c, d, onC, work))
+                        continue;
+                    std::vector<int> onD;
+                    std::vector<bool> taken(both.size(), false);
+                    for (const int m : onC)
+                        taken[std::size_t(m)] = true;
+                    std::vector<int> piecesC;
+                    for (std::size_t m = 0; m < both.size(); ++m)
+                        (taken[m] ? piecesC : onD).push_back(both[m]);
+                    bars[i] = TBar{c, std::move(piecesC)};
+                    bars[j] = TBar{d, std::move(onD)};
+                    ++used[std::size_t(c)];
+                    ++used[std::size_t(d)];
+                    done = moved = more = true;
+                    break;
+                }
+                if (!done) {
+                    ++used[std::size_t(a)];
+                    ++used[std::size_t(b)];
+                }
+            }
+        }
+    }
+    if (!moved)
+        return;
+    std::map<std::pair<int, std::vector<std::pair<int, int32_t>>>, std::size_t> index;
+    for (std::size_t j = 0; j < columns_.size(); ++j)
+        index.emplace(std::make_pair(columns_[j].Stock, columns_[j].Units), j);
+    std::vector<std::size_t> chosen;
+    for (const TBar &bar : bars) {
+        std::map<int, int32_t> units;
+        for (const int piece : bar.Pieces)
+            ++units[piece];
+        TColumn column{bar.Stock, std::vector<std::pair<int, int32_t>>(units.begin(), units.end())};
+        const auto key = std::make_pair(column.Stock, column.Units);
+        const auto it = index.find(key);
+        if (it != index.end()) {
+            chosen.push_back(it->second);
+            continue;
+        }
+        const std::size_t j = columns_.size() + pending_.size();
+        index.emplace(key, j);
+        chosen.push_back(j);
+        AddColumn(column);
+    }
+    FlushColumns();
+    std::vector<int32_t> found(columns_.size(), 0);
+    for (const std::size_t j : chosen)
+        ++found[j];
+    if (Covers(found) && Worth(found) < Worth(counts))
+        counts = found;
+}
+
+// The pieces split onto a stock c and a stock d: a subset that fits c whose rest fits d,
+// by the subset sums up to the smaller capacity (each word of them one unit of work).
+// onC: the indexes into pieces of the subset.
+bool TSolver::SplitOnto(const std::vector<int> &pieces, int c, int d, std::vector<int> &onC, int64_t &work) const {
+    onC.clear();
+    bool swapped = false;
+    if (Capacity(d) < Capacity(c)) {
+        std::swap(c, d);
+        swapped = true;
+    }
+    int64_t total = 0;
+    for (const int piece : pieces) {
+        if (!Fits(piece, c) && !Fits(piece, d))
+            return false;
+        total += Size(piece);
+    }
+    const int64_t capC = Capacity(c), capD = Capacity(d);
+    if (total > capC + capD)
+        return false;
+    const int64_t lowest = std::max<int64_t>(0, total - capD); // what c must take at least
+    const std::size_t n = pieces.size(), words = std::size_t(capC / 64 + 1);
+    std::vector<uint64_t> reach((n + 1) * words, 0);
+    reach[0] = 1;
+    for (std::size_t m = 0; m < n; ++m) {
+        uint64_t *next = &reach[(m + 1) * words];
+        const uint64_t *prev = &reach[m * words];
+        std::copy(prev, prev + words, next);
+        const int64_t size = Size(pieces[m]);
+        if (Fits(pieces[m], c) && size <= capC) {
+            std::vector<uint64_t> shifted(prev, prev + words);
+            ShiftOr(shifted, size);
+            for (std::size_t w = 0; w < words; ++w)
+                next[w] |= shifted[w];
+        }
+        work += int64_t(words);
+    }
+    const uint64_t *last = &reach[n * words];
+    int64_t t = -1;
+    for (int64_t v = capC; v >= lowest; --v)
+        if ((last[std::size_t(v / 64)] >> (v % 64)) & 1) {
+            t = v;
+            break;
+        }
+    if (t < 0)
+        return false;
+    std::vector<bool> inC(n, false);
+    for (std::size_t m = n; m-- > 0;) {
+        const uint64_t *prev = &reach[m * words];
+        if ((prev[std::size_t(t / 64)] >> (t % 64)) & 1)
+            continue;
+        inC[m] = true;
+        t -= Size(pieces[m]);
+    }
+    for (std::size_t m = 0; m < n; ++m)
+        if (inC[m] != swapped) {
+            if (!Fits(pieces[m], swapped ? d : c))
+                return false;
+        } else if (!Fits(pieces[m], swapped ? c : d)) {
+            return false;
+        }
+    for (std::size_t m = 0; m < n; ++m)
+        if (inC[m] != swapped)
+            onC.push_back(int(m));
+    return true;
 }
 
 // Whole patterns by Cbc from the answer in hand, within the work's nodes: for the least
@@ -1148,6 +1402,10 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
             reduced -= duals[std::size_t(stockRow_)] * Units(stock);
             keep = reduced <= gap + 1e-6;
         }
+        // In the tie-break the stock is held to the answer's: a pattern that alone would
+        // take the first LP's value beyond it is in no answer.
+        if (keep && tie && counts[j] == 0 && !stockDuals_.empty())
+            keep = ReducedStock(column) <= double(start.Units) - stockLp_ + 1e-6;
         if (keep)
             kept.push_back(int(j));
     }
@@ -1187,7 +1445,8 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     model.setRandomSeed(1234567);
     model.setMaximumNodes(work_.MipNodes);
     // Its iterations cost as much as its columns: a model of many gets fewer.
-    const int64_t iterations = work_.MipIterations * WorkColumns / std::max<int64_t>(WorkColumns, m);
+    const int64_t iterations =
+        (tie ? work_.TieMipIterations : work_.MipIterations) * WorkColumns / std::max<int64_t>(WorkColumns, m);
     model.setStopNumberIterations(int(std::min<int64_t>(iterations, INT32_MAX)));
     // The clock is a ceiling only: the nodes decide the answer.
     model.setUseElapsedTime(true);
@@ -1323,6 +1582,8 @@ TCuttingStockResult TSolver::Run() {
     if (!Setup())
         return result;
     double lpBound = -COIN_DBL_MAX;
+    const int64_t material = MaterialLowerBound(p_);
+    boundUnits_ = material / unit_; // what an exact cover aims at meanwhile
     pruning_ = true;
     pruneLimit_ = std::max(PruneAbove, PrunePerRow * std::size_t(rows_));
     pruneAbove_ = pruneLimit_;
@@ -1340,15 +1601,20 @@ TCuttingStockResult TSolver::Run() {
         if (lpBound >= lp_->objectiveValue() - 1e-9) { // solved to the end: its reduced costs hold
             duals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
             lpValue = lp_->objectiveValue();
+            stockDuals_ = duals;
+            stockLp_ = lpValue;
         }
     }
-    const int64_t bound = std::max<int64_t>(MaterialLowerBound(p_), result.LpBound);
+    const int64_t bound = std::max<int64_t>(material, result.LpBound);
     boundUnits_ = bound / unit_;
     std::vector<int32_t> counts = RoundAndRepair(x);
     if (counts.empty())
         return result;
-    if (Worth(counts).Units > boundUnits_ && !OutOfTime())
-        ExactFill(counts);
+    std::vector<TColumn> bars;
+    if (!coverBars_.empty())
+        TakeBars(coverBars_, counts);
+    else if (Worth(counts).Units > boundUnits_ && !OutOfTime() && ExactCover(work_.ExactFillNodes, bars))
+        TakeBars(bars, counts);
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
         Dive(counts);
     }
@@ -1375,9 +1641,13 @@ TCuttingStockResult TSolver::Run() {
                 tieBound = int64_t(std::ceil(tieLp - 1e-6));
                 tieDuals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
             }
+            if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN))
+                ImproveTieBySwaps(counts);
             if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && !OutOfTime())
                 ImproveByMip(counts, true, tieBounded ? double(tieBound) : -COIN_DBL_MAX, tieDuals,
                              tieBounded ? tieLp : 0.0);
+            if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN))
+                ImproveTieBySwaps(counts); // the MIP's answer may open new ones
         }
     }
     TCuttingStockResult patterns = Patterns(counts);
@@ -1389,18 +1659,6 @@ TCuttingStockResult TSolver::Run() {
     return patterns;
 }
 
-// Sets bit i + shift for every set bit i, in place.
-void ShiftOr(std::vector<uint64_t> &bits, int64_t shift) {
-    const int64_t words = int64_t(bits.size());
-    const int64_t ws = shift / 64;
-    const int bs = int(shift % 64);
-    for (int64_t i = words - 1; i >= ws; --i) {
-        uint64_t add = bits[std::size_t(i - ws)] << bs;
-        if (bs > 0 && i - ws - 1 >= 0)
-            add |= bits[std::size_t(i - ws - 1)] >> (64 - bs);
-        bits[std::size_t(i)] |= add;
-    }
-}
 
 // Martello and Toth's L2 bound on the bars of one capacity: pieces longer than half a bar
 // never share one, and the shorter ones fill what they leave at best exactly.

@@ -377,7 +377,8 @@ void TLengthNestingRun::NestGroup(int t, TWordReader &reader) {
                                    values_.SquaringClearance[t]);
         if (allowance)
             sortLines_ = true;
-        if (length < 0 || int64_t(length) + buffer > longestA || length > MaxNestLength)
+        // A piece of no length fits no count of pieces per bar, so the searches can't take it.
+        if (length <= 0 || int64_t(length) + buffer > longestA || length > MaxNestLength)
             search.AddNonNestable(record, quantity, length, NonNestableTooLong);
         else if (!search.AddLine(record, length, quantity))
             tooManyLines = true;
@@ -411,7 +412,8 @@ void TLengthNestingRun::NestGroup(int t, TWordReader &reader) {
             const int32_t longestB = listB_.empty() ? 0 : listB_.back().Length - buffer;
             for (int i = 0; i < search.NonNestableCount(); ++i) {
                 TNonNestableItem &entry = search.NonNestable(i);
-                if (entry.RecordNumber != 0 && entry.Reason == NonNestableTooLong && entry.Length <= longestB) {
+                if (entry.RecordNumber != 0 && entry.Reason == NonNestableTooLong && entry.Length > 0 &&
+                    entry.Length <= longestB) {
                     search.AddLine(entry.RecordNumber, entry.Length, entry.Quantity);
                     entry.RecordNumber = 0;
                 }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace twk {
-
 
 std::string DriveAndPathOf(const std::string &drive) {
     std::string path = drive;
@@ -74,6 +74,35 @@ std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAn
         if (pump)
             pump();
     }
+}
+
+TDriveScanRun::TDriveScanRun(std::vector<std::string> drives, TDriveReader read, TScanClock now)
+    : drives_(std::move(drives)), read_(std::move(read)), now_(std::move(now)) {}
+
+TDriveScanRun::~TDriveScanRun() {
+    stop_.store(true, std::memory_order_relaxed);
+}
+
+void TDriveScanRun::Start() {
+    worker_.Start([this] {
+        for (const std::string &drive : drives_) {
+            if (stop_.load(std::memory_order_relaxed))
+                return;
+            {
+                std::lock_guard lock(mutex_);
+                ++scanned_.Begun;
+            }
+            const std::optional<TDriveScanResult> result =
+                ScanDriveWithWatchdog(DriveAndPathOf(drive), read_, nullptr, now_);
+            std::lock_guard lock(mutex_);
+            scanned_.Results.push_back(result);
+        }
+    });
+}
+
+TDriveScanRun::TScanned TDriveScanRun::Scanned() const {
+    std::lock_guard lock(mutex_);
+    return scanned_;
 }
 
 int ProposedDriveIndex(const std::vector<int32_t> &installedVersions) {

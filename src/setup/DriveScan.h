@@ -3,9 +3,13 @@
 // folder is read on a thread of its own while a watchdog waits for it; a drive that does
 // not answer in time (a hung network mount) is abandoned: its thread keeps only its own
 // shared state and never reaches the caller again.
+#include "platform/WorkerThread.h"
+
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +40,38 @@ std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAn
                                                       const TDriveReader &read,
                                                       const std::function<void()> &pump,
                                                       const TScanClock &now = nullptr);
+
+// The scan of a list of drives away from the window's thread: one drive after the other,
+// each behind the watchdog. The form starts it and goes back to its own event loop; now and
+// then it takes what has come in, and calls Finish once Running has answered false.
+class TDriveScanRun {
+public:
+    TDriveScanRun(std::vector<std::string> drives, TDriveReader read, TScanClock now);
+    // Stops after the drive being read (a hung one at its watchdog's time) and waits.
+    ~TDriveScanRun();
+    TDriveScanRun(const TDriveScanRun &) = delete;
+    TDriveScanRun &operator=(const TDriveScanRun &) = delete;
+
+    void Start();
+    bool Running() const { return worker_.Running(); }
+    // How many drives the scan has begun, and the result of each drive read so far (none
+    // for an abandoned one), in the drives' order. Complete once Running has answered false.
+    struct TScanned {
+        std::size_t Begun = 0;
+        std::vector<std::optional<TDriveScanResult>> Results;
+    };
+    TScanned Scanned() const;
+    void Finish() { worker_.Finish(); }
+
+private:
+    const std::vector<std::string> drives_;
+    const TDriveReader read_;
+    const TScanClock now_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    TScanned scanned_;
+    TWorkerThread worker_; // last: it waits for the scan before the rest goes
+};
 
 // The drive to propose: the one with the highest installed version, the later one on a
 // tie; the first when none holds a system. Abandoned drives hold none. -1 for no drive.

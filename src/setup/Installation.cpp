@@ -5,6 +5,7 @@
 #include "core/Version.h"
 #include "core/ZipArchive.h"
 #include "platform/Error.h"
+#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 #include "setup/UpgradeExistingData.h"
 
@@ -31,8 +32,6 @@ public:
             return;
         last_ = percent;
         progress_.UpdateTaskGauge(percent);
-        if (percent % 2 == 0)
-            progress_.LetEventsThrough();
         // The ratio spans one step more than the archive's share; the gauge stops at its end.
         progress_.SetOverall(std::min(end_, start_ + static_cast<int>(percent * ratio_)));
     }
@@ -190,7 +189,6 @@ bool DecompressZip(const std::string &archiveName, const std::string &sourceDriv
                              ".");
         }
         reader.reset();
-        progress.LetEventsThrough();
     }
     if (extracted && deleteSourceArchive)
         DeleteFileVerified(archiveFile, true);
@@ -281,7 +279,7 @@ bool ExtractSetupArchives(const std::string &sourceFolder, const std::string &ta
 void RemoveOldProgramFiles(const std::string &targetFolder, TInstallationProgress &progress) {
     const auto remove = [&](std::initializer_list<std::string> masks, int gauge) {
         for (const std::string &mask : masks)
-            DeleteFilesByMask(targetFolder, mask, progress);
+            DeleteFilesByMask(targetFolder, mask, NoEventPump());
         progress.UpdateTaskGauge(gauge);
     };
     remove({"*.Dll"}, 10);
@@ -293,7 +291,7 @@ void RemoveOldProgramFiles(const std::string &targetFolder, TInstallationProgres
             programs.push_back(entry.LinuxName);
     programs.push_back("*.Exe");
     for (const std::string &mask : programs)
-        DeleteFilesByMask(targetFolder, mask, progress);
+        DeleteFilesByMask(targetFolder, mask, NoEventPump());
     progress.UpdateTaskGauge(25);
     remove({"*.Ovr"}, 33);
     remove({"Printer*.Def"}, 36);

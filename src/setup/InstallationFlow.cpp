@@ -5,6 +5,7 @@
 #include "core/Strings2.h"
 #include "core/Version.h"
 #include "core/WindowsServices.h"
+#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 #include "setup/FilePermissions.h"
 #include "setup/SetupDecisions.h"
@@ -78,10 +79,10 @@ bool ProgramFilesCanBeReplaced(const std::string &target) {
 bool CheckAccessRights(const TInstallationChoices &choices, const std::string &target,
                        TInstallationActions &actions, Prompt &prompt) {
     if (!FolderExists(target))
-        return TestFolderAccess(choices.Drive, false, &prompt, actions);
+        return TestFolderAccess(choices.Drive, false, &prompt, NoEventPump());
     if (IsWindowsNTPlatform()) {
         bool grant = choices.SetFilePermissions;
-        if (!grant && !TestFolderAccess(target, true, nullptr, actions))
+        if (!grant && !TestFolderAccess(target, true, nullptr, NoEventPump()))
             grant = prompt.ConfirmYesNo(
                         std::string("The checkbox allowing the setup program to set file permissions was "
                                     "cleared.  However, a test of your system indicates that it is probably "
@@ -91,7 +92,7 @@ bool CheckAccessRights(const TInstallationChoices &choices, const std::string &t
         if (grant)
             actions.SetFilePermissions(target);
     }
-    return TestFolderAccess(target, true, &prompt, actions);
+    return TestFolderAccess(target, true, &prompt, NoEventPump());
 }
 
 bool CreateTargetFolder(const std::string &drive, const std::string &target, Prompt &prompt) {
@@ -119,7 +120,6 @@ std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstall
                                              Prompt &prompt) {
     // 11. The installed version.
     actions.SetStatus("Determining currently installed version...");
-    actions.LetEventsThrough();
     int32_t installedVersion = 0;
     std::string completeVer, releaseDate;
     IdentifyInstalledRelease(target, installedVersion, completeVer, releaseDate);
@@ -131,7 +131,6 @@ std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstall
     }
     // 12.
     actions.SetStatus("Now installing; please wait...");
-    actions.LetEventsThrough();
     // 13. The version decision.
     switch (decision) {
     case TVersionDecision::Upgrade:

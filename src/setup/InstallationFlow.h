@@ -24,8 +24,7 @@ struct TInstallationChoices {
     std::string ShortcutName = "Tarnwick";
 };
 
-// Its events are let through after each status line and during the folder tests.
-class TInstallationActions : public TEventPump {
+class TInstallationActions {
 public:
     virtual ~TInstallationActions() = default;
     virtual void SetStatus(const std::string &text) = 0;

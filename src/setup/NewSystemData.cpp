@@ -8,6 +8,7 @@
 #include "materials/PriceUnits.h"
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
+#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 
 #include <filesystem>
@@ -84,7 +85,7 @@ void CreateInitialData(const std::string &sourceFolder, const std::string &targe
 
     progress.SetStatus("Copying piece mark scheme file...");
     CopyFileWithMessage(FolderAndName(targetFolder, "MkScheme.Tmp"), DefaultMarkSchemeFileName(targetFolder));
-    DeleteFilesByMask(targetFolder, "*.Tmp", progress);
+    DeleteFilesByMask(targetFolder, "*.Tmp", NoEventPump());
     progress.SetOverall(41);
 }
 

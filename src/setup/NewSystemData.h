@@ -3,7 +3,6 @@
 // folders 1 to 52 with their empty job directories, and the system-wide default settings
 // files made from the templates that the primary archive brings (the piece-mark scheme's
 // "MkScheme.Tmp" becomes "MkScheme.Def"; no ".Tmp" file is left).
-#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 
 #include <functional>
@@ -11,9 +10,8 @@
 
 namespace twk {
 
-// What the installation form shows while the worker runs; the steps let its events
-// through now and then.
-class TInstallationProgress : public TEventPump {
+// What the installation form shows while the worker runs.
+class TInstallationProgress {
 public:
     virtual ~TInstallationProgress() = default;
     virtual void SetStatus(const std::string &text) = 0;
@@ -44,7 +42,6 @@ public:
     void UpdateTaskGauge(int) override {}
     void DeactivateTaskGauge() override {}
     void UpdateOverallGauge(int) override {}
-    void LetEventsThrough() override {}
 };
 
 // Extracts the primary archive (the program's own files and the templates "Length.Tmp",

@@ -66,7 +66,7 @@ std::vector<std::string> LoadStyleFilesFromFolder(const std::string &folder) {
 }
 
 bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &DriveAndPathOfStyleFiles,
-                               TEventPump &events, Prompt &prompt) {
+                               Prompt &prompt) {
     const std::optional<fs::path> folder = MakePrivateWorkFolder("TempStyles");
     DriveAndPathOfStyleFiles = folder ? folder->string() : std::string();
     if (!folder)
@@ -89,7 +89,6 @@ bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &Driv
     } catch (...) {
         prompt.ShowError("An error occurred while extracting the contents of archive " + archive + ".");
     }
-    events.LetEventsThrough();
     if (FindFileNameIgnoringCase(DriveAndPathOfStyleFiles, "YellowGraphite.Vsf").empty())
         prompt.ShowError("The system was unable to copy the display style files to " +
                          DriveAndPathOfStyleFiles + "." + "\n\n" +
@@ -106,11 +105,11 @@ std::string UserStateInfoFileName(Prompt &prompt) {
            "/" + kSettingsFileLeafName;
 }
 
-void ApplySetupStyles(const std::string &setupFolder, TEventPump &events, Prompt &prompt) {
+void ApplySetupStyles(const std::string &setupFolder, Prompt &prompt) {
     std::string styleFolder = FolderAndName(setupFolder, "Styles");
     bool extracted = false;
     if (!FolderExists(styleFolder)) {
-        extracted = ExtractStylesToTempFolder(setupFolder, styleFolder, events, prompt);
+        extracted = ExtractStylesToTempFolder(setupFolder, styleFolder, prompt);
     }
     if (!styleFolder.empty())
         LoadStyleFilesFromFolder(styleFolder);
@@ -131,7 +130,7 @@ void ApplySetupStyles(const std::string &setupFolder, TEventPump &events, Prompt
 }
 
 std::string ExtractUserGuide(const std::string &setupFolder, bool useHTML, const std::string &folder,
-                             TEventPump &events, Prompt &prompt) {
+                             Prompt &prompt) {
     const std::string fileName = useHTML ? "UserGuide.Htm" : "UserGuide.Pdf";
     const std::string archive = SetupArchive(setupFolder, "Document.Brk");
     std::optional<TZipReader> reader;
@@ -146,7 +145,6 @@ std::string ExtractUserGuide(const std::string &setupFolder, bool useHTML, const
             const TZipEntry &entry = reader->Entries()[i];
             if (!entry.IsFolder && !entry.IsLink && FileNameMatchesMask(entry.Name, fileName)) {
                 reader->ExtractEntry(i, folder);
-                events.LetEventsThrough();
                 const std::string path = FolderAndName(folder, entry.Name);
                 if (FileExists(path))
                     return path;

@@ -2,7 +2,6 @@
 // What the setup program's shell does apart from its window: the display styles of the
 // distribution and the user's own style, and the user's guide. Whatever it unpacks goes
 // into a private folder of its own (mode 0700), removed again when it is no longer needed.
-#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 
 #include <filesystem>
@@ -25,7 +24,7 @@ std::vector<std::string> LoadStyleFilesFromFolder(const std::string &folder);
 // parameter; false (empty parameter) when no folder could be made. Archive failures and
 // a missing "YellowGraphite.Vsf" are shown; the start goes on.
 bool ExtractStylesToTempFolder(const std::string &setupFolder, std::string &DriveAndPathOfStyleFiles,
-                               TEventPump &events, Prompt &prompt);
+                               Prompt &prompt);
 
 // The user's settings file of the installed system named by the stored location:
 // location/TWKUsers/<user folder>/StateInfo.Ini; empty when no location is stored.
@@ -33,12 +32,12 @@ std::string UserStateInfoFileName(Prompt &prompt);
 
 // The styles of the distribution (its "Styles" folder, or "Styles.Brk" unpacked and
 // removed again) and the style the user chose in the main program ("Cyan Dusk" when none).
-void ApplySetupStyles(const std::string &setupFolder, TEventPump &events, Prompt &prompt);
+void ApplySetupStyles(const std::string &setupFolder, Prompt &prompt);
 
 // "UserGuide.Htm" or "UserGuide.Pdf" from setupFolder/Document.Brk into folder; the
 // document's path, or empty after its error box.
 std::string ExtractUserGuide(const std::string &setupFolder, bool useHTML, const std::string &folder,
-                             TEventPump &events, Prompt &prompt);
+                             Prompt &prompt);
 
 // Shown by the Acrobat command: this distribution brings no PDF viewer installer.
 std::string AcrobatReaderNotPresentMessage();

@@ -14,6 +14,7 @@
 #include "nesting/NestMod1.h"
 #include "nesting/NestMod3.h"
 #include "platform/Error.h"
+#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 #include "setup/Installation.h"
 
@@ -54,8 +55,8 @@ std::string OldFolderListFileName(const std::string &systemFolder) {
     return exact;
 }
 
-// The gauge of the long loops, updated and pumped only as often as a tree of 9,999
-// folders of 9,999 jobs can afford.
+// The gauge of the long loops, updated only as often as a tree of 9,999 folders of 9,999
+// jobs can afford.
 class TLoopGauge {
 public:
     explicit TLoopGauge(TInstallationProgress &progress) : progress_(progress) {}
@@ -63,21 +64,15 @@ public:
     // Loops over folders and jobs 1 to 52.
     void Small(int folder, int job) {
         Show(static_cast<int64_t>(folder) * 52 + job, 2704);
-        if (job == 26 && folder % 5 == 0)
-            progress_.LetEventsThrough();
     }
     // Loops over folders and jobs 1 to 9,999.
     void Large(int folder, int job) {
         if (job == 1 || job % 5 == 0 || job == ListSlotCount)
             Show(static_cast<int64_t>(folder) * ListSlotCount + job, 99980001);
-        if (job == ListSlotCount || (job % 25 == 0 && folder % 5 == 0))
-            progress_.LetEventsThrough();
     }
     void LargeFolderDone(int folder) {
         if (folder == 1 || folder % 5 == 0 || folder == ListSlotCount)
             Show(static_cast<int64_t>(folder) * ListSlotCount + ListSlotCount, 99980001);
-        if (folder % 50 == 0)
-            progress_.LetEventsThrough();
     }
 
 private:
@@ -340,8 +335,9 @@ void UpgradeJobFiles(TUpgradeRun &run) {
 
 } // namespace
 
-std::string OldSortDataFileName(const std::string &systemFolder, int folderNumber) {
-    return FolderAndName(systemFolder, std::string("SortDat") + JobNumberToCharacterCode(folderNumber));
+std::string OldSortDataFileName(const std::string &systemFolder, int folderNumber, Prompt &report) {
+    return FolderAndName(systemFolder,
+                         std::string("SortDat") + JobNumberToCharacterCode(folderNumber, report));
 }
 
 std::string OldDataBackupFolder(const std::string &systemFolder, int installedVersion) {
@@ -406,21 +402,21 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
     for (int folder = 1; folder <= kOldLayoutFolders; ++folder) {
         CreateJobFolder(systemFolder, folder, prompt);
         if (folder <= slots) {
-            std::string oldFolder = OldSortDataFileName(systemFolder, folder);
+            std::string oldFolder = OldSortDataFileName(systemFolder, folder, prompt);
             const std::string found =
                 FindFileNameIgnoringCase(systemFolder, std::filesystem::path(oldFolder).filename().string());
             if (!found.empty())
                 oldFolder = found;
             const std::string newFolder = DataFolderPath(systemFolder, folder);
             if (FolderExists(oldFolder)) {
-                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, progress, prompt)) {
+                if (CopyFolderTree(oldFolder, newFolder, "*.*", true, NoEventPump(), prompt)) {
                     const std::string kept =
                         FolderAndName(backup, std::filesystem::path(oldFolder).filename().string());
                     if (!FolderExists(kept))
                         CreateDirectoryVerified(kept);
-                    if (CopyFolderTree(oldFolder, kept, "*.*", true, progress, prompt)) {
+                    if (CopyFolderTree(oldFolder, kept, "*.*", true, NoEventPump(), prompt)) {
                         try {
-                            DeleteFolderTree(oldFolder, progress);
+                            DeleteFolderTree(oldFolder, NoEventPump());
                         } catch (const TwkError &) {
                         }
                     }
@@ -431,7 +427,6 @@ void MoveOldFolderDataIntoDataTree(int installedVersion, const std::string &syst
             }
         }
         progress.UpdateTaskGauge(folder * 100 / kOldLayoutFolders);
-        progress.LetEventsThrough();
     }
 }
 
@@ -480,17 +475,15 @@ void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFol
             prompt.ShowError(error.what());
         }
         progress.UpdateTaskGauge(folder * 100 / slots);
-        progress.LetEventsThrough();
     }
 }
 
 void RenameJobFilesToCurrentNames(int installedVersion, const std::string &systemFolder,
-                                  TInstallationProgress &progress) {
+                                  TInstallationProgress &progress, Prompt &prompt) {
     const int slots = OldSlots(installedVersion);
     for (int folder = 1; folder <= slots; ++folder) {
-        UpgradeFolderNestingAndKeyFiles(installedVersion, systemFolder, folder);
+        UpgradeFolderNestingAndKeyFiles(installedVersion, systemFolder, folder, prompt);
         progress.UpdateTaskGauge(folder * 100 / slots);
-        progress.LetEventsThrough();
     }
 }
 
@@ -506,11 +499,7 @@ bool UpgradeExistingData(int installedVersion, const std::string &sourceFolder,
             {"Reorganizing data into the new system's format...", MoveOldFolderDataIntoDataTree, 2},
             {"Upgrading Folders.Txt to new file structure...", UpgradeFolderListFile, 3},
             {"Upgrading job directory files to new format...", UpgradeJobDirectoryFiles, 4},
-            {"Renaming files to comply with new format...",
-             [](int version, const std::string &system, TInstallationProgress &gauge, Prompt &) {
-                 RenameJobFilesToCurrentNames(version, system, gauge);
-             },
-             5},
+            {"Renaming files to comply with new format...", RenameJobFilesToCurrentNames, 5},
         };
         for (const auto &step : steps) {
             progress.SetStatus(step.status);

@@ -19,7 +19,7 @@ namespace twk {
 
 // The old per-folder data directory: the system folder + "SortDat" + the folder's
 // character code.
-std::string OldSortDataFileName(const std::string &systemFolder, int folderNumber);
+std::string OldSortDataFileName(const std::string &systemFolder, int folderNumber, Prompt &report);
 // Where the upgrade from release V keeps what it replaces or takes away.
 std::string OldDataBackupFolder(const std::string &systemFolder, int installedVersion);
 
@@ -39,7 +39,7 @@ void UpgradeFolderListFile(int installedVersion, const std::string &systemFolder
 void UpgradeJobDirectoryFiles(int installedVersion, const std::string &systemFolder,
                               TInstallationProgress &progress, Prompt &prompt);
 void RenameJobFilesToCurrentNames(int installedVersion, const std::string &systemFolder,
-                                  TInstallationProgress &progress);
+                                  TInstallationProgress &progress, Prompt &prompt);
 
 // The whole upgrade; false when the primary archive could not be extracted (already
 // shown), which ends the installation. Failures the file layer raises pass on.

@@ -53,15 +53,15 @@ TEST_F(FilesHolderTest, HolderTestsByTheHoldersSharing) {
 TEST_F(FilesHolderTest, AFileHeldThroughTheWholeWaitGivesStatus3AndTheInUseMessage) {
     HolderProcess holder(name, "rw", "none");
     ASSERT_EQ(holder.Status(), "held");
-    TRecordFile file;
-    const std::function<FileOpenStatus()> opens[] = {
-        [&] { return OpenExistingFileWithRetry(name, 1, file); },
-        [&] { return OpenFileExclusiveWithRetry(name, 1, false, true, file); },
-        [&] { return CreateFileExclusiveWithRetry(name, 1, file); },
+    const std::function<FileOpenStatus(TRecordFile &)> opens[] = {
+        [&](TRecordFile &file) { return OpenExistingFileWithRetry(name, 1, file); },
+        [&](TRecordFile &file) { return OpenFileExclusiveWithRetry(name, 1, false, true, file); },
+        [&](TRecordFile &file) { return CreateFileExclusiveWithRetry(name, 1, file); },
     };
     for (const auto &open : opens) {
         PauseCounter pauses;
-        EXPECT_EQ(open(), kFileHeldByAnotherUser);
+        TRecordFile file(pauses);
+        EXPECT_EQ(open(file), kFileHeldByAnotherUser);
         EXPECT_EQ(pauses.longPauses, 18);
         EXPECT_EQ(pauses.shortPauses, 0);
         EXPECT_FALSE(file.IsOpen());
@@ -84,7 +84,7 @@ TEST_F(FilesHolderTest, AFileReleasedDuringTheWaitIsOpenedAtTheNextTest) {
         if (n == 3)
             holder->Release();
     };
-    TRecordFile file;
+    TRecordFile file(pauses);
     EXPECT_EQ(OpenFileExclusiveWithRetry(name, 2, true, false, file), kFileOpened);
     EXPECT_EQ(pauses.longPauses, 3);
     EXPECT_EQ(file.FilePos(), 5); // at the end, in records of 2 bytes
@@ -97,8 +97,8 @@ TEST_F(FilesHolderTest, AFileReleasedDuringTheWaitIsOpenedAtTheNextTest) {
 TEST_F(FilesHolderTest, OpensWhileOthersOnlyRead) {
     HolderProcess reader(name, "r", "r");
     ASSERT_EQ(reader.Status(), "held");
-    TRecordFile file;
     PauseCounter pauses;
+    TRecordFile file(pauses);
     ASSERT_EQ(OpenExistingFileWithRetry(name, 1, file), kFileOpened);
     EXPECT_EQ(pauses.longPauses + pauses.shortPauses, 0);
     EXPECT_EQ(file.OpenMode(), kOpenReadDenyWrite);
@@ -113,15 +113,15 @@ TEST_F(FilesHolderTest, OpensWhileOthersOnlyRead) {
 }
 
 TEST_F(FilesHolderTest, MissingFilesAndOtherFailures) {
-    TRecordFile file;
     PauseCounter pauses;
+    TRecordFile file(pauses);
     EXPECT_EQ(OpenExistingFileWithRetry(dir / "missing.dat", 1, file), kFileNotFound);
     EXPECT_EQ(OpenFileExclusiveWithRetry(dir / "missing.dat", 1, false, false, file), kFileNotFound);
     // A name that cannot be opened for another reason is a failed open at once, not a
     // file held by another user.
     const std::string dangling = dir / "dangling.dat";
     ASSERT_EQ(symlink((dir / "nowhere").c_str(), dangling.c_str()), 0);
-    EXPECT_FALSE(FileIsLockedInSomeSharingMode(dangling));
+    EXPECT_FALSE(FileIsLockedInSomeSharingMode(dangling, pauses));
     EXPECT_EQ(OpenExistingFileWithRetry(dangling, 1, file), kFileOpenFailed);
     EXPECT_EQ(OpenFileExclusiveWithRetry(dangling, 1, false, true, file), kFileOpenFailed);
     EXPECT_EQ(pauses.longPauses + pauses.shortPauses, 0);
@@ -131,8 +131,8 @@ TEST_F(FilesHolderTest, MissingFilesAndOtherFailures) {
 TEST_F(FilesHolderTest, FileWithoutPermissionIsAFailedOpenAtOnce) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file, so a file without permission cannot be made";
-    TRecordFile file;
     PauseCounter pauses;
+    TRecordFile file(pauses);
     chmod(name.c_str(), 0);
     EXPECT_EQ(OpenExistingFileWithRetry(name, 1, file), kFileOpenFailed);
     EXPECT_EQ(pauses.longPauses + pauses.shortPauses, 0);

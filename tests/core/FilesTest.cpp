@@ -58,95 +58,105 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
 
     struct Case {
         const char *what;
-        std::function<void()> action;
+        std::function<void(PauseCounter &)> action;
         std::string message;
         int shortPauses;
         int longPauses;
     };
-    TRecordFile closedFile(missing);
-    TTextFile textFile;
     const std::vector<Case> cases = {
         {"reset typed",
-         [&] {
-             TRecordFile f(missing);
+         [&](PauseCounter &p) {
+             TRecordFile f(missing, p);
              SafeResetTypedFile(f, 1);
          },
          "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
         {"reset text",
-         [&] {
-             TTextFile f(missing);
+         [&](PauseCounter &p) {
+             TTextFile f(missing, p);
              SafeResetTextFile(f);
          },
          "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
         {"rewrite typed",
-         [&] {
-             TRecordFile f(noFolder);
+         [&](PauseCounter &p) {
+             TRecordFile f(noFolder, p);
              SafeRewriteTypedFile(f, 1);
          },
          "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0,
          0},
         {"rewrite text",
-         [&] {
-             TTextFile f(noFolder);
+         [&](PauseCounter &p) {
+             TTextFile f(noFolder, p);
              SafeRewriteTextFile(f);
          },
          "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0,
          0},
         {"append text",
-         [&] {
-             TTextFile f(missing);
+         [&](PauseCounter &p) {
+             TTextFile f(missing, p);
              SafeAppendTextFile(f);
          },
          "The following file could not be opened with Append: " + LB + missing + Tail(ENOENT) + Missing, 0,
          0},
-        {"close typed", [&] { SafeCloseUntypedFile(closedFile); },
+        {"close typed",
+         [&](PauseCounter &p) {
+             TRecordFile f(missing, p);
+             SafeCloseUntypedFile(f);
+         },
          "The following file could not be closed: " + LB + missing + Tail(EBADF), 0, 17},
         {"close text",
-         [&] {
-             TTextFile f(missing);
+         [&](PauseCounter &p) {
+             TTextFile f(missing, p);
              SafeCloseTextFile(f);
          },
          "The following file could not be closed: " + LB + missing + Tail(EBADF), 0, 17},
-        {"seek", [&] { SafeSeek(closedFile, 3); },
+        {"seek",
+         [&](PauseCounter &p) {
+             TRecordFile f(missing, p);
+             SafeSeek(f, 3);
+         },
          "A Seek within following file failed: " + LB + missing + Tail(EBADF), 0, 17},
         {"truncate read-only",
-         [&] {
-             TRecordFile f(plainFile);
+         [&](PauseCounter &p) {
+             TRecordFile f(plainFile, p);
              f.Reset(1, kOpenReadShared);
              SafeTruncate(f);
          },
          "A Truncate operation on the following file failed: " + LB + plainFile + Tail(EBADF), 0, 17},
-        {"erase", [&] { EraseFileVerified(closedFile, missing); },
+        {"erase",
+         [&](PauseCounter &p) {
+             TRecordFile f(missing, p);
+             EraseFileVerified(f, missing);
+         },
          "Could not erase the following file: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
-        {"delete", [&] { DeleteFileVerified(missing, true); },
+        {"delete", [&](PauseCounter &p) { DeleteFileVerified(missing, true, p); },
          "Could not delete the file " + missing + " as it does not exist.", 0, 0},
-        {"rename", [&] { RenameFileVerified(missing, target, true); },
+        {"rename", [&](PauseCounter &p) { RenameFileVerified(missing, target, true, p); },
          "The file " + missing + " could not be renamed to " + target + "." + Tail(ENOENT) + Missing, 0, 0},
-        {"copy", [&] { CopyFileWithMessage(missing, target); },
+        {"copy", [&](PauseCounter &p) { CopyFileWithMessage(missing, target, p); },
          "An error occurred while attempting to copy " + missing + " to " + target + "." + Tail(ENOENT) +
              Missing,
          0, 0},
-        {"create directory", [&] { CreateDirectoryVerified(noFolder); },
+        {"create directory", [&](PauseCounter &p) { CreateDirectoryVerified(noFolder, p); },
          "Could not create the following directory: " + LB + noFolder + Tail(ENOENT) + Missing, 0, 0},
-        {"force directories", [&] { ForceDirectoriesVerified(plainFile + "/sub"); },
+        {"force directories", [&](PauseCounter &p) { ForceDirectoriesVerified(plainFile + "/sub", p); },
          "Could not create the directory " + plainFile + "/sub", 0, 0}, // a file where a folder should be
-        {"remove missing directory", [&] { RemoveDirectoryVerified(missing); },
+        {"remove missing directory", [&](PauseCounter &p) { RemoveDirectoryVerified(missing, p); },
          "Could not remove the directory " + missing + " as it does not exist.", 0, 0},
-        {"remove full directory", [&] { RemoveDirectoryVerified(notEmpty); },
+        {"remove full directory", [&](PauseCounter &p) { RemoveDirectoryVerified(notEmpty, p); },
          "Could not remove the directory " + notEmpty +
              ", and it has been verified that it does still exist.",
          0, 17},
-        {"change directory", [&] { ChangeDirectoryVerified(missing); },
+        {"change directory", [&](PauseCounter &p) { ChangeDirectoryVerified(missing, p); },
          "Could not switch into the following directory: " + LB + missing + "." + Tail(ENOENT) + Missing, 0,
          0},
-        {"get attributes", [&] { GetFileAttributesVerified(missing); },
+        {"get attributes", [&](PauseCounter &p) { GetFileAttributesVerified(missing, p); },
          "Could not get file attributes of " + missing, 0, 0},
-        {"set attributes", [&] { SetFileAttributesVerified(missing, faReadOnly); },
+        {"set attributes", [&](PauseCounter &p) { SetFileAttributesVerified(missing, faReadOnly, p); },
          "Could not get file attributes of " + missing, 0, 0},
     };
     for (const Case &c : cases) {
         PauseCounter pauses;
-        EXPECT_EQ(MessageOf(c.action), c.message) << c.what;
+        EXPECT_EQ(MessageOf([&] { c.action(pauses); }), c.message) << c.what;
         EXPECT_EQ(pauses.shortPauses, c.shortPauses) << c.what;
         EXPECT_EQ(pauses.longPauses, c.longPauses) << c.what;
     }
@@ -169,23 +179,23 @@ TEST(FilesTest, AnAttemptThatSucceedsLaterEndsTheRetries) {
     TempDir dir;
     const std::string name = dir / "late.dat";
     WriteAllBytes(name, "abcd");
-    const TFileFailureInjection injected(EIO, 3);
     PauseCounter pauses;
-    TRecordFile f(name);
+    pauses.Fail(EIO, 3);
+    TRecordFile f(name, pauses);
     SafeResetTypedFile(f, 2);
     EXPECT_EQ(pauses.shortPauses, 3);
     EXPECT_EQ(f.FileSize(), 2);
     SafeCloseUntypedFile(f);
 }
 
-// An injection and a pause watch keep to the thread that made them: another thread's open
-// neither fails nor is counted, and the injection is still whole for its own thread.
-TEST(FilesTest, InjectionsAndPauseWatchesKeepToTheirThread) {
+// A policy's failures and counts keep to the files it is handed to: another thread's open
+// of the same file neither fails nor is counted, and the failure is still whole for its own.
+TEST(FilesTest, InjectionsAndPauseCountsKeepToTheirFiles) {
     TempDir dir;
     const std::string name = dir / "own.dat";
     WriteAllBytes(name, "abcd");
-    const TFileFailureInjection injected(EIO, 1);
     PauseCounter pauses;
+    pauses.Fail(EIO, 1);
     std::string otherThread;
     std::thread([&] {
         otherThread = MessageOf([&] {
@@ -196,7 +206,7 @@ TEST(FilesTest, InjectionsAndPauseWatchesKeepToTheirThread) {
     }).join();
     EXPECT_EQ(otherThread, "(no exception)");
     EXPECT_EQ(pauses.shortPauses, 0);
-    TRecordFile f(name);
+    TRecordFile f(name, pauses);
     SafeResetTypedFile(f, 1);
     EXPECT_EQ(pauses.shortPauses, 1);
     SafeCloseUntypedFile(f);
@@ -242,15 +252,12 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
         {EIO, 17, ""},
     };
     for (const Case &c : cases) {
-        TRecordFile f(name);
+        PauseCounter pauses;
+        TRecordFile f(name, pauses);
         SafeRewriteTypedFile(f, 1);
         SafeBlockWrite(f, "data", 4);
-        PauseCounter pauses;
-        std::string message;
-        {
-            const TFileFailureInjection injected(c.code, 100);
-            message = MessageOf([&] { SafeCloseUntypedFile(f); });
-        }
+        pauses.Fail(c.code, 100);
+        const std::string message = MessageOf([&] { SafeCloseUntypedFile(f); });
         EXPECT_EQ(message, "The following file could not be closed: " + LB + name + Tail(c.code) +
                                (c.words.empty() ? "" : DLB + c.words))
             << std::strerror(c.code);
@@ -261,7 +268,7 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
     const std::string tooLong = dir / std::string(300, 'n');
     PauseCounter pauses;
     EXPECT_EQ(MessageOf([&] {
-                  TRecordFile f(tooLong);
+                  TRecordFile f(tooLong, pauses);
                   SafeRewriteTypedFile(f, 1);
               }),
               "The following file could not be opened with Rewrite: " + LB + tooLong + Tail(ENAMETOOLONG) +
@@ -276,25 +283,25 @@ TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
     const std::string name = dir / "stale.dat";
     WriteAllBytes(name, "abcd");
     {
-        const TFileFailureInjection injected(ESTALE, 1);
         PauseCounter pauses;
-        TRecordFile f(name);
+        pauses.Fail(ESTALE, 1);
+        TRecordFile f(name, pauses);
         SafeResetTypedFile(f, 1);
         EXPECT_EQ(pauses.shortPauses, 0);
         EXPECT_EQ(f.FileSize(), 4);
         SafeCloseUntypedFile(f);
     }
     {
-        const TFileFailureInjection injected(ESTALE, 3);
         PauseCounter pauses;
-        TRecordFile f(name);
+        pauses.Fail(ESTALE, 3);
+        TRecordFile f(name, pauses);
         SafeResetTypedFile(f, 1);
         EXPECT_EQ(pauses.shortPauses, 2);
         SafeCloseUntypedFile(f);
     }
-    const TFileFailureInjection injected(ESTALE, 18);
     PauseCounter pauses;
-    TRecordFile f(name);
+    pauses.Fail(ESTALE, 18);
+    TRecordFile f(name, pauses);
     EXPECT_EQ(
         MessageOf([&] { SafeResetTypedFile(f, 1); }),
         "The following file could not be opened with Reset: " + LB + name + Tail(ESTALE) + DLB +
@@ -314,10 +321,10 @@ TEST(FilesTest, EveryPauseIsShownAsAWait) {
     const std::string name = dir / "held.dat";
     WriteAllBytes(name, "abcd");
     SetRetryWaitDisplay(&display);
-    const TFileFailureInjection injected(EIO, 2);
     PauseCounter pauses;
+    pauses.Fail(EIO, 2);
     pauses.onPause = [&](int) { display.openAtPause += display.begins - display.ends; };
-    TRecordFile f(name);
+    TRecordFile f(name, pauses);
     SafeResetTypedFile(f, 1);
     SetRetryWaitDisplay(nullptr);
     SafeCloseUntypedFile(f);
@@ -331,12 +338,12 @@ TEST(FilesTest, ShortReadsAreRetriedFromTheSamePositionThenFail) {
     TempDir dir;
     const std::string name = dir / "short.dat";
     WriteAllBytes(name, "0123456789");
-    TRecordFile f(name);
+    PauseCounter pauses, arriving;
+    TRecordFile f(name, pauses);
     SafeResetTypedFile(f, 1, kOpenReadShared);
     SafeSeek(f, 5);
     char buffer[8] = {};
     {
-        PauseCounter pauses;
         std::string message = MessageOf([&] { SafeBlockRead(f, buffer, 8); });
         EXPECT_EQ(message, "A BlockRead from the following file failed: " + LB + name + DLB +
                                "Standard exception message: Read beyond end of file" + DLB +
@@ -346,24 +353,24 @@ TEST(FilesTest, ShortReadsAreRetriedFromTheSamePositionThenFail) {
     }
     // Data that arrives during the pauses is read from where the read began.
     SafeSeek(f, 5);
-    PauseCounter pauses;
-    pauses.onPause = [&](int n) {
+    f.UsePolicy(arriving);
+    arriving.onPause = [&](int n) {
         if (n == 2)
             WriteAllBytes(name, "0123456789ABC");
     };
     SafeBlockRead(f, buffer, 8);
     EXPECT_EQ(std::string(buffer, 8), "56789ABC");
     EXPECT_EQ(f.FilePos(), 13);
-    EXPECT_EQ(pauses.shortPauses, 2);
+    EXPECT_EQ(arriving.shortPauses, 2);
 }
 
 TEST(FilesTest, AReadErrorOtherThanAShortReadPassesAtOnce) {
     TempDir dir;
     const std::string name = dir / "writeonly.dat";
     WriteAllBytes(name, "0123456789");
-    TRecordFile f(name);
-    SafeResetTypedFile(f, 1, kOpenWriteExclusive);
     PauseCounter pauses;
+    TRecordFile f(name, pauses);
+    SafeResetTypedFile(f, 1, kOpenWriteExclusive);
     char buffer[4];
     EXPECT_EQ(MessageOf([&] { SafeBlockRead(f, buffer, 4); }), SystemText(EBADF));
     EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
@@ -373,12 +380,12 @@ TEST(FilesTest, ShortWritesAreRepeatedFromTheRememberedPositionThenFail) {
     TempDir dir;
     const std::string name = dir / "short-write.dat";
     const std::string data(200000, 'w');
-    TRecordFile f(name);
+    PauseCounter pauses, lifted;
+    TRecordFile f(name, pauses);
     SafeRewriteTypedFile(f, 1);
     SafeBlockWrite(f, "head", 4);
     {
         FileSizeLimit limit(100000);
-        PauseCounter pauses;
         EXPECT_EQ(MessageOf([&] { SafeBlockWrite(f, data.data(), std::uint32_t(data.size())); }),
                   "A BlockWrite to the following file failed: " + LB + name + DLB +
                       "Standard exception message: AmtTransferred does not match Count after BlockWrite." +
@@ -390,13 +397,13 @@ TEST(FilesTest, ShortWritesAreRepeatedFromTheRememberedPositionThenFail) {
     SafeSeek(f, 4);
     {
         FileSizeLimit limit(100000);
-        PauseCounter pauses;
-        pauses.onPause = [&](int n) {
+        f.UsePolicy(lifted);
+        lifted.onPause = [&](int n) {
             if (n == 2)
                 limit.Lift();
         };
         SafeBlockWrite(f, data.data(), std::uint32_t(data.size()));
-        EXPECT_EQ(pauses.shortPauses, 2);
+        EXPECT_EQ(lifted.shortPauses, 2);
     }
     SafeCloseUntypedFile(f);
     EXPECT_EQ(ReadAllBytes(name), "head" + data);
@@ -410,7 +417,7 @@ TEST(FilesTest, DeleteRenameAndTheirFlags) {
     WriteAllBytes(b, "old");
     {
         PauseCounter pauses;
-        EXPECT_EQ(MessageOf([&] { RenameFileVerified(a, b, false); }),
+        EXPECT_EQ(MessageOf([&] { RenameFileVerified(a, b, false, pauses); }),
                   "The file " + a + " could not be renamed to " + b + "." + Tail(EEXIST));
         EXPECT_EQ(pauses.shortPauses, 17);
         EXPECT_EQ(ReadAllBytes(b), "old");
@@ -422,11 +429,11 @@ TEST(FilesTest, DeleteRenameAndTheirFlags) {
     // A read-only file goes at the first attempt (on Linux the folder decides).
     chmod(b.c_str(), 0444);
     PauseCounter pauses;
-    DeleteFileVerified(b, true);
+    DeleteFileVerified(b, true, pauses);
     EXPECT_FALSE(std::filesystem::exists(b));
     EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
 
-    DeleteFileIfExists(b, true); // nothing there: no pauses, no error
+    DeleteFileIfExists(b, true, pauses); // nothing there: no pauses, no error
     EXPECT_EQ(pauses.longPauses, 0);
 }
 
@@ -480,8 +487,8 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     EXPECT_EQ(FileAgeWithRetry(file), -1);
     PauseCounter pauses;
-    EXPECT_EQ(FileAgeWithRetry(dir / "missing"), -1);
-    EXPECT_EQ(FileSetDateWithRetry(dir / "missing", packed), ENOENT);
+    EXPECT_EQ(FileAgeWithRetry(dir / "missing", pauses), -1);
+    EXPECT_EQ(FileSetDateWithRetry(dir / "missing", packed, pauses), ENOENT);
     EXPECT_EQ(pauses.shortPauses, 0); // a missing file on a local disk does not come by waiting
 }
 

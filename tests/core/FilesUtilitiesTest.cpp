@@ -313,9 +313,9 @@ TEST(FilesUtilitiesTest, DeleteFileIfPresentRaisesOnlyOnARealFailure) {
     for (const bool clearReadOnly : {true, false}) {
         WriteAllBytes(name, "x");
         chmod(name.c_str(), 0444);
-        DeleteFileIfPresent(name, clearReadOnly);
+        DeleteFileIfPresent(name, clearReadOnly, pauses);
         EXPECT_FALSE(fs::exists(name));
-        DeleteFileIfPresent(name, clearReadOnly); // absent: nothing to do
+        DeleteFileIfPresent(name, clearReadOnly, pauses); // absent: nothing to do
     }
     EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
 
@@ -399,7 +399,7 @@ TEST(FilesUtilitiesTest, SetupCopiesAndRenames) {
     {
         ScopedScriptedPrompt prompt;
         PauseCounter pauses;
-        EXPECT_FALSE(CopyFileWithRetries(source.str(), target.str(), "missing", true, *prompt));
+        EXPECT_FALSE(CopyFileWithRetries(source.str(), target.str(), "missing", true, *prompt, pauses));
         EXPECT_EQ(pauses.longPauses, 17);
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{"The file missing could not be copied from " +
                                                                source.str() + " to " + target.str() + "."});
@@ -413,10 +413,11 @@ TEST(FilesUtilitiesTest, SetupCopiesAndRenames) {
     fs::create_directory(target / "Taken");
     WriteAllBytes(target / "Taken" / "x", "");
     PauseCounter pauses;
-    EXPECT_EQ(
-        MessageOf([&] { RenameDirectoryVerified((target / "Docs").string(), (target / "Taken").string()); }),
-        "Could not rename the directory " + (target / "Docs").string() + " to " +
-            (target / "Taken").string());
+    EXPECT_EQ(MessageOf([&] {
+                  RenameDirectoryVerified((target / "Docs").string(), (target / "Taken").string(), pauses);
+              }),
+              "Could not rename the directory " + (target / "Docs").string() + " to " +
+                  (target / "Taken").string());
     EXPECT_EQ(pauses.shortPauses, 17);
 }
 

@@ -2,6 +2,7 @@
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/JobTestData.h"
+#include "core/RetryTestSupport.h"
 #include "core/SafeSave.h"
 #include "platform/Prompt.h"
 
@@ -18,14 +19,6 @@ using twk::test::TempDir;
 using twk::test::WriteAllBytes;
 
 namespace {
-
-int CountPauses(void (*body)(void *), void *context) {
-    static int pauses;
-    pauses = 0;
-    TRetryPauseWatch watch([](RetryPauseKind, void *) { ++pauses; }, nullptr);
-    body(context);
-    return pauses;
-}
 
 class JobFilesTest : public ::testing::Test {
 protected:
@@ -177,19 +170,9 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
     WriteAllBytes(name, whole.substr(0, firstEnd + 10)); // inside the second record
 
     ScopedScriptedPrompt prompt;
-    std::vector<TMaterialItem> read;
-    struct Context {
-        std::string name;
-        std::vector<TMaterialItem> *read;
-        Prompt *report;
-    } context{name, &read, &*prompt};
-    const int pauses = CountPauses(
-        [](void *c) {
-            auto *ctx = static_cast<Context *>(c);
-            *ctx->read = ReadItemFile(ctx->name, mtW, ctx->report);
-        },
-        &context);
-    EXPECT_EQ(pauses, 0); // found at once, not after 18 short reads
+    test::PauseCounter pauses;
+    std::vector<TMaterialItem> read = ReadItemFile(name, mtW, &*prompt, pauses);
+    EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0); // found at once, not after 18 short reads
     ASSERT_EQ(read.size(), 2u);
     EXPECT_TRUE(MaterialItemsEqual(read[0], items[0], false));
     EXPECT_EQ(read[1].Remarks, "*** DATA READ ERROR! ***");

@@ -9,8 +9,10 @@
 
 namespace twk::test {
 
-// Counts the pauses of the retrying layer; an optional action runs at each pause.
-class PauseCounter {
+// The retry policy of the tests: counts the pauses of the retrying layer, runs an optional
+// action at each, and makes the next opens and writes of the file objects bound to it fail.
+// It reaches only the files and calls it is handed to.
+class PauseCounter : public TFileRetryPolicy {
 public:
     PauseCounter() = default;
     PauseCounter(const PauseCounter &) = delete;
@@ -19,14 +21,31 @@ public:
     int longPauses = 0;
     std::function<void(int pauseNumber)> onPause;
 
-private:
-    TRetryPauseWatch watch_{&PauseCounter::Observe, this};
-    static void Observe(RetryPauseKind kind, void *context) {
-        auto *self = static_cast<PauseCounter *>(context);
-        (kind == RetryPauseKind::Short ? self->shortPauses : self->longPauses)++;
-        if (self->onPause)
-            self->onPause(self->shortPauses + self->longPauses);
+    enum class Into { OpensAndWrites, WritesOnly };
+    // The next count opens and writes (or writes only) fail with the system error code.
+    void Fail(int systemErrorCode, int count, Into where = Into::OpensAndWrites) {
+        failureCode_ = systemErrorCode;
+        failuresLeft_ = count;
+        intoOpens_ = where == Into::OpensAndWrites;
     }
+
+    void Wait(RetryPauseKind kind) override {
+        (kind == RetryPauseKind::Short ? shortPauses : longPauses)++;
+        if (onPause)
+            onPause(shortPauses + longPauses);
+        TFileRetryPolicy::Wait(kind); // the tests' retry setting makes it take no time
+    }
+    void BeforeFileCall(bool open) override {
+        if (failuresLeft_ <= 0 || (open && !intoOpens_))
+            return;
+        --failuresLeft_;
+        RaiseSystemFileError(failureCode_);
+    }
+
+private:
+    int failureCode_ = 0;
+    int failuresLeft_ = 0;
+    bool intoOpens_ = true;
 };
 
 // The message of the TwkError the action raises; "(no exception)" when it raises none.

@@ -24,7 +24,7 @@ std::string Joined(const std::vector<std::string> &fields) {
 std::vector<std::string> Split(const std::string &line, char delimiter, char encapsulator,
                                bool detect = false) {
     std::vector<std::string> list;
-    ParseDelimitedFields(line, &list, delimiter, encapsulator, false, false, detect);
+    ParseDelimitedFields(line, list, delimiter, encapsulator, false, false, detect);
     return list;
 }
 
@@ -108,22 +108,22 @@ TEST(Strings2, ParseDelimitedFieldsDetectsDoubleQuote) {
 
 TEST(Strings2, ParseDelimitedFieldsTrimsAndReusesList) {
     std::vector<std::string> list = {"1", "2", "3", "4", "5"};
-    ParseDelimitedFields(" a , b ", &list, ',', '\0', true, true, false);
+    ParseDelimitedFields(" a , b ", list, ',', '\0', true, true, false);
     EXPECT_EQ(Joined(list), "[a][b]");
-    ParseDelimitedFields(" a , b ", &list, ',', '\0', true, false, false);
+    ParseDelimitedFields(" a , b ", list, ',', '\0', true, false, false);
     EXPECT_EQ(Joined(list), "[a ][b ]");
-    ParseDelimitedFields(" a , b ", &list, ',', '\0', false, true, false);
+    ParseDelimitedFields(" a , b ", list, ',', '\0', false, true, false);
     EXPECT_EQ(Joined(list), "[ a][ b]");
     // Trimming applies to the unquoted text.
-    ParseDelimitedFields("'  q  ', x", &list, ',', '\'', true, true, false);
+    ParseDelimitedFields("'  q  ', x", list, ',', '\'', true, true, false);
     EXPECT_EQ(Joined(list), "[q][x]");
 }
 
 TEST(Strings2, ParseDelimitedFieldsWithoutListShowsError) {
-    ScopedScriptedPrompt prompt;
-    ParseDelimitedFields("a,b", nullptr, ',', '\0', false, false, false);
-    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
-    EXPECT_EQ(prompt->Texts(PromptKind::Error)[0],
+    ScriptedPrompt prompt;
+    ParseDelimitedFields("a,b", nullptr, ',', '\0', false, false, false, prompt);
+    ASSERT_EQ(prompt.Texts(PromptKind::Error).size(), 1u);
+    EXPECT_EQ(prompt.Texts(PromptKind::Error)[0],
               "ParseDelimitedFields has been called without first creating a string list.");
 }
 

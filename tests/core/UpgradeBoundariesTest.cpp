@@ -187,8 +187,10 @@ TEST(UpgradeBoundaries, RestoredSettingsFilesConvertByTheReleaseThatWroteThem) {
         fs::create_directories(folder);
         // The job's files under the names of its release: one character per job up to 141.
         auto named = [&](const std::string &current) {
-            return c.release <= 141 ? (folder / fs::path(OldStyleJobFileName(current, 1)).filename()).string()
-                                    : current;
+            return c.release <= 141
+                       ? (folder / fs::path(OldStyleJobFileName(current, 1, CurrentPrompt())).filename())
+                             .string()
+                       : current;
         };
         if (c.release <= 141) {
             std::string directory = "J" + std::string(39, ' ');

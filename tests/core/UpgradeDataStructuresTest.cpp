@@ -132,14 +132,16 @@ TEST(UpgradeNamesTest, JobCharactersAndOldNames) {
     const std::pair<int, char> cases[] = {{1, 'A'}, {26, 'Z'}, {27, '0'}, {36, '9'}, {37, '~'}, {44, '{'},
                                           {45, '\''}, {52, '-'}};
     for (const auto &[job, c] : cases)
-        EXPECT_EQ(JobNumberToCharacterCode(job), c) << job;
-    ScopedScriptedPrompt prompt;
-    EXPECT_EQ(JobNumberToCharacterCode(53), 'X');
-    EXPECT_EQ(prompt->Texts(PromptKind::Error),
-              (std::vector<std::string>{"Incorrect job number passed to integer-to-character conversion module."}));
-    EXPECT_EQ(OldStyleJobFileName("/r/Data/Data_0003/Ww_0003", 3), "/r/Data/Data_0003/WwC");
-    EXPECT_EQ(OldStyleJobFileName("/r/Data/Data_0003/Plates_0003.Nst", 3), "/r/Data/Data_0003/PlatesC.Nst");
-    EXPECT_EQ(OldStyleJobFileName("PlatVals._0052", 52), "PlatVals.-");
+        EXPECT_EQ(JobNumberToCharacterCode(job, CurrentPrompt()), c) << job;
+    ScriptedPrompt prompt;
+    EXPECT_EQ(JobNumberToCharacterCode(53, prompt), 'X');
+    EXPECT_EQ(
+        prompt.Texts(PromptKind::Error),
+        (std::vector<std::string>{"Incorrect job number passed to integer-to-character conversion module."}));
+    EXPECT_EQ(OldStyleJobFileName("/r/Data/Data_0003/Ww_0003", 3, CurrentPrompt()), "/r/Data/Data_0003/WwC");
+    EXPECT_EQ(OldStyleJobFileName("/r/Data/Data_0003/Plates_0003.Nst", 3, CurrentPrompt()),
+              "/r/Data/Data_0003/PlatesC.Nst");
+    EXPECT_EQ(OldStyleJobFileName("PlatVals._0052", 52, CurrentPrompt()), "PlatVals.-");
     EXPECT_EQ(RenumberPre125Type(15), 15);
     EXPECT_EQ(RenumberPre125Type(16), 17);
     EXPECT_EQ(RenumberPre125Type(20), 22);

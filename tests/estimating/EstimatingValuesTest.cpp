@@ -306,6 +306,16 @@ TEST_F(EstimatingValuesTransfer, CoatNames) {
     // An unused coat keeps the numbers read, whatever its texts say.
     EXPECT_EQ(result.coat_info[3], GoldenValues().coat_info[3]);
 
+    // Every coat in use, the last one too.
+    texts = EstimatingValuesToTexts(GoldenValues());
+    for (int coat = 3; coat <= MaxCoats; ++coat) {
+        texts.Coats[coat] = texts.Coats[1];
+        texts.Coats[coat][crName] = "Coat " + std::to_string(coat);
+    }
+    ASSERT_EQ(Transfer().Code, 0);
+    EXPECT_EQ(result.coats, 5);
+    EXPECT_EQ(result.coat_info[5].name, "Coat 5");
+
     texts.Coats[2][crName] = std::string(31, 'x');
     error = Transfer();
     EXPECT_EQ(error.Code, 300);

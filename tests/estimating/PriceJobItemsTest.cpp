@@ -96,6 +96,8 @@ TEST(FindMasterPriceListMatch, LinealItemsAndTheirFields) {
     const TMaterialItem bolt = Item(22, 12, 0, In(2));
     EXPECT_EQ(FindMasterPriceListMatch({Record(Item(22, 12, 0, In(3)))}, bolt, 0, false, false), -1);
     EXPECT_EQ(FindMasterPriceListMatch({Record(Item(22, 12, 0, In(2)))}, bolt, 0, false, false), 0);
+    // A metric job keeps bolt lengths in sixteenths too: 32 is 2 in, not 32 mm.
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(22, 12, 0, In(2)))}, bolt, 0, false, true), 0);
 }
 
 TEST(FindMasterPriceListMatch, MiscItemsCompareRemarksIgnoringLetterCase) {
@@ -109,6 +111,10 @@ TEST(FindMasterPriceListMatch, MiscItemsCompareRemarksIgnoringLetterCase) {
     record.Remarks = "ANCHOR PLATE            001250";
     record.ItemLength = In(11);
     EXPECT_EQ(FindMasterPriceListMatch({Record(record)}, misc, 0, false, false), -1);
+    // A metric job's misc length is in mm: 254 mm is the record's 10 in.
+    record.ItemLength = In(10);
+    misc.ItemLength = 254;
+    EXPECT_EQ(FindMasterPriceListMatch({Record(record)}, misc, 0, false, true), 0);
 }
 
 // ---- Typed prices ----
@@ -218,7 +224,6 @@ protected:
     std::vector<TMaterialItem> Read(int job, int type) const { return ReadItemFile(File(job, type), type, nullptr); }
     TPricingOutcome Run(bool automatic, TPriceConfirmationMode mode, bool update, ScriptedPricing &prompter) {
         TPricingSettings settings;
-        settings.AppyingPricesFromMasterPriceList = automatic;
         settings.PriceConfirmationMode = mode;
         settings.UpdateExistingMasterPriceListPrices = update;
         TPricingOutcome outcome;
@@ -429,7 +434,6 @@ TEST_F(PricingWalk, ARunAwayFromTheWindowWaitsForTheAnswer) {
     for (const bool cancel : {false, true}) {
         WriteShapes();
         TPricingSettings settings;
-        settings.AppyingPricesFromMasterPriceList = true;
         settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
         ScriptedPrompt prompt;
         TPricingRun run(TPricingJob{Root(), kFolder, kJob}, TPricingJob{Root(), kFolder, kMaster}, settings,

@@ -67,6 +67,8 @@ TEST(PriceUnits, StoreMiscWeightDigitsPadsOrCutsToThirtyCharacters) {
     EXPECT_EQ(longer, std::string(24, 'x') + "000720");
     twk::StoreMiscWeightDigits(longer, 1100, 56);
     EXPECT_EQ(longer, std::string(24, 'x') + "110056");
+    twk::StoreMiscWeightDigits(longer, 1000, 0);
+    EXPECT_EQ(longer, std::string(24, 'x') + "100000");
 }
 
 TEST(PriceUnits, EstimatingDefaultsRoundTripAndFailuresLeaveErrorUnits) {

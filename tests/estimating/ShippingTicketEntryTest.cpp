@@ -378,6 +378,9 @@ TEST_F(ShippingTicketEntryTest, MovingALine) {
     ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);
     EXPECT_EQ(entry.MoveRefusal(true, 1, 0), OnlyLineCannotMoveUpMessage);
     EXPECT_EQ(entry.MoveRefusal(false, 1, 0), OnlyLineCannotMoveDownMessage);
+    // Nothing selected, or no line current: nothing to refuse.
+    EXPECT_EQ(entry.MoveRefusal(true, 0, 0), "");
+    EXPECT_EQ(entry.MoveRefusal(true, 1, -1), "");
     ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("B1"), "B1", "1").Added);
     EXPECT_EQ(entry.MoveRefusal(true, 2, 0), MoveNeedsSingleSelectionMessage);
     EXPECT_EQ(entry.MoveRefusal(true, 1, 0), TopLineCannotMoveUpMessage);

@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/RetryTestSupport.h"
 #include "mainwindow/JobFixture.h"
 #include "platform/Prompt.h"
 
@@ -292,16 +293,15 @@ class DamagedJobTest : public JobInMemoryTest {
 protected:
     // The message of the read, and the pauses it took.
     std::pair<std::string, int> Open() {
-        static int pauses;
-        pauses = 0;
-        TRetryPauseWatch watch([](RetryPauseKind, void *) { ++pauses; }, nullptr);
+        test::PauseCounter pauses;
         std::string message;
         try {
-            ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt());
+            ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt(),
+                          pauses);
         } catch (const TwkError &error) {
             message = error.message();
         }
-        return {message, pauses};
+        return {message, pauses.shortPauses + pauses.longPauses};
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/RetryTestSupport.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "mainwindow/Main.h"
@@ -137,22 +138,22 @@ TEST_F(MainWindow, QuittingOnAFullDiskAnswersAtOnceNamingTheSettingsFile) {
     NewSystem system;
     ScopedScriptedPrompt prompt;
     DialogScript dialogs;
+    test::PauseCounter pauses;
     TWorkstation workstation;
     auto window = std::make_unique<TfrmMain>(workstation,
                                              std::vector<std::string>{"", system.program, system.data}, "");
     ASSERT_FALSE(window->StartUpFailed());
     const std::string settingsFile = workstation.Settings.SettingsFileName;
     const std::string before = test::ReadAllBytes(settingsFile);
-    int pauses = 0;
     std::chrono::steady_clock::duration elapsed{};
     {
-        TRetryPauseWatch watch([](RetryPauseKind, void *count) { ++*static_cast<int *>(count); }, &pauses);
-        const TFileFailureInjection injected(ENOSPC, 1000, TInjectedFailures::WritesOnly);
+        workstation.FileRetryPolicy = &pauses;
+        pauses.Fail(ENOSPC, 1000, test::PauseCounter::Into::WritesOnly);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(window->close());
         elapsed = std::chrono::steady_clock::now() - start;
     }
-    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
     EXPECT_LT(elapsed, std::chrono::seconds(1));
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_FALSE(errors.empty());
@@ -285,18 +286,13 @@ TEST_F(MainWindow, MutexHeldElsewhereIsTriedFiveTimesThenReported) {
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed().toStdString(), "held");
 
-    int longPauses = 0;
     {
-        auto watch = std::make_unique<TRetryPauseWatch>(
-            [](RetryPauseKind kind, void *count) {
-                if (kind == RetryPauseKind::Long)
-                    ++*static_cast<int *>(count);
-            },
-            &longPauses);
+        test::PauseCounter pauses;
         TWorkstation workstation;
+        workstation.FileRetryPolicy = &pauses;
         TfrmMain window(workstation, {name, system.program, system.data}, "");
         Control<QTimer>(window, "tmrOpenJobAtProgramStartup")->stop(); // no start-up job dialogs mid-test
-        watch.reset();
+        const int longPauses = pauses.longPauses;
         EXPECT_EQ(longPauses, 5);
         EXPECT_FALSE(window.HoldsProgramMutex());
         EXPECT_EQ(prompt->Texts(PromptKind::Error).front(), "Could not create mutex named \"" + name + "\".");

@@ -94,29 +94,34 @@ TEST(CuttingStock, ThreeBarsWithoutWasteWhereFirstFitNeedsFour) {
 
 TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
     // Thirty triples of 1000 exactly: 30 bars and not one fewer. The rounded LP leaves a
-    // residual that greedy cutting spreads over 31; the exact cover finds the 30.
-    const std::vector<std::array<int32_t, 3>> triples = {
+    // residual that greedy cutting spreads over 31; the exact cover finds the 30. A 31st
+    // triple holds the two shortest pieces, so the cover must count both to fill its bar.
+    std::vector<std::array<int32_t, 3>> triples = {
         {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
         {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
         {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
         {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
         {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
-    std::map<int32_t, int32_t> demand;
-    for (const std::array<int32_t, 3> &triple : triples)
-        for (const int32_t length : triple)
-            ++demand[length];
-    std::vector<TCuttingStockPiece> pieces;
-    for (auto it = demand.rbegin(); it != demand.rend(); ++it)
-        pieces.push_back({it->first, it->second});
-    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
-    TCuttingStockWork work;
-    work.DiveNodes = 0;
-    work.MipNodes = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 30000);
-    EXPECT_EQ(result.Bound, 30000);
-    EXPECT_EQ(CheckPatterns(problem, result)[0], 30);
+    for (const int64_t bars : {30, 31}) {
+        if (bars == 31)
+            triples.push_back({600, 210, 190});
+        std::map<int32_t, int32_t> demand;
+        for (const std::array<int32_t, 3> &triple : triples)
+            for (const int32_t length : triple)
+                ++demand[length];
+        std::vector<TCuttingStockPiece> pieces;
+        for (auto it = demand.rbegin(); it != demand.rend(); ++it)
+            pieces.push_back({it->first, it->second});
+        const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
+        TCuttingStockWork work;
+        work.DiveNodes = 0;
+        work.MipNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete);
+        EXPECT_EQ(result.Total, bars * 1000);
+        EXPECT_EQ(result.Bound, bars * 1000);
+        EXPECT_EQ(CheckPatterns(problem, result)[0], bars);
+    }
 }
 
 TEST(CuttingStock, StockQuantitiesHold) {
@@ -179,6 +184,24 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
         EXPECT_EQ(result.TieBound, c.TieTotal) << k;
         EXPECT_TRUE(result.Proven()) << k;
     }
+}
+
+TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
+    // Two 3700s and two 1900s: two 30' (3700 + 1900 each) or a 40' (3700 + 3700) and a 20'
+    // (1900 + 1900), 60' either way, and the 40' is preferred. Without the MIPs the stage
+    // lands on the two 30'; cutting their pieces again onto a 40' and a 20' reaches the
+    // tie-break's bound.
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}},
+                {{3700, 2}, {1900, 2}});
+    TCuttingStockWork work;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 11520);
+    EXPECT_EQ(result.TieTotal, -1);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {2, 1}}));
+    EXPECT_TRUE(result.Proven());
 }
 
 TEST(CuttingStock, MostPreferredStocksAtATotal) {

@@ -180,6 +180,27 @@ TEST_F(LengthOptimizerJob, NoStockLengthsMakeEveryItemNonNestable) {
     EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, -31000, 2, 1, 4, 2, 2, 2, 2, -30000}));
 }
 
+// A piece too long for the stock is listed in its own group, not again in the next.
+TEST_F(LengthOptimizerJob, ANonNestableItemIsListedInItsOwnGroupOnly) {
+    items = {WBeam(5000, 1), WBeam(1920, 1)};
+    items[1].Desc1 = 1410;
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, -31000, 1, 1, 1, 2, 1, 3840, 1, 1, 2,
+                                               -1920, 1920, -31000, 0, -30000}));
+
+    // Nor is it brought back in the next group's second stage: only the second section has
+    // a supplier stock that would hold it.
+    job.InventorySource = TInventorySource::InHouseInventoryThenSupplierStock;
+    TMaterialItem other = WBeam(3840, 5);
+    other.Desc1 = 1410;
+    StockList(InHouseJob, {WBeam(3840, 5), other});
+    other.ItemLength = 7680;
+    StockList(SupplierJob, {other});
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, -31000, 1, 1, 1, 2, 2, 3840, 7680, 1, 2,
+                                               2, -1920, 1920, -31000, 0, -30000}));
+}
+
 TEST_F(LengthOptimizerJob, StandardStocksDropEveryZeroAndSortAscending) {
     values.StockLengths[W][1] = 7680;
     values.StockLengths[W][2] = 0;
@@ -190,6 +211,20 @@ TEST_F(LengthOptimizerJob, StandardStocksDropEveryZeroAndSortAscending) {
     const std::vector<int> words = ResultWords();
     ASSERT_GE(words.size(), 10u);
     EXPECT_EQ(std::vector<int>(words.begin() + 7, words.begin() + 10), (std::vector<int>{2, 3840, 7680}));
+}
+
+// A piece of no length is left out as one that fits no stock, in the second stage too: the
+// searches count the pieces a bar holds, and it would have no such count.
+TEST_F(LengthOptimizerJob, APieceOfNoLengthIsNotNested) {
+    items = {WBeam(1920, 1), WBeam(0, 2)};
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, 1, 1, 1, -1920, 1920, -31000, 1, 2, 2, 2,
+                                               -30000}));
+    job.InventorySource = TInventorySource::InHouseInventoryThenStandardStocks;
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 3840, 1, 2, 1, -1920, 1920, -31000, 1, 2,
+                                               2, 2, -30000}));
 }
 
 TEST_F(LengthOptimizerJob, ACamberedBeamIsNotNestedNorReadmitted) {
@@ -260,6 +295,19 @@ TEST_F(LengthOptimizerJob, APreferredStockEqualToThePreferredLongestIsKept) {
                                                2, 1, -9216, 384, -31000, 0, -30000}));
 }
 
+// A preferred stock beyond the preferred longest stock gives way to the longest listed stock
+// not beyond it, one of that very length included: six 10' pieces take two 30' bars, not
+// three 20' ones of the same 60'.
+TEST_F(LengthOptimizerJob, APreferredStockBeyondThePreferredLongestGivesWayToTheLongestWithin) {
+    values.StockLengths[W][2] = 5760; // 30'
+    values.PreferredStock[W] = 9600;  // 50'
+    values.PreferredLongestStock = 5760;
+    items = {WBeam(1920, 6)};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 2, 3840, 5760, 2, 1, 1, 1, 1, -5760, 0, 2, 1, 1, 1,
+                                               1, -5760, 0, -31000, 0, -30000}));
+}
+
 TEST_F(LengthOptimizerJob, LimitsAbortTheNestWithTheirMessages) {
     for (int i = 0; i < 1501; ++i)
         items.push_back(WBeam(1000 + i, 1));
@@ -318,6 +366,26 @@ TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
     ASSERT_EQ(second.LimitMessages.size(), 1u);
     EXPECT_THAT(second.LimitMessages[0], HasSubstr("longer than 105'-0 was found for W"));
     EXPECT_TRUE(ResultWords().empty());
+}
+
+// 105'-0 itself is within the limit: a piece of that length is cut from a standard stock of
+// it, then from an in-house one.
+TEST_F(LengthOptimizerJob, OneHundredFiveFeetIsWithinTheLimit) {
+    values.StockLengths[W][1] = 20160;
+    values.PreferredStock[W] = 20160;
+    values.AbsoluteLongestStock = 20160;
+    values.PreferredLongestStock = 20160;
+    items = {WBeam(20160, 1)};
+    Run();
+    EXPECT_TRUE(link.LimitMessages.empty());
+    EXPECT_EQ(ResultWords(),
+              (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 20160, 1, 1, 1, -20160, 0, -31000, 0, -30000}));
+    job.InventorySource = TInventorySource::InHouseInventory;
+    StockList(InHouseJob, {WBeam(20160, 1)});
+    Run();
+    EXPECT_TRUE(link.LimitMessages.empty());
+    EXPECT_EQ(ResultWords(),
+              (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 20160, 1, 2, 1, -20160, 0, -31000, 0, -30000}));
 }
 
 TEST_F(LengthOptimizerJob, ASortedCopyBeyondTheItemFileIsADamagedFile) {

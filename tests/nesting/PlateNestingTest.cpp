@@ -295,6 +295,15 @@ TEST_F(PlateNestingRunTest, OneUsableFirstSheetDropsToOnePass) {
     EXPECT_EQ(placer.QuickSearches, 0);
 }
 
+TEST_F(PlateNestingRunTest, ARepeatedPatternTakesNoMoreSheetsThanItsOwnEntryHas) {
+    // Four pieces of the second entry's size; it has two sheets, the first entry (too small
+    // to hold one) five. The pattern is cut twice and two pieces are left.
+    Job({Plate(4, 768, 1536, 4)}, {Stock(4, 400, 400, 5), Stock(4, 768, 1536, 2)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
+                                           2, 2, 1, 1, 0,   1,   1, L, 1,   1,    2, 3, 0, E, E, E};
+    EXPECT_EQ(Run(), expected);
+}
+
 TEST_F(PlateNestingRunTest, SheetsBeyondTheShopLimitAreKeptForItemsBeyondIt) {
     // Entry 1 (48" x 144") is longer than the shop limit, entry 2 (48" x 96") is not.
     // Two 48" x 72" pieces would fill entry 1 exactly, but no piece is beyond the limit

@@ -323,6 +323,23 @@ TEST(PlatePlacementSearch, ShearTestPassesSmallLayoutsAndRefusesAnEdgeLineThroug
     EXPECT_FALSE(f.search->ShearCutTest());
 }
 
+// A sheet of as many pieces as one can hold, 25 x 20 squares of 10 in a grid: every line
+// runs right across, so it passes.
+TEST(PlatePlacementSearch, ShearTestPassesAFullSheetOfSquares) {
+    Fixture f;
+    f.items = {{10, 10, MaxPiecesPerSheet}};
+    TPlatePlacementInput in = f.Input(250, 200);
+    in.Shearing = true;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    layout.PieceCount = 0;
+    for (int32_t x = 1; x < 250; x += 10)
+        for (int32_t y = 1; y < 200; y += 10)
+            layout.Pieces[layout.PieceCount++] = {1, x, y, 10, 10};
+    ASSERT_EQ(layout.PieceCount, MaxPiecesPerSheet);
+    EXPECT_TRUE(f.search->ShearCutTest());
+}
+
 TEST(PlatePlacementSearch, ShearTestRefusesAPinwheelWhoseLinesChaseEachOtherForEver) {
     // Four pieces turning round a centre square on a 300 x 300 sheet. The down line from
     // the centre's corner (101, 101) stops on the first piece, whose line runs on to the

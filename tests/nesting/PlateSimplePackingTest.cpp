@@ -100,6 +100,19 @@ TEST(PlateSimplePacking, PieceThatFitsNoStockIsLeft) {
     EXPECT_EQ(PackingFault(problem, result), "");
 }
 
+// A piece the stock's own size fills a sheet, laid as it is or turned where the stock allows.
+TEST(PlateSimplePacking, APieceTheSizeOfTheStockFillsASheet) {
+    for (const TSheetFillPiece piece : {TSheetFillPiece{100, 50}, TSheetFillPiece{50, 100}}) {
+        TSimplePackProblem problem;
+        problem.Pieces = {piece};
+        problem.Stocks = {{100, 50, piece.Width == 50, 1}};
+        const TSimplePackResult result = PackBySimpleRules(problem);
+        EXPECT_TRUE(result.Left.empty()) << piece.Width;
+        EXPECT_EQ(result.StockArea, 5000) << piece.Width;
+        EXPECT_EQ(PackingFault(problem, result), "") << piece.Width;
+    }
+}
+
 // A mixed pool on two stocks, one of them turning its pieces, with a kerf: sound layouts by
 // every rule's winner, with and without shearing.
 TEST(PlateSimplePacking, MixedPoolGivesSoundLayouts) {

@@ -125,6 +125,9 @@ TEST(PlateTiling, LayoutsThatSplitByEdgeToEdgeCuts) {
         // Side by side 2 apart: a cut of kerf 2 fits between them, one of kerf 3 does not.
         {{{0, 1, 1, 10, 10}, {0, 13, 1, 10, 10}}, 2, true},
         {{{0, 1, 1, 10, 10}, {0, 13, 1, 10, 10}}, 3, false},
+        // The same one above the other.
+        {{{0, 1, 1, 10, 10}, {0, 1, 13, 10, 10}}, 2, true},
+        {{{0, 1, 1, 10, 10}, {0, 1, 13, 10, 10}}, 3, false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(SplitsByGuillotineCuts(cases[i].Placements, cases[i].Kerf), cases[i].Splits) << i;

@@ -247,6 +247,13 @@ TEST(CostSummary, CoatsCleaningElectrodesShippingAndLabour) {
         "NO FIELD LABOR HOURS WERE SPECIFIED." + CRLF + CRLF +
         "TOTAL JOB COST INCLUDING MATERIALS AND LABOR: $2054 (ROUNDED UP TO NEXT DOLLAR)." + CRLF;
     EXPECT_EQ(text.After("JOB TOTAL:"), expected);
+
+    // Aluminium electrodes are named in the heading.
+    v.welding_rod_metal = 3;
+    SummaryText aluminium;
+    aluminium.PrintCosts(summary);
+    EXPECT_NE(aluminium.Text().find("WELDING ELECTRODE SUMMARY: (ELECTRODES ARE ASSUMED TO BE ALUMINUM)" + CRLF),
+              std::string::npos);
 }
 
 // The 200-line page ends inside the cost summary, which starts with two blank lines: a coat's
@@ -315,21 +322,41 @@ TEST(CostSummary, NothingSpecifiedNamedCoatsAndWholeDollars) {
     EXPECT_NE(text.find("     GALLONS REQUIRED: 1 (ASSUMING"), std::string::npos);
     EXPECT_NE(text.find("PER HOUR OVER 100 SQ. FT. STEEL: 0.00 HOURS." + CRLF), std::string::npos);
 
-    // Stainless needs an area above 0.001 sq. ft. for its note.
-    for (const auto &[stainless, noted] : {std::pair{0.001, false}, std::pair{0.002, true}}) {
-        TJobSummaryInput summary;
-        summary.StainlessSum = stainless;
-        SummaryText costs;
-        costs.PrintCosts(summary);
-        EXPECT_EQ(costs.Text().find("STAINLESS STEEL CLEANING/PREP") != std::string::npos, noted) << stainless;
-    }
-    // So do shop hours for their line.
-    for (const auto &[hours, printed] : {std::pair{0.001, false}, std::pair{0.002, true}}) {
-        SummaryText costs;
-        TSummaryPrintout out = costs.Out();
-        PrintCostSummary(TJobSummaryInput{}, 0, hours, 0, out);
-        EXPECT_EQ(costs.Text().find("NO SHOP LABOR HOURS WERE SPECIFIED.") == std::string::npos, printed) << hours;
-    }
+    // Each amount must pass 0.001 for its line: 0.001 counts as none, 0.002 does not.
+    struct Threshold {
+        const char *what;
+        void (*set)(TJobSummaryInput &, double &shop, double &field, double value);
+        const char *line; // printed only above 0.001
+    };
+    const Threshold thresholds[] = {
+        {"stainless area", [](TJobSummaryInput &s, double &, double &, double v) { s.StainlessSum = v; },
+         "STAINLESS STEEL CLEANING/PREP"},
+        {"shop hours", [](TJobSummaryInput &, double &shop, double &, double v) { shop = v; }, " SHOP HOURS @ $"},
+        {"field hours", [](TJobSummaryInput &, double &, double &field, double v) { field = v; },
+         " FIELD HOURS @ $"},
+        {"steel area", [](TJobSummaryInput &s, double &, double &, double v) { s.SteelSum = v; }, "FOR STEEL."},
+        {"steel cleaning rate",
+         [](TJobSummaryInput &s, double &, double &, double v) {
+             s.SteelSum = 100;
+             s.EstimatingValues.prep_cost_per_sq_ft_steel = v;
+         },
+         "CLEANING COSTS @ "},
+        {"aluminium area", [](TJobSummaryInput &s, double &, double &, double v) { s.AluminumSum = v; },
+         "FOR ALUMINUM."},
+        {"shipping rate",
+         [](TJobSummaryInput &s, double &, double &, double v) { s.EstimatingValues.shipping_cost_per_cwt = v; },
+         "TOTAL SHIPPING COST TO JOB SITE @ $"},
+    };
+    for (const Threshold &t : thresholds)
+        for (const auto &[value, printed] : {std::pair{0.001, false}, std::pair{0.002, true}}) {
+            TJobSummaryInput summary;
+            double shop = 0, field = 0;
+            t.set(summary, shop, field, value);
+            SummaryText costs;
+            TSummaryPrintout out = costs.Out();
+            PrintCostSummary(summary, 0, shop, field, out);
+            EXPECT_EQ(costs.Text().find(t.line) != std::string::npos, printed) << t.what << " " << value;
+        }
 }
 
 } // namespace

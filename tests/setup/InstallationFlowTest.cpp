@@ -29,7 +29,6 @@ public:
     std::string archiveFolder;
 
     void SetStatus(const std::string &text) override { statuses.push_back(text); }
-    void LetEventsThrough() override {}
     void SetFilePermissions(const std::string &target) override { permissionForms.push_back(target); }
     bool BackUpEntireSystem(const std::string &, const std::string &folder,
                             const std::string &name) override {

@@ -24,7 +24,6 @@ public:
     void UpdateTaskGauge(int percent) override { lastTask = percent; }
     void DeactivateTaskGauge() override {}
     void UpdateOverallGauge(int percent) override { overall.push_back(percent); }
-    void LetEventsThrough() override {}
 };
 
 TEST(NewSystemData, DefaultPriceUnitsAreTheTwentyFourBytesOfTheTable) {

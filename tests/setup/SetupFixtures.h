@@ -48,7 +48,6 @@ public:
     void UpdateTaskGauge(int percent) override { task.push_back(percent); }
     void DeactivateTaskGauge() override {}
     void UpdateOverallGauge(int percent) override { overall.push_back(percent); }
-    void LetEventsThrough() override {}
 };
 
 } // namespace twk::test

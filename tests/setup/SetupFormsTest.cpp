@@ -62,6 +62,27 @@ TDriveScanServices FakeDrives(std::vector<std::pair<std::string, int>> full,
     return services;
 }
 
+// The drive scan runs on a worker; the form takes its results from its own event loop.
+void WaitForScan(const TfrmInstallTWK &form) {
+    QDeadlineTimer deadline(30000);
+    while (form.Scanning() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The installation runs on a worker; the form ends it from its own event loop.
+void WaitForInstallation(const TfrmInstallTWK &form) {
+    QDeadlineTimer deadline(30000);
+    while (form.InstallationInProgress && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The same for a form that closes itself once its worker has ended.
+void WaitUntilClosed(const QWidget &form) {
+    QDeadlineTimer deadline(30000);
+    while (form.isVisible() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 TEST(TfrmInstallTWK, ScanProposesTheHighestSystem) {
     const std::pair<std::vector<std::pair<std::string, int>>, const char *> cases[] = {
         {{{"/home/ann", 0}, {"/srv", 150}, {"/net/x", 161}, {"/data", 0}}, "/net/x"},
@@ -71,6 +92,7 @@ TEST(TfrmInstallTWK, ScanProposesTheHighestSystem) {
     };
     for (const auto &[drives, proposed] : cases) {
         TfrmInstallTWK form(nullptr, FakeDrives(drives));
+        WaitForScan(form);
         EXPECT_EQ(form.cbDrive->count(), static_cast<int>(drives.size()));
         EXPECT_EQ(form.cbDrive->currentText().toStdString(), proposed);
         EXPECT_TRUE(form.rbFullInstall->isChecked());
@@ -81,7 +103,9 @@ TEST(TfrmInstallTWK, ScanProposesTheHighestSystem) {
 TEST(TfrmInstallTWK, NoMountMeansNoValidDrives) {
     ScopedScriptedPrompt prompt;
     TfrmInstallTWK form(nullptr, FakeDrives({}));
+    WaitForScan(form);
     form.bInstall->click();
+    WaitForInstallation(form);
     EXPECT_EQ(
         prompt->Texts(PromptKind::Error),
         std::vector<std::string>{"No valid drives onto which Tarnwick can be installed could be found."});
@@ -92,7 +116,9 @@ TEST(TfrmInstallTWK, NoMountMeansNoValidDrives) {
 TEST(TfrmInstallTWK, NetworkClientWithOnlyAnOlderSystemFallsBackToAFullScan) {
     ScopedScriptedPrompt prompt;
     TfrmInstallTWK form(nullptr, FakeDrives({{"/home/ann", 0}, {"/net/old", 150}}, {{"/net/old", 150}}));
+    WaitForScan(form);
     form.rbNetworkClientInstall->click();
+    WaitForScan(form);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{
                   "This option requires the current version of Tarnwick to be loaded on at "
@@ -108,7 +134,9 @@ TEST(TfrmInstallTWK, NetworkClientWithOnlyAnOlderSystemFallsBackToAFullScan) {
 TEST(TfrmInstallTWK, NetworkClientOffersTheCurrentSystems) {
     ScopedScriptedPrompt prompt;
     TfrmInstallTWK form(nullptr, FakeDrives({{"/home/ann", 0}}, {{"/net/a", 150}, {"/net/b", 161}}));
+    WaitForScan(form);
     form.rbNetworkClientInstall->click();
+    WaitForScan(form);
     EXPECT_TRUE(prompt->records.empty());
     EXPECT_EQ(form.InstallationType, TInstallationTypes::NetworkClient);
     EXPECT_EQ(form.cbDrive->count(), 1);
@@ -117,6 +145,7 @@ TEST(TfrmInstallTWK, NetworkClientOffersTheCurrentSystems) {
 
 TEST(TfrmInstallTWK, CannotBeClosedWhileInstalling) {
     TfrmInstallTWK form(nullptr, FakeDrives({{"/home/ann", 0}}));
+    WaitForScan(form);
     form.show();
     form.InstallationInProgress = true;
     form.bCancelOrOk->click();
@@ -127,12 +156,8 @@ TEST(TfrmInstallTWK, CannotBeClosedWhileInstalling) {
     EXPECT_FALSE(form.isVisible());
 }
 
-// A new user's first installation into the home folder's "BRK", then the same again.
-TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
-    TempDir dir;
-    test::ScopedEnv home("HOME", dir.str());
-    test::ScopedEnv data("XDG_DATA_HOME", (dir / "share").string());
-    test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+// A setup folder with the archives a new system needs.
+fs::path MakeSetupFolder(const TempDir &dir) {
     const fs::path setup = dir / "setup";
     fs::create_directories(setup);
     WriteAllBytes(setup / "Ver.Txt", "161\r\n16.1\r\n2026-12-01\r\n");
@@ -150,6 +175,16 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
             WriteAllBytes(staging / file, bytes);
         CreateZipFromFolder((setup / archive).string(), staging.string(), {});
     }
+    return setup;
+}
+
+// A new user's first installation into the home folder's "BRK", then the same again.
+TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
+    TempDir dir;
+    test::ScopedEnv home("HOME", dir.str());
+    test::ScopedEnv data("XDG_DATA_HOME", (dir / "share").string());
+    test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    const fs::path setup = MakeSetupFolder(dir);
     const fs::path target = dir / "home" / "BRK";
     fs::create_directories(dir / "home");
 
@@ -159,7 +194,9 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
         prompt->overwriteAnswers = {OverwriteAnswer::YesToAll};
         TfrmInstallTWK form(nullptr, FakeDrives({{(dir / "home").string(), run == 0 ? 0 : 161}}),
                             TSetupFolders{setup.string(), ""});
+        WaitForScan(form);
         form.bInstall->click();
+        WaitForInstallation(form);
         EXPECT_EQ(form.lblStatus->text().toStdString(), "Installation is complete!") << run;
         EXPECT_EQ(form.ProgramFolder, target.string()) << run;
         EXPECT_FALSE(form.bInstall->isEnabled());
@@ -171,6 +208,36 @@ TEST(TfrmInstallTWK, InstallsIntoTheHomeFolderAndAgain) {
         EXPECT_TRUE(fs::exists(dir / "share/applications/Tarnwick/Tarnwick.desktop"));
         EXPECT_TRUE(fs::exists(dir / "Desktop/Tarnwick.desktop"));
     }
+}
+
+// Over an installed system the user takes the backup: the installation's worker waits
+// while the form shows the backup form, whose own worker writes the archive.
+TEST(TfrmInstallTWK, BacksTheInstalledSystemUpWhenAsked) {
+    TempDir dir;
+    test::ScopedEnv home("HOME", dir.str());
+    test::ScopedEnv data("XDG_DATA_HOME", (dir / "share").string());
+    test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    const fs::path setup = MakeSetupFolder(dir);
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "Documents");
+    for (int run = 0; run < 2; ++run) {
+        ScopedScriptedPrompt prompt;
+        prompt->answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+        prompt->overwriteAnswers = {OverwriteAnswer::YesToAll};
+        TfrmInstallTWK form(nullptr, FakeDrives({{(dir / "home").string(), run == 0 ? 0 : 161}}),
+                            TSetupFolders{setup.string(), ""});
+        WaitForScan(form);
+        form.bInstall->click();
+        EXPECT_TRUE(form.InstallationInProgress);
+        WaitForInstallation(form);
+        EXPECT_EQ(form.lblStatus->text().toStdString(), "Installation is complete!") << run;
+        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty()) << run;
+    }
+    std::vector<std::string> archives;
+    for (const fs::directory_entry &entry : fs::directory_iterator(dir / "Documents"))
+        archives.push_back(entry.path().filename().string());
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_EQ(archives[0].rfind("TWK161Backup", 0), 0u) << archives[0];
 }
 
 TEST(TfrmBackUpEntireSystemToArchive, BacksUpAndCloses) {
@@ -187,6 +254,7 @@ TEST(TfrmBackUpEntireSystemToArchive, BacksUpAndCloses) {
     form.close();
     EXPECT_TRUE(form.isVisible());
     form.PerformBackup();
+    WaitUntilClosed(form);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.SystemSuccessfullyBackedUp);
     EXPECT_EQ(form.RzProgressStatus1->value(), 100);
@@ -204,10 +272,7 @@ TEST(TfrmSetFilePermissions, GrantsOnAWorkerAndCloses) {
     form.close();
     EXPECT_TRUE(form.isVisible());
     form.tmrStartTaskTimer();
-    // The grant runs on a worker; the form closes itself from its own event loop.
-    QDeadlineTimer deadline(10000);
-    while (form.isVisible() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    WaitUntilClosed(form);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.GrantSucceeded());
     struct stat st {};

@@ -64,11 +64,14 @@ public:
         fs::create_directories(root / "TWKUsersOld");
     }
 
-    fs::path OldFolder(int folder) const { return root / ("SortDat" + std::string(1, JobNumberToCharacterCode(folder))); }
+    fs::path OldFolder(int folder) const {
+        return root / ("SortDat" + std::string(1, JobNumberToCharacterCode(folder, CurrentPrompt())));
+    }
     // Where a job file of the current name lived in the old layout.
     fs::path OldJobFile(const std::string &currentName, int job) const {
         const int folder = 1;
-        return OldFolder(folder) / fs::path(OldStyleJobFileName(currentName, job)).filename();
+        return OldFolder(folder) /
+               fs::path(OldStyleJobFileName(currentName, job, CurrentPrompt())).filename();
     }
 };
 
@@ -255,7 +258,7 @@ TEST(UpgradeExistingData, OldListsAndPriceUnitsRefuseDamagedBytes) {
                   "A stream was successfully opened for the " + path +
                       " file, but a problem was encounted while reading from it."}));
     EXPECT_EQ(ReadAllBytes(system / "Estimate.Def"), std::string(24, '\x04'));
-    EXPECT_EQ(OldSortDataFileName("/sys", 27), "/sys/SortDat0");
+    EXPECT_EQ(OldSortDataFileName("/sys", 27, CurrentPrompt()), "/sys/SortDat0");
 }
 
 } // namespace

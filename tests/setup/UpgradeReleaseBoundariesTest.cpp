@@ -71,8 +71,13 @@ public:
                 fs::create_directories(OldFolder(folder));
                 WriteAllBytes(OldFolder(folder) / "Directry", OldList(slots, folder == 1 ? "JOB ONE" : ""));
             }
-            WriteAllBytes(OldFolder(1) / fs::path(OldStyleJobFileName(TypesFileName(r, 1, 1), 1)).filename(), types);
-            WriteAllBytes(OldFolder(1) / fs::path(OldStyleJobFileName(SortedTypeFileName(1, r, 1, 1), 1)).filename(),
+            WriteAllBytes(
+                OldFolder(1) /
+                    fs::path(OldStyleJobFileName(TypesFileName(r, 1, 1), 1, CurrentPrompt())).filename(),
+                types);
+            WriteAllBytes(OldFolder(1) / fs::path(OldStyleJobFileName(SortedTypeFileName(1, r, 1, 1), 1,
+                                                                      CurrentPrompt()))
+                                             .filename(),
                           "sorted");
         } else {
             fs::create_directories(root / "Data");
@@ -95,7 +100,7 @@ public:
     }
 
     fs::path OldFolder(int folder) const {
-        return root / ("SortDat" + std::string(1, JobNumberToCharacterCode(folder)));
+        return root / ("SortDat" + std::string(1, JobNumberToCharacterCode(folder, CurrentPrompt())));
     }
 
 private:
@@ -173,8 +178,13 @@ TEST(UpgradeReleaseBoundaries, ItemFilesAreReadInTheLayoutOfTheReleaseThatWroteT
         const std::string r = system.root.str();
         std::string types = "E" + std::string(24, '0');
         types[10] = '1';
-        WriteAllBytes(system.OldFolder(1) / fs::path(OldStyleJobFileName(TypesFileName(r, 1, 1), 1)).filename(), types);
-        WriteAllBytes(system.OldFolder(1) / fs::path(OldStyleJobFileName(MaterialTypeFileName(10, r, 1, 1), 1)).filename(),
+        WriteAllBytes(
+            system.OldFolder(1) /
+                fs::path(OldStyleJobFileName(TypesFileName(r, 1, 1), 1, CurrentPrompt())).filename(),
+            types);
+        WriteAllBytes(system.OldFolder(1) /
+                          fs::path(OldStyleJobFileName(MaterialTypeFileName(10, r, 1, 1), 1, CurrentPrompt()))
+                              .filename(),
                       c.bytes);
         ScopedScriptedPrompt prompt;
         RecordingProgress progress;

@@ -115,7 +115,6 @@ void TfrmPriceJobItems::Timer1Timer() {
 void TfrmPriceJobItems::ApplyPrices() {
     running_ = true;
     TPricingSettings settings;
-    settings.AppyingPricesFromMasterPriceList = AppyingPricesFromMasterPriceList;
     settings.PriceConfirmationMode = PriceConfirmationMode;
     settings.UpdateExistingMasterPriceListPrices = UpdateExistingMasterPriceListPrices;
     settings.MiscTextInDescriptionColumn = MiscTextInDescriptionColumn;

@@ -18,7 +18,6 @@
 #include "mainwindow/ui/TItemListView.h"
 #include "mainwindow/ui/TJobItemsModel.h"
 #include "mainwindow/ui/TTitleScreen.h"
-#include "mainwindow/ui/TfrmEnterEditMaterialItem.h"
 #include "mainwindow/ui/TfrmInformationOpenJobRequiredToAccessMostFunctions.h"
 #include "mainwindow/ui/TfrmStyleEntireApplication.h"
 #include "materials/JobInMemory.h"
@@ -497,7 +496,7 @@ void TfrmMain::CreateMutex() {
             SuccessfullyCreatedMutex = true;
             return;
         }
-        RetryPause(RetryPauseKind::Long);
+        workstation_.FileRetryPolicy->Pause(RetryPauseKind::Long);
     }
     ShowErrorBox(MutexFailureMessage(MutexName));
 }
@@ -794,22 +793,7 @@ void TfrmMain::SaveAppState() {
     ListView1->ShowUserColours();
     SaveListViewForegroundColor(this, ListView1, settings_);
     SaveControlBackgroundColor(this, ListView1, settings_);
-    SaveAppStateFile(settings_, workstation_.Settings.SettingsFileName);
-}
-
-void TfrmMain::changeEvent(QEvent *event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
-}
-
-void TfrmMain::FormActivate() {
-    // The entry form, while in use in automatic mode, keeps the focus.
-    auto *entryForm = qobject_cast<TfrmEnterEditMaterialItem *>(frmEnterEditMaterialItem.data());
-    if (entryForm && !entryForm->ModelessDialogFinished) {
-        entryForm->activateWindow();
-        entryForm->setFocus();
-    }
+    SaveAppStateFile(settings_, workstation_.Settings.SettingsFileName, *workstation_.FileRetryPolicy);
 }
 
 } // namespace twk

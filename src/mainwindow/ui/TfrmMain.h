@@ -118,7 +118,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -190,7 +189,6 @@ private:
     void ForwardKeyToList(int key, Qt::KeyboardModifiers modifiers);
     void FormCreate(const std::vector<std::string> &parameters, const std::string &defaultProgramFolder);
     void FormShow();
-    void FormActivate();
     void FormClose();
     void EnableMainFormGUI();
     void tmrActivateAcceleratorsTimer();

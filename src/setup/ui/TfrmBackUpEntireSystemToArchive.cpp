@@ -8,7 +8,6 @@
 #include "setup/WholeSystemBackup.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -20,13 +19,14 @@ namespace twk {
 
 namespace {
 
-class TFormZipProgress : public TZipProgress {
+// The archive's progress as the worker reports it, for the form to read.
+class TWrittenFraction : public TZipProgress {
 public:
-    explicit TFormZipProgress(TfrmBackUpEntireSystemToArchive &form) : form_(form) {}
-    void Progress(double fraction) override { form_.ArchiverOverallProgress(fraction); }
+    explicit TWrittenFraction(std::atomic<double> &written) : written_(written) {}
+    void Progress(double fraction) override { written_.store(fraction, std::memory_order_relaxed); }
 
 private:
-    TfrmBackUpEntireSystemToArchive &form_;
+    std::atomic<double> &written_;
 };
 
 QFont Tahoma(int pixels) {
@@ -63,6 +63,13 @@ TfrmBackUpEntireSystemToArchive::TfrmBackUpEntireSystemToArchive(QWidget *owner)
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    poll_ = new QTimer(this);
+    poll_->setInterval(20);
+    connect(poll_, &QTimer::timeout, this, Guarded([this] { PollBackup(); }));
+}
+
+TfrmBackUpEntireSystemToArchive::~TfrmBackUpEntireSystemToArchive() {
+    handOver_.Cancel();
 }
 
 void TfrmBackUpEntireSystemToArchive::showEvent(QShowEvent *event) {
@@ -79,14 +86,30 @@ void TfrmBackUpEntireSystemToArchive::Timer1Timer() {
 
 void TfrmBackUpEntireSystemToArchive::PerformBackup() {
     Timer1->stop();
+    if (poll_->isActive() || ArchiveProcedureFinished)
+        return;
     ArchiveNameIncludingDriveAndPathInfo =
         FolderAndName(ArchiveDriveAndPath, ArchiveFileNameWithoutDriveAndPathInfo);
-    TFormZipProgress progress(*this);
+    task_.Start([this, directory = DirectoryToBackUp, folder = ArchiveDriveAndPath,
+                 name = ArchiveFileNameWithoutDriveAndPathInfo] {
+        TWrittenFraction progress(written_);
+        backedUp_ = BackUpEntireSystem(directory, folder, name, prompt_, &progress);
+    });
+    poll_->start();
+}
+
+// The window keeps its own event loop while the backup runs; this only looks in now and
+// then, shows the progress and asks what the backup waits for.
+void TfrmBackUpEntireSystemToArchive::PollBackup() {
+    ArchiverOverallProgress(written_.load(std::memory_order_relaxed));
+    if (handOver_.RunWaiting() || task_.Running())
+        return;
+    poll_->stop();
+    ArchiverOverallProgress(written_.load(std::memory_order_relaxed));
     // The form ends in every case, so that the caller is never left waiting.
     RunGuarded([&] {
-        SystemSuccessfullyBackedUp =
-            BackUpEntireSystem(DirectoryToBackUp, ArchiveDriveAndPath, ArchiveFileNameWithoutDriveAndPathInfo,
-                               CurrentPrompt(), &progress);
+        task_.Finish();
+        SystemSuccessfullyBackedUp = backedUp_;
     });
     ArchiveProcedureFinished = true;
     accept();
@@ -95,12 +118,8 @@ void TfrmBackUpEntireSystemToArchive::PerformBackup() {
 void TfrmBackUpEntireSystemToArchive::ArchiverOverallProgress(double fraction) {
     const int percent = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 100.0));
     RzProgressStatus1->setValue(percent);
-    if (percent % 2 == 0)
-        QCoreApplication::processEvents();
-    if (percent >= 100) {
+    if (percent >= 100)
         lblStatus->setText("Backup complete!");
-        QCoreApplication::processEvents();
-    }
 }
 
 bool TfrmBackUpEntireSystemToArchive::FormCloseQuery() const { return ArchiveProcedureFinished; }

@@ -1,9 +1,14 @@
 #pragma once
 // "Back Up Entire System to Archive": the modal form that saves an installed system whole
-// before an installation over it. The backup starts 300 ms after the form appears; the
-// form cannot be closed until it has ended and then closes itself. The caller reads
-// SystemSuccessfullyBackedUp.
+// before an installation over it. The backup starts 300 ms after the form appears and runs
+// on a worker, asking through the form; the form cannot be closed until it has ended and
+// then closes itself. The caller reads SystemSuccessfullyBackedUp.
+#include "platform/Prompt.h"
+#include "platform/PromptHandOver.h"
+#include "platform/WorkerThread.h"
+
 #include <QDialog>
+#include <atomic>
 #include <string>
 
 class QLabel;
@@ -17,6 +22,7 @@ class TfrmBackUpEntireSystemToArchive : public QDialog {
 
 public:
     explicit TfrmBackUpEntireSystemToArchive(QWidget *owner = nullptr);
+    ~TfrmBackUpEntireSystemToArchive() override;
 
     std::string DirectoryToBackUp;
     std::string ArchiveDriveAndPath;
@@ -28,9 +34,10 @@ public:
     QProgressBar *RzProgressStatus1 = nullptr;
     QTimer *Timer1 = nullptr;
 
+    // Starts the backup on its worker.
     void PerformBackup();
     void Timer1Timer();
-    // Percent of the archive written; 100 ends it.
+    // Shows the part of the archive written; all of it ends the status line.
     void ArchiverOverallProgress(double fraction);
     void reject() override;
     // The form may close only when this answers true.
@@ -41,9 +48,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void PollBackup();
+
     std::string ArchiveNameIncludingDriveAndPathInfo;
     bool ArchiveProcedureFinished = false;
     bool OnShowEventPreviouslyEncountered = false;
+    QTimer *poll_ = nullptr;
+    std::atomic<double> written_{0.0}; // the fraction the worker has written
+    bool backedUp_ = false;            // written by the worker, read once it has ended
+    TWindowHandOver handOver_;
+    THandOverPrompt prompt_{handOver_, CurrentPrompt()};
+    TWorkerThread task_; // last: it waits for the backup before the rest goes
 };
 
 } // namespace twk

@@ -7,7 +7,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
-#include "platform/ui/QtEventPump.h"
+#include "setup/InstallationRun.h"
 #include "setup/SetupDecisions.h"
 #include "setup/ui/TfrmBackUpEntireSystemToArchive.h"
 #include "setup/ui/TfrmSetFilePermissions.h"
@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,73 +24,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace twk {
-
-
-// The form's side of the installation: its status line and gauges, and the two forms the
-// sequence shows.
-class TfrmInstallTWK::TFormActions : public TInstallationActions, public TInstallationProgress {
-public:
-    explicit TFormActions(TfrmInstallTWK &form) : form_(form) {}
-
-    void SetStatus(const std::string &text) override {
-        form_.lblStatus->setText(AnsiToQString(text));
-        QCoreApplication::processEvents();
-    }
-    void ActivateTaskGauge(const std::string &labelCaption) override {
-        form_.TaskGaugeLabel->setText(AnsiToQString(labelCaption));
-        form_.TaskGauge->setValue(0);
-        form_.TaskGaugeLabel->show();
-        form_.TaskGauge->show();
-        QCoreApplication::processEvents();
-    }
-    void UpdateTaskGauge(int percentComplete) override {
-        form_.TaskGauge->setValue(percentComplete);
-        QCoreApplication::processEvents();
-    }
-    void DeactivateTaskGauge() override {
-        form_.TaskGaugeLabel->hide();
-        form_.TaskGauge->hide();
-    }
-    void ActivateOverallGauge(const std::string &labelCaption) override {
-        form_.OverallGaugeLabel->setText(AnsiToQString(labelCaption));
-        form_.OverallGaugeLabel->show();
-        form_.OverallGauge->show();
-    }
-    void UpdateOverallGauge(int percentComplete) override {
-        form_.OverallGauge->setValue(percentComplete);
-        QCoreApplication::processEvents();
-    }
-    void DeactivateOverallGauge() override {
-        form_.OverallGaugeLabel->hide();
-        form_.OverallGauge->hide();
-    }
-    void LetEventsThrough() override { ProcessPendingEvents(); }
-
-    void SetFilePermissions(const std::string &target) override {
-        TfrmSetFilePermissions form(&form_);
-        form.DestinationDriveAndPath = target;
-        form.exec();
-    }
-    bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string &archiveDriveAndPath,
-                            const std::string &archiveFileName) override {
-        TfrmBackUpEntireSystemToArchive form(&form_);
-        form.DirectoryToBackUp = directoryToBackUp;
-        form.ArchiveDriveAndPath = archiveDriveAndPath;
-        form.ArchiveFileNameWithoutDriveAndPathInfo = archiveFileName;
-        form.exec();
-        return form.SystemSuccessfullyBackedUp;
-    }
-    bool RunInstallation(int32_t installedVersion, const std::string &setupFolder,
-                         const std::string &target) override {
-        return twk::RunInstallation(installedVersion, setupFolder, target, *this, CurrentPrompt());
-    }
-
-private:
-    TfrmInstallTWK &form_;
-};
 
 TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSetupFolders folders)
     : QDialog(owner), services_(std::move(services)), folders_(std::move(folders)) {
@@ -146,6 +82,12 @@ TfrmInstallTWK::TfrmInstallTWK(QWidget *owner, TDriveScanServices services, TSet
             Guarded([this] { rbNetworkClientInstallClick(); }));
     connect(bInstall, &QPushButton::clicked, this, Guarded([this] { bInstallClick(); }));
     connect(bCancelOrOk, &QPushButton::clicked, this, Guarded([this] { bCancelOrOkClick(); }));
+    poll_ = new QTimer(this);
+    poll_->setInterval(20);
+    connect(poll_, &QTimer::timeout, this, Guarded([this] { PollInstallation(); }));
+    scanPoll_ = new QTimer(this);
+    scanPoll_->setInterval(20);
+    connect(scanPoll_, &QTimer::timeout, this, Guarded([this] { PollScan(); }));
 
     FormCreate();
 }
@@ -230,74 +172,97 @@ void TfrmInstallTWK::FormCreate() {
     OverallGauge->hide();
     bCancelOrOk->setText("Cancel");
     lblStatus->clear();
+    HighestVersionFound = 0;
     rbFullInstall->setChecked(true);
     rbFullInstallClick();
     cbSetFilePermissions->setChecked(false);
-    HighestVersionFound = 0;
-}
-
-std::optional<TDriveScanResult> TfrmInstallTWK::ScanDrive(const std::string &drive) {
-    return ScanDriveWithWatchdog(
-        DriveAndPathOf(drive), services_.Read, [] { QCoreApplication::processEvents(); }, services_.Now);
 }
 
 void TfrmInstallTWK::rbFullInstallClick() {
-    // A click while a scan pumps messages waits for that scan instead of nesting a second.
+    // A click while a scan runs waits for that scan instead of starting a second.
     if (scanning_)
         return;
     scanning_ = true;
     InstallationType = TInstallationTypes::Full;
     ValidDriveList = services_.ValidDrives(false);
-    QCoreApplication::processEvents();
     cbDrive->clear();
-    std::vector<int32_t> versions;
-    for (const std::string &drive : ValidDriveList) {
-        cbDrive->addItem(QString::fromStdString(drive));
-        if (cbDrive->currentIndex() < 0)
-            cbDrive->setCurrentIndex(0);
-        const std::optional<TDriveScanResult> result = ScanDrive(drive);
-        versions.push_back(result ? result->NumericVer : 0);
-        if (result && result->NumericVer > 0 && result->NumericVer >= HighestVersionFound)
-            HighestVersionFound = result->NumericVer;
-        cbDrive->setCurrentIndex(ProposedDriveIndex(versions));
-    }
-    scanning_ = false;
+    StartScan(false);
 }
 
 void TfrmInstallTWK::rbNetworkClientInstallClick() {
     if (scanning_)
         return;
     scanning_ = true;
-    int upToDateSystemsFound = 0;
-    int outdatedSystemsFound = 0;
-    {
-        THourglassGuard hourglass;
-        QCoreApplication::processEvents();
-        ValidDriveList = services_.ValidDrives(true);
-        QCoreApplication::processEvents();
-        cbDrive->clear();
-        for (const std::string &drive : ValidDriveList) {
-            const std::optional<TDriveScanResult> result = ScanDrive(drive);
+    hourglass_.emplace();
+    ValidDriveList = services_.ValidDrives(true);
+    cbDrive->clear();
+    StartScan(true);
+}
+
+void TfrmInstallTWK::StartScan(bool networkOnly) {
+    networkScan_ = networkOnly;
+    drivesShown_ = 0;
+    resultsTaken_ = 0;
+    versions_.clear();
+    upToDateSystemsFound_ = 0;
+    outdatedSystemsFound_ = 0;
+    scan_ = std::make_unique<TDriveScanRun>(ValidDriveList, services_.Read, services_.Now);
+    scan_->Start();
+    scanPoll_->start();
+}
+
+// The window keeps its own event loop while the drives are read; this only looks in now
+// and then and shows what has come in.
+void TfrmInstallTWK::PollScan() {
+    if (!scan_)
+        return;
+    const bool running = scan_->Running();
+    const TDriveScanRun::TScanned scanned = scan_->Scanned();
+    for (; drivesShown_ < scanned.Begun; ++drivesShown_) {
+        if (networkScan_)
+            continue;
+        cbDrive->addItem(QString::fromStdString(ValidDriveList[drivesShown_]));
+        if (cbDrive->currentIndex() < 0)
+            cbDrive->setCurrentIndex(0);
+    }
+    for (; resultsTaken_ < scanned.Results.size(); ++resultsTaken_) {
+        const std::optional<TDriveScanResult> &result = scanned.Results[resultsTaken_];
+        if (networkScan_) {
             if (!result)
                 continue;
             if (result->HoldsCurrentRelease) {
-                ++upToDateSystemsFound;
-                cbDrive->addItem(QString::fromStdString(drive));
+                ++upToDateSystemsFound_;
+                cbDrive->addItem(QString::fromStdString(ValidDriveList[resultsTaken_]));
                 if (cbDrive->currentIndex() < 0)
                     cbDrive->setCurrentIndex(0);
             } else if (result->NumericVer > 0) {
-                ++outdatedSystemsFound;
+                ++outdatedSystemsFound_;
             }
+        } else {
+            versions_.push_back(result ? result->NumericVer : 0);
+            if (result && result->NumericVer > 0 && result->NumericVer >= HighestVersionFound)
+                HighestVersionFound = result->NumericVer;
+            cbDrive->setCurrentIndex(ProposedDriveIndex(versions_));
         }
     }
-    QCoreApplication::processEvents();
+    if (running)
+        return;
+    scanPoll_->stop();
+    RunGuarded([&] { scan_->Finish(); });
+    scan_.reset();
     scanning_ = false;
-    if (upToDateSystemsFound > 0) {
+    if (networkScan_)
+        EndNetworkScan();
+}
+
+void TfrmInstallTWK::EndNetworkScan() {
+    hourglass_.reset();
+    if (upToDateSystemsFound_ > 0) {
         InstallationType = TInstallationTypes::NetworkClient;
         return;
     }
     rbFullInstall->setFocus();
-    ShowErrorBox(NoCurrentNetworkSystemMessage(outdatedSystemsFound));
+    ShowErrorBox(NoCurrentNetworkSystemMessage(outdatedSystemsFound_));
     rbFullInstall->setChecked(true);
     rbFullInstallClick();
 }
@@ -319,25 +284,66 @@ void TfrmInstallTWK::bInstallClick() {
         return;
     InstallationInProgress = true;
     DisableFormWhileBusy(this, nullptr, crHourGlass);
+    const TInstallationChoices choices = Choices();
+    if (!choices.Drive.empty()) {
+        const std::string target = InstallationTarget(choices.Drive, choices.Folder);
+        DocumentationDriveAndPath = FolderAndName(target, "Document");
+        StylesDriveAndPath = FolderAndName(target, "Styles");
+        OpenSSLDriveAndPath = FolderAndName(target, "OpenSSL");
+        FontsDriveAndPath = FolderAndName(target, "Fonts");
+    }
+    TInstallationForms forms;
+    forms.SetFilePermissions = [this](const std::string &target) {
+        TfrmSetFilePermissions form(this);
+        form.DestinationDriveAndPath = target;
+        form.exec();
+    };
+    forms.BackUpEntireSystem = [this](const std::string &directoryToBackUp, const std::string &archiveDriveAndPath,
+                                      const std::string &archiveFileName) {
+        TfrmBackUpEntireSystemToArchive form(this);
+        form.DirectoryToBackUp = directoryToBackUp;
+        form.ArchiveDriveAndPath = archiveDriveAndPath;
+        form.ArchiveFileNameWithoutDriveAndPathInfo = archiveFileName;
+        form.exec();
+        return form.SystemSuccessfullyBackedUp;
+    };
+    run_ = std::make_unique<TInstallationRun>(choices, folders_.SetupFolder, folders_.SecondSetupFolder,
+                                              std::move(forms), CurrentPrompt());
+    run_->Start();
+    poll_->start();
+}
+
+void TfrmInstallTWK::ShowDisplay(const TInstallationDisplay &display) {
+    lblStatus->setText(AnsiToQString(display.Status));
+    TaskGaugeLabel->setText(AnsiToQString(display.TaskGaugeCaption));
+    TaskGauge->setValue(display.TaskGauge);
+    TaskGaugeLabel->setVisible(display.TaskGaugeShown);
+    TaskGauge->setVisible(display.TaskGaugeShown);
+    OverallGaugeLabel->setText(AnsiToQString(display.OverallGaugeCaption));
+    OverallGauge->setValue(display.OverallGauge);
+    OverallGaugeLabel->setVisible(display.OverallGaugeShown);
+    OverallGauge->setVisible(display.OverallGaugeShown);
+}
+
+// The window keeps its own event loop while the installation runs; this only looks in now
+// and then, and asks the user what the installation waits for.
+void TfrmInstallTWK::PollInstallation() {
+    if (!run_)
+        return;
+    ShowDisplay(run_->Display());
+    if (run_->AnswerWaiting() || run_->Running())
+        return;
+    poll_->stop();
+    ShowDisplay(run_->Display());
     bool ok = false;
-    RunGuarded([&] {
-        const TInstallationChoices choices = Choices();
-        if (!choices.Drive.empty()) {
-            const std::string target = InstallationTarget(choices.Drive, choices.Folder);
-            DocumentationDriveAndPath = FolderAndName(target, "Document");
-            StylesDriveAndPath = FolderAndName(target, "Styles");
-            OpenSSLDriveAndPath = FolderAndName(target, "OpenSSL");
-            FontsDriveAndPath = FolderAndName(target, "Fonts");
-        }
-        TFormActions actions(*this);
-        ok = InstallSystem(choices, folders_.SetupFolder, folders_.SecondSetupFolder, actions, ProgramFolder,
-                           DataRoot, CurrentPrompt());
-        if (ok) {
-            bCancelOrOk->setText("Ok");
-            SetScreenCursor(crDefault);
-            QCoreApplication::processEvents();
-        }
-    });
+    RunGuarded([&] { ok = run_->Finish(); });
+    ProgramFolder = run_->ProgramFolder();
+    DataRoot = run_->DataRoot();
+    run_.reset();
+    if (ok) {
+        bCancelOrOk->setText("Ok");
+        SetScreenCursor(crDefault);
+    }
     EnableFormAfterBusy(this, crDefault, bCancelOrOk);
     InstallationInProgress = false;
     if (ok) {
@@ -346,7 +352,6 @@ void TfrmInstallTWK::bInstallClick() {
     } else {
         lblStatus->clear();
     }
-    QCoreApplication::processEvents();
 }
 
 void TfrmInstallTWK::bCancelOrOkClick() {

@@ -6,7 +6,6 @@
 #include "setup/FilePermissions.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -55,9 +54,7 @@ TfrmSetFilePermissions::~TfrmSetFilePermissions() {
 
 void TfrmSetFilePermissions::FormCreate() {
     SetScreenCursor(crHourGlass);
-    QCoreApplication::processEvents();
     tmrStartTask->start(5000);
-    QCoreApplication::processEvents();
 }
 
 void TfrmSetFilePermissions::tmrStartTaskTimer() {

@@ -6,7 +6,6 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ScopeExit.h"
-#include "platform/ui/QtEventPump.h"
 #include "setup/SetupDecisions.h"
 #include "setup/SetupShell.h"
 
@@ -147,12 +146,11 @@ void TfrmShell::FormCreate(const std::vector<std::string> &parameters, const std
     OnShowEventPreviouslyEncountered = false;
     CheckSetupDirectoryParameters(parameters, defaultFolder, Folders.SetupFolder, Folders.SecondSetupFolder,
                                   CurrentPrompt());
-    ApplySetupStyles(Folders.SetupFolder, QtEventPump(), CurrentPrompt());
+    ApplySetupStyles(Folders.SetupFolder, CurrentPrompt());
 }
 
 void TfrmShell::ExtractStylesToTempFolder(std::string &DriveAndPathOfStyleFiles) {
-    twk::ExtractStylesToTempFolder(Folders.SetupFolder, DriveAndPathOfStyleFiles, QtEventPump(),
-                                   CurrentPrompt());
+    twk::ExtractStylesToTempFolder(Folders.SetupFolder, DriveAndPathOfStyleFiles, CurrentPrompt());
 }
 
 void TfrmShell::DisableUserInterface() {
@@ -162,7 +160,6 @@ void TfrmShell::DisableUserInterface() {
         item->setEnabled(false);
     for (QPushButton *button : {btnInstallTWK, btnInstallAcrobatReader, btnViewPDF, btnViewHTML})
         button->setEnabled(false);
-    QCoreApplication::processEvents();
 }
 
 void TfrmShell::EnableUserInterface() {
@@ -172,7 +169,6 @@ void TfrmShell::EnableUserInterface() {
     for (QPushButton *button : {btnInstallTWK, btnInstallAcrobatReader, btnViewPDF, btnViewHTML})
         button->setEnabled(true);
     SetScreenCursor(crDefault);
-    QCoreApplication::processEvents();
 }
 
 void TfrmShell::btnInstallTWKClick() {
@@ -198,7 +194,7 @@ void TfrmShell::ViewInstructions(bool UseHTML) {
         guideFolder_ = folder->string();
     }
     const std::string document =
-        ExtractUserGuide(Folders.SetupFolder, UseHTML, guideFolder_, QtEventPump(), CurrentPrompt());
+        ExtractUserGuide(Folders.SetupFolder, UseHTML, guideFolder_, CurrentPrompt());
     if (!document.empty())
         OpenDocument(document, UseHTML);
 }
