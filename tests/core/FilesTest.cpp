@@ -482,6 +482,18 @@ TEST(FilesTest, FoldersAttributesAndDates) {
             EXPECT_EQ(FileAgeWithRetry(file), date) << d.month << "-" << d.day;
         }
     }
+    // 1980 and 2107 are the first and last years a DOS date holds; a file of 2108-01-01
+    // 12:00 UTC (50,403 days and 12 hours after 1970) has none.
+    const std::int32_t first = 1 << 21 | 1 << 16 | 12 << 11;
+    EXPECT_EQ(FileSetDateWithRetry(file, first), 0);
+    EXPECT_EQ(FileAgeWithRetry(file), first);
+    const auto last =
+        static_cast<std::int32_t>(std::uint32_t{2107 - 1980} << 25 | 12 << 21 | 31 << 16 | 12 << 11);
+    EXPECT_EQ(FileSetDateWithRetry(file, last), 0);
+    EXPECT_EQ(FileAgeWithRetry(file), last);
+    const struct timespec later[2] = {{4354862400, 0}, {4354862400, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+    EXPECT_EQ(FileAgeWithRetry(file), -1);
     // A file of 1975 (157,766,400 s after 1970) has no DOS date.
     const struct timespec times[2] = {{157766400, 0}, {157766400, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);

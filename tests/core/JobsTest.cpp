@@ -350,6 +350,17 @@ TEST_F(JobFilesTest, CheckedTypeSequenceRefusesWhatNoJobCanHold) {
             EXPECT_NE(error.message().find(UnsortFileName(root, 3, 1)), std::string::npos);
         }
     }
+    // A line of a type the types file marks absent is named by its place in the job.
+    TTypesPresent present{};
+    present[1] = present[24] = true;
+    try {
+        CheckTypesAgainstSequence("Types_0001", present, Bytes({1, 24, 10}));
+        ADD_FAILURE() << "a type marked absent was accepted";
+    } catch (const TwkError &error) {
+        EXPECT_NE(error.message().find("Material type 10 is marked absent, but line 3 of the job is of that type."),
+                  std::string::npos)
+            << error.message();
+    }
 }
 
 TEST_F(JobFilesTest, DefaultSequenceIsOneLineOfFourCharactersOnlyWhileNotBlank) {

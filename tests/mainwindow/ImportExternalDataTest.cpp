@@ -593,9 +593,10 @@ TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
     PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
     EXPECT_EQ(fields.Text(C::Camber), "1");
     // Millimetres are read to three decimals (25.4 mm is 1"): 3.9686 mm reads as 3.969,
-    // 2.50016 sixteenths, so 3/16 (at four decimals it would be 2.49991, so 1/8).
+    // 2.50016 sixteenths, so 3/16 (at four decimals it would be 2.49991, so 1/8). A bare
+    // number from 9.999 up is millimetres: 9.999 mm is 6.2986 sixteenths, so 3/8.
     for (const auto &[written, camber] : std::vector<std::pair<std::string, std::string>>{
-             {"5", "5"}, {"25.400mm", "1"}, {"3.9686mm", "3/16"}}) {
+             {"5", "5"}, {"25.400mm", "1"}, {"3.9686mm", "3/16"}, {"9.999", "3/8"}, {"9.998", "9.998"}}) {
         run.KISSImportCamber = written;
         PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
         EXPECT_EQ(fields.Text(C::Camber), camber) << written;
