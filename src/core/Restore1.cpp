@@ -410,6 +410,7 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TR
             context.LiveDataRoot = root;
             context.SideFolder = FolderAndName(BackupDestinationFolder(root, request.FolderName), "Not converted");
             context.FolderName = request.FolderName;
+            context.JobFileOperations = request.JobFileOperations;
             UpgradeRestoredFolder(context, request.Release, folder, prompt);
         }
         if (FolderHasLockedJob(root, folder)) {
