@@ -169,6 +169,7 @@ TDisplacedFolderRemoval &DisplacedFolderRemoval() {
     // Made after the statics its worker uses, so that at exit it waits for the worker
     // before they go.
     ProgramJobFileOperations();
+    ProgramFileRetryPolicy();
     NoEventPump();
     ProgramSwapOperations();
     static TDisplacedFolderRemoval removal;
