@@ -43,6 +43,7 @@ constexpr double ArtificialCostFactor = 1000.0;
 constexpr int64_t WorkColumns = 2000;
 constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
 constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover may end it
+constexpr int64_t CoverShare = 4;       // the part of the cover's nodes such a try gets
 
 bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;
@@ -682,15 +683,15 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             break;
         // On one stock length the LP's tail is long where an exact cover at the bound it
         // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds one
-        // is tried then, and again after twice the rounds, and so on; a cover ends the LP.
+        // is tried then, and again after twice the rounds, and so on, each on a share of the
+        // nodes (failing ones cost); a cover ends the LP.
         ++coverRounds_;
         if (pruning_ && stocks_.size() == 1 && coverRounds_ >= CoverRounds &&
             lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6 &&
             (nextCover_ == 0 || coverRounds_ == nextCover_)) {
             nextCover_ = 2 * coverRounds_;
-            if (ExactCover(work_.ExactFillNodes, coverBars_)) {
+            if (ExactCover(work_.ExactFillNodes / CoverShare, coverBars_))
                 break;
-            }
         }
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
