@@ -5,6 +5,7 @@
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <memory>
@@ -36,16 +37,13 @@ void ShippingTicketLabelsClick(TMainWindowLink &window, TWorkstation &session,
 void ShippingTicketReportOrLabels(TMainWindowLink &window, TWorkstation &session, bool PrintingLabels,
                                   const TShippingTicketPrintDialog &printDialog) {
     // The totals are read again on every way out: a ticket may be stored before the print fails.
-    struct RefreshShippedTotals {
-        TMainWindowLink &window;
-        ~RefreshShippedTotals() {
-            try {
-                window.ReadOpenJobShippedTotals();
-            } catch (const TwkError &error) {
-                ShowErrorBox(error.what());
-            }
+    const TScopeExit refresh([&window] {
+        try {
+            window.ReadOpenJobShippedTotals();
+        } catch (const TwkError &error) {
+            ShowErrorBox(error.what());
         }
-    } refresh{window};
+    });
     // The ticket lives from its entry to its print.
     const auto shipping = std::make_unique<TShippingState>();
     shipping->DataRoot = session.DataRoot;
