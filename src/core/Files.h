@@ -105,7 +105,7 @@ TFileRetryPolicy &ProgramFileRetryPolicy();
 // positions and counts are in records. Reads and writes go through a buffer, so reading
 // or writing a file field by field (records of 1 byte) costs little; the buffer is
 // written out before a truncate, a read of other data, and on close. The retrying
-// wrappers below pause by the file's retry policy.
+// wrappers below pause by the file's retry policy, which must outlive the file.
 class TRecordFile {
 public:
     TRecordFile() = default;

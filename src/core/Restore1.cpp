@@ -169,6 +169,7 @@ TDisplacedFolderRemoval &DisplacedFolderRemoval() {
     // Made after the statics its worker uses, so that at exit it waits for the worker
     // before they go.
     ProgramJobFileOperations();
+    ProgramFileRetryPolicy();
     NoEventPump();
     ProgramSwapOperations();
     static TDisplacedFolderRemoval removal;
@@ -410,6 +411,7 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TR
             context.LiveDataRoot = root;
             context.SideFolder = FolderAndName(BackupDestinationFolder(root, request.FolderName), "Not converted");
             context.FolderName = request.FolderName;
+            context.JobFileOperations = request.JobFileOperations;
             UpgradeRestoredFolder(context, request.Release, folder, prompt);
         }
         if (FolderHasLockedJob(root, folder)) {

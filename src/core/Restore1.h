@@ -14,6 +14,7 @@
 // jobs puts the old folder back. Whatever a dead restore left is removed the same way. It
 // refuses while another user holds a job of the folder (checked again just before the
 // swap).
+#include "core/JobCommit.h"
 #include "core/ZipArchive.h"
 #include "platform/EventPump.h"
 
@@ -69,6 +70,8 @@ struct TRestoreRequest {
     int32_t NumericVer = 0; // installed release: no upgrade for its own archives
     // How the restored folder takes the data directory's place; nullptr: the program's own.
     TFolderSwapOperations *Swap = nullptr;
+    // The renames, deletions and folder flushes of the upgrade's job commits.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 };
 
 // Steps after the release check: reads the job directory, asks before replacing jobs,

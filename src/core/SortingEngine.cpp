@@ -517,7 +517,8 @@ std::string ReorderByPieceMark(TJobLines &job, const std::string &types, const s
 
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                         bool normalMarkScheme, const TTypesPresent &typesPresent,
-                        TSortingCallbacks &callbacks, TEventPump &events, Prompt &prompt) {
+                        TSortingCallbacks &callbacks, TEventPump &events, Prompt &prompt,
+                        TJobFileOperations &operations) {
     const bool majorMarksOnly = method == TSortingMethod::PhysicallyByMajorMarkOnly;
     const std::string types = ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber);
     const int n = static_cast<int>(types.size());
@@ -585,7 +586,7 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
     // Every item file of the job is written whole with its lines in the new order, so the
     // record counts always match what follows them, combined or not; the new order replaces
     // the old one in one commit.
-    TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber));
+    TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), operations);
     for (int t = 1; t <= MaterialTypeCount; ++t) {
         const bool used = types.find(static_cast<char>(t)) != std::string::npos;
         if (typesPresent[t] || used)
@@ -599,7 +600,7 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
 
 void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                     char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks,
-                    TEventPump &events, Prompt &report) {
+                    TEventPump &events, Prompt &report, TJobFileOperations &operations) {
     const bool physical = method == TSortingMethod::PhysicallyBySize;
     TItemQuantityTotals totals;
     totals.Fill(0);
@@ -620,7 +621,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
         positions[static_cast<std::size_t>(t)] = SortTypeBySize(t, typeRecords, callbacks, events);
     }
 
-    TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber));
+    TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), operations);
     TMaterialLineCount kept;
     kept.Fill(0);
     for (int t = 1; t < mtMainMember; ++t) {
@@ -683,7 +684,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
 
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                      bool normalMarkScheme, bool reportPhysicalSort, TSortingCallbacks &callbacks,
-                     TEventPump &events, Prompt &prompt) {
+                     TEventPump &events, Prompt &prompt, TJobFileOperations &operations) {
     char dimensionSystem = 'E';
     TTypesPresent typesPresent;
     ReadTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, typesPresent);
@@ -699,12 +700,12 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
         method == TSortingMethod::PhysicallyByAnyPieceMark) {
         // A refused major-mark sort has said so; it confirms nothing.
         if (!SortJobByPieceMark(dataRoot, folderNumber, jobNumber, method, normalMarkScheme, typesPresent,
-                                callbacks, events, prompt))
+                                callbacks, events, prompt, operations))
             reportPhysicalSort = false;
         sizeMethod = TSortingMethod::NonPhysicallyBySize;
     }
     SortListBySize(dataRoot, folderNumber, jobNumber, sizeMethod, dimensionSystem, typesPresent, callbacks,
-                   events, prompt);
+                   events, prompt, operations);
 
     if (reportPhysicalSort && method != TSortingMethod::NonPhysicallyBySize)
         prompt.ShowInformation(PhysicalSortCompletedMessage(method));

@@ -17,6 +17,7 @@
 // kill leaves the job whole, as it was or sorted. A job whose types-present file marks a
 // type absent that its type sequence holds is refused as damaged, never sorted.
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 #include "platform/EventPump.h"
 
 #include <cstdint>
@@ -79,7 +80,8 @@ void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &rec
 // (the refusal has been shown; no file was changed).
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                         bool normalMarkScheme, const TTypesPresent &typesPresent,
-                        TSortingCallbacks &callbacks, TEventPump &events, Prompt &prompt);
+                        TSortingCallbacks &callbacks, TEventPump &events, Prompt &prompt,
+                        TJobFileOperations &operations = ProgramJobFileOperations());
 
 // Sorts every type by size (method NonPhysicallyBySize or PhysicallyBySize) and writes the
 // index files and the item totals; the physical sort also rewrites the item files, the
@@ -87,7 +89,8 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
 // record is shown on report.
 void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                     char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks,
-                    TEventPump &events, Prompt &report);
+                    TEventPump &events, Prompt &report,
+                    TJobFileOperations &operations = ProgramJobFileOperations());
 
 // The whole run on one job: its derived files deleted, the piece-mark sort when asked
 // (always followed by a non-physical size sort), the size sort, and the confirmation
@@ -96,7 +99,8 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
 // major-mark sort reads. Failures raise.
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                      bool normalMarkScheme, bool reportPhysicalSort, TSortingCallbacks &callbacks,
-                     TEventPump &events, Prompt &prompt);
+                     TEventPump &events, Prompt &prompt,
+                     TJobFileOperations &operations = ProgramJobFileOperations());
 
 // Texts.
 // The confirmation of a completed physical sort; empty for the non-physical one.

@@ -107,8 +107,9 @@ TJobFileSource DiskSource() {
     };
 }
 
-void CommitJobChanges(const std::string &root, int folder, int job, const TJobFileChanges &changes) {
-    TJobFileTransaction tx(DataFolderPath(root, folder), JobNumberSuffix(job));
+void CommitJobChanges(const std::string &root, int folder, int job, const TJobFileChanges &changes,
+                      TJobFileOperations &operations) {
+    TJobFileTransaction tx(DataFolderPath(root, folder), JobNumberSuffix(job), operations);
     for (const auto &[name, bytes] : changes.Write)
         tx.ReplaceWithBytes(name, bytes);
     for (const std::string &name : changes.Delete)
@@ -195,7 +196,7 @@ void ConvertJobItemsOrSetAside(TUpgradeContext &context, int folder, int job, Pr
         SetJobAsideInFolder(context, folder, job, prompt);
         return;
     }
-    CommitJobChanges(context.DataRoot, folder, job, changes);
+    CommitJobChanges(context.DataRoot, folder, job, changes, *context.JobFileOperations);
 }
 
 int32_t RoundedBarWidthMillimetres(int32_t sixteenths) {
@@ -628,9 +629,10 @@ void UpgradeJobItemFilesVersion130To151(TUpgradeContext &context, int folderNumb
     });
 }
 
-void UpgradeJobWorkFilePre111(const std::string &dataRoot, int folderNumber, int jobNumber) {
+void UpgradeJobWorkFilePre111(const std::string &dataRoot, int folderNumber, int jobNumber,
+                              TJobFileOperations &operations) {
     CommitJobChanges(dataRoot, folderNumber, jobNumber,
-                     ConvertJobWorkFilePre111(DiskSource(), dataRoot, folderNumber, jobNumber));
+                     ConvertJobWorkFilePre111(DiskSource(), dataRoot, folderNumber, jobNumber), operations);
 }
 
 void SetJobAside(TUpgradeContext &context, int folderNumber, int jobNumber, Prompt &prompt) {
@@ -728,7 +730,7 @@ void UpgradeRestoredFolder(TUpgradeContext &context, int release, int folderNumb
                     UpgradeJobSettingsFile130To151(grades);
                 }
                 if (release <= 110)
-                    UpgradeJobWorkFilePre111(root, folderNumber, job);
+                    UpgradeJobWorkFilePre111(root, folderNumber, job, *context.JobFileOperations);
             }
         }
     }

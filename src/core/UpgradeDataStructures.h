@@ -18,6 +18,7 @@
 // side folder (TUpgradeContext::SideFolder) and the job is taken out of the folder; the
 // caller tells the user. Other failures raise out of UpgradeRestoredFolder.
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 
 #include <array>
 #include <functional>
@@ -46,6 +47,8 @@ struct TUpgradeContext {
     std::string SideFolder;
     std::string FolderName;
     std::vector<TSetAsideJob> SetAside; // filled by the conversion
+    // The renames, deletions and folder flushes of the per-job commits.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 };
 
 // The whole conversion of a restored folder by the release that wrote its archive.
@@ -122,7 +125,8 @@ void UpgradeJobItemFilesPre125(TUpgradeContext &context, int folderNumber, int j
 void UpgradeJobItemFilesVersion125(TUpgradeContext &context, int folderNumber, int jobNumber, Prompt &prompt);
 void UpgradeJobItemFilesVersion130To151(TUpgradeContext &context, int folderNumber, int jobNumber,
                                         Prompt &prompt);
-void UpgradeJobWorkFilePre111(const std::string &dataRoot, int folderNumber, int jobNumber);
+void UpgradeJobWorkFilePre111(const std::string &dataRoot, int folderNumber, int jobNumber,
+                              TJobFileOperations &operations = ProgramJobFileOperations());
 
 // The dimension-system letter and the flags of old types 1..20 (index 0 unused).
 void ReadPre125TypesFile(const std::string &dataRoot, int folderNumber, int jobNumber, char &dimensionSystem,

@@ -42,12 +42,14 @@ namespace {
 
 // The one rule for whole numbers: the digits of the magnitude without leading zeros, a
 // minus sign directly before them when negative, and with rightAlign the write position
-// first moved on by the positions the sign and digits leave free in the width (at most 12).
+// first moved on by the positions the sign and digits leave free in the width (at most 12;
+// only a width known at run time can be wider, and its caller hands in report).
 void WriteSignedDigits(TDisplayBuffer &buffer, int32_t &writePosition, bool negative, long long magnitude,
-                       bool rightAlign, int width) {
+                       bool rightAlign, int width, Prompt *report) {
     if (width > 12) {
-        ShowErrorBox("A field width > 12 was passed to the FORMAT_LONGINT_ON_DISPLAY procedure.  "
-                     "Display/print formatting will be affected.");
+        if (report)
+            report->ShowError("A field width > 12 was passed to the FORMAT_LONGINT_ON_DISPLAY procedure.  "
+                              "Display/print formatting will be affected.");
         width = 12;
     }
     const std::string digits = (negative ? "-" : "") + std::to_string(magnitude);
@@ -61,23 +63,22 @@ void WriteSignedDigits(TDisplayBuffer &buffer, int32_t &writePosition, bool nega
     AppendTextOnDisplay(buffer, writePosition, digits);
 }
 
-} // namespace
-
-void FORMAT_LONGINT_ON_DISPLAY(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value, bool rightAlign,
-                               int width) {
+void LongIntDigits(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value, bool rightAlign, int width,
+                   Prompt *report) {
     const long long wide = value;
-    WriteSignedDigits(buffer, writePosition, wide < 0, wide < 0 ? -wide : wide, rightAlign, width);
+    WriteSignedDigits(buffer, writePosition, wide < 0, wide < 0 ? -wide : wide, rightAlign, width, report);
 }
 
-void FormatRealOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
-                         int decimals) {
+void RealDigits(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width, int decimals,
+                Prompt *report) {
     decimals = std::clamp(decimals, 0, 9);
     // The magnitude is rounded half up and the sign stands before its digits, so -2.5 and
     // 2.5 differ only in the sign; a value that rounds to zero has none.
     double magnitude = RoundToDecimals(std::fabs(value), decimals, false);
     const bool negative = value < 0 && magnitude > 0;
     magnitude += 1.0 / std::pow(10.0, decimals + 1);
-    WriteSignedDigits(buffer, writePosition, negative, WholePart(magnitude), true, width - decimals - 1);
+    WriteSignedDigits(buffer, writePosition, negative, WholePart(magnitude), true, width - decimals - 1,
+                      report);
     buffer.Put(writePosition++, '.');
     double divisor = 1;
     for (int i = 0; i < decimals; ++i) {
@@ -87,15 +88,47 @@ void FormatRealOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double 
     }
 }
 
-void FormatMoneyOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
-                          int decimals) {
+void MoneyDigits(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width, int decimals,
+                 Prompt *report) {
     buffer.Clear();
-    FormatRealOnDisplay(buffer, writePosition, value, width, decimals);
+    RealDigits(buffer, writePosition, value, width, decimals, report);
     int first = 1;
     while (first < DisplayBufferLength && buffer[first] == ' ')
         ++first;
     if (first > 1)
         buffer.Put(first - 1, '$');
+}
+
+} // namespace
+
+void FORMAT_LONGINT_ON_DISPLAY(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value, bool rightAlign,
+                               TFieldWidth width) {
+    LongIntDigits(buffer, writePosition, value, rightAlign, width.Value(), nullptr);
+}
+
+void FORMAT_LONGINT_ON_DISPLAY(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value, bool rightAlign,
+                               int width, Prompt &report) {
+    LongIntDigits(buffer, writePosition, value, rightAlign, width, &report);
+}
+
+void FormatRealOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, TFieldWidth width,
+                         int decimals) {
+    RealDigits(buffer, writePosition, value, width.Value(), decimals, nullptr);
+}
+
+void FormatRealOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
+                         int decimals, Prompt &report) {
+    RealDigits(buffer, writePosition, value, width, decimals, &report);
+}
+
+void FormatMoneyOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, TFieldWidth width,
+                          int decimals) {
+    MoneyDigits(buffer, writePosition, value, width.Value(), decimals, nullptr);
+}
+
+void FormatMoneyOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
+                          int decimals, Prompt &report) {
+    MoneyDigits(buffer, writePosition, value, width, decimals, &report);
 }
 
 void AppendSixteenthsFraction(TDisplayBuffer &buffer, int32_t &writePosition, int32_t sixteenths) {
@@ -137,8 +170,8 @@ void FormatSizeOrGaugeOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, 
 }
 
 void FormatLengthOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, int32_t materialType,
-                           int32_t length, bool inchesOnly, bool metric, int feetWidth, int inchWidth,
-                           int mmWidth) {
+                           int32_t length, bool inchesOnly, bool metric, TFieldWidth feetWidth,
+                           TFieldWidth inchWidth, TFieldWidth mmWidth) {
     if (length <= 0)
         return;
     if (metric && materialType != mtShopBolt) {

@@ -15,6 +15,8 @@
 
 namespace twk {
 
+class Prompt;
+
 inline constexpr int DisplayBufferLength = 255;
 
 // 255 characters, positions 1 to 255. A write outside them is dropped (the write
@@ -42,22 +44,47 @@ private:
 // Appends text at the write position.
 void AppendTextOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, const std::string &text);
 
+// A field width of the number routines that the compiler has checked: 0 to 12 positions,
+// the most a number may take. Every width the program passes is one of these, so a wider
+// field is a fault the build refuses.
+class TFieldWidth {
+public:
+    consteval TFieldWidth(int width) : value_(width) {
+        if (width < 0 || width > 12)
+            throw "a number field is 0 to 12 positions wide"; // not a constant: the build fails
+    }
+    constexpr int Value() const { return value_; }
+
+private:
+    int value_;
+};
+
 // The decimal digits of the value, without leading zeros ("0" for zero). With rightAlign
 // the write position first moves on by the positions the digits leave free in a field of
-// the given width (at most 12). A width above 12 shows an error box and counts as 12.
+// the given width.
 void FORMAT_LONGINT_ON_DISPLAY(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value, bool rightAlign,
-                               int width);
+                               TFieldWidth width);
+// The same for a width known only when it runs: one above 12 is the caller's fault,
+// reported through report, and counts as 12.
+void FORMAT_LONGINT_ON_DISPLAY(TDisplayBuffer &buffer, int32_t &writePosition, int32_t value, bool rightAlign,
+                               int width, Prompt &report);
 
-// The value rounded to the given decimals: the whole part right-aligned in
+// The value rounded to the given decimals (at most 9): the whole part right-aligned in
 // width - decimals - 1, a point (also for 0 decimals), then the decimals. 0.125 with 2
 // decimals gives "0.13"; 5 with 0 decimals gives "5.".
-void FormatRealOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
+void FormatRealOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, TFieldWidth width,
                          int decimals);
+// The same for a width known only when it runs: a whole part wider than 12 is reported
+// through report and counts as 12.
+void FormatRealOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
+                         int decimals, Prompt &report);
 
 // Blank-fills the whole buffer, writes the value as FormatRealOnDisplay does and puts a
 // dollar sign in the blank just before the first written character.
-void FormatMoneyOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
+void FormatMoneyOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, TFieldWidth width,
                           int decimals);
+void FormatMoneyOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, double value, int width,
+                          int decimals, Prompt &report);
 
 // The fraction of 1 to 15 sixteenths in lowest terms ("1/16", "1/8" ... "15/16"). Any other
 // value writes nothing.
@@ -83,7 +110,7 @@ void FormatSizeOrGaugeOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, 
 // blank and the fraction when there is one: 1032 with feetWidth 3 gives "  5'- 4 1/2".
 // Shop bolt lengths are always sixteenths, also in a metric job.
 void FormatLengthOnDisplay(TDisplayBuffer &buffer, int32_t &writePosition, int32_t materialType,
-                           int32_t length, bool inchesOnly, bool metric, int feetWidth, int inchWidth,
-                           int mmWidth);
+                           int32_t length, bool inchesOnly, bool metric, TFieldWidth feetWidth,
+                           TFieldWidth inchWidth, TFieldWidth mmWidth);
 
 } // namespace twk

@@ -70,7 +70,8 @@ void BySeparator(TDisplayBuffer &buffer, int32_t &wp) {
 }
 
 // Whole part, a point, a "0" below 10 and the hundredths: prices and hours.
-void WholeAndHundredths(TDisplayBuffer &buffer, int32_t wp, int32_t whole, int32_t hundredths, int width) {
+void WholeAndHundredths(TDisplayBuffer &buffer, int32_t wp, int32_t whole, int32_t hundredths,
+                        TFieldWidth width) {
     FORMAT_LONGINT_ON_DISPLAY(buffer, wp, whole, true, width);
     buffer.Put(wp++, '.');
     if (hundredths < 10)

@@ -467,7 +467,7 @@ void WriteBuyListFiles(const TBuyListGeneration &generation, char /*mainJobDimen
     // The item files, the type sequence and the types file belong together: they replace
     // the job's files at one commit point.
     TJobFileTransaction transaction(DataFolderPath(jobs.DataRoot, jobs.BuyListFolder),
-                                    JobNumberSuffix(jobs.BuyListJob));
+                                    JobNumberSuffix(jobs.BuyListJob), *generation.JobFileOperations);
     for (const auto &[t, items] : byType)
         transaction.ReplaceWithBytes(
             MaterialTypeFileName(t, jobs.DataRoot, jobs.BuyListFolder, jobs.BuyListJob),

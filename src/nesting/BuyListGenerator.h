@@ -10,6 +10,7 @@
 // GenerateBuyList. The list is built whole in memory before the first file is written,
 // so a refused result file or a list past its limits writes nothing.
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 #include "core/Jobs.h"
 #include "platform/EventPump.h"
 #include "platform/Prompt.h"
@@ -159,6 +160,8 @@ struct TBuyListGeneration {
     Prompt *Report = nullptr;
     // Let through while the status bar changes; never null.
     TEventPump *Events = &NoEventPump();
+    // The renames, deletions and folder flushes of the buy-list job's commit; never null.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 };
 
 // The nested job's item file of the type, items 1..count (element i - 1 is item i), the

@@ -255,8 +255,8 @@ int TInventoryImage::AppendDropToInventory(const TInventoryStockEntry &entry) {
     return InventoryLimitNone;
 }
 
-void TInventoryImage::Commit() {
-    TJobFileTransaction tx(DataFolderPath(dataRoot_, folder_), JobNumberSuffix(job_));
+void TInventoryImage::Commit(TJobFileOperations &operations) {
+    TJobFileTransaction tx(DataFolderPath(dataRoot_, folder_), JobNumberSuffix(job_), operations);
     bool any = false;
     for (int t = 1; t <= MaterialTypeCount; ++t) {
         const TTypeRecords &type = types_[t];
@@ -293,11 +293,12 @@ void TInventoryImage::Commit() {
 }
 
 int UpdateInventoryJob(const std::string &stocksFileName, const std::string &dataRoot, int folderNumber,
-                       int jobNumber, std::vector<TSkippedInventoryRecord> *skipped) {
+                       int jobNumber, std::vector<TSkippedInventoryRecord> *skipped,
+                       TJobFileOperations &operations) {
     const std::vector<TInventoryStockEntry> entries = ReadStocksFile(stocksFileName);
     TInventoryImage image(dataRoot, folderNumber, jobNumber);
     const int errorCode = image.ApplyStocksToInventory(entries);
-    image.Commit();
+    image.Commit(operations);
     DeleteFileVerified(stocksFileName, false);
     if (skipped)
         *skipped = image.SkippedRecords();

@@ -8,6 +8,7 @@
 // read (its header impossible, though its length is known) is passed over by the search and
 // kept as it is; the others are updated, and the caller names it to the user.
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 
 #include <array>
 #include <cstdint>
@@ -68,8 +69,8 @@ public:
     // Removes the used stocks and appends the drops, entry by entry; answers the error code
     // (InventoryLimit...): a later per-job limit overrides an earlier per-type one.
     int ApplyStocksToInventory(const std::vector<TInventoryStockEntry> &entries);
-    // Replaces the job's changed files together.
-    void Commit();
+    // Replaces the job's changed files together, through the operations.
+    void Commit(TJobFileOperations &operations = ProgramJobFileOperations());
 
     const std::string &Sequence() const { return sequence_; }
     // In list order.
@@ -103,10 +104,11 @@ private:
 };
 
 // The whole update: reads the stocks file, applies it to the job, replaces the job's files
-// and then erases the stocks file. Answers the error code; the records passed over go to
-// skipped when it is given.
+// (through the operations) and then erases the stocks file. Answers the error code; the
+// records passed over go to skipped when it is given.
 int UpdateInventoryJob(const std::string &stocksFileName, const std::string &dataRoot, int folderNumber,
-                       int jobNumber, std::vector<TSkippedInventoryRecord> *skipped = nullptr);
+                       int jobNumber, std::vector<TSkippedInventoryRecord> *skipped = nullptr,
+                       TJobFileOperations &operations = ProgramJobFileOperations());
 
 // The text of the one box, after the update, that names the records passed over.
 std::string InventorySkippedRecordsText(const std::vector<TSkippedInventoryRecord> &skipped);

@@ -43,6 +43,7 @@ constexpr double ArtificialCostFactor = 1000.0;
 constexpr int64_t WorkColumns = 2000;
 constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
 constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover may end it
+constexpr int64_t CoverShare = 4;       // the part of the cover's nodes such a try gets
 
 bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;
@@ -321,19 +322,32 @@ struct TColumn {
 };
 
 // Ends Cbc at the caller's ceiling or stop, after its simplex iterations (its own limit is
-// looked at too seldom), and as soon as its best answer meets the bound it is after
-// (Cbc's own proof may lag behind a bound it cannot see).
+// looked at too seldom) or so many of them without a better answer (stall, 0: no such
+// limit), and as soon as its best answer meets the bound it is after (Cbc's own proof may
+// lag behind a bound it cannot see).
 class TCbcStop : public CbcEventHandler {
 public:
-    TCbcStop(const TCuttingStockClock &clock, int64_t deadline, double target, int64_t iterations)
-        : clock_(clock), deadline_(deadline), target_(target), iterations_(iterations) {}
+    TCbcStop(const TCuttingStockClock &clock, int64_t deadline, double target, int64_t iterations,
+             int64_t stall)
+        : clock_(clock), deadline_(deadline), target_(target), iterations_(iterations), stall_(stall) {}
     CbcAction event(CbcEvent) override {
         if (clock_.Stopped() || clock_.Milliseconds() >= deadline_)
             return stop;
-        if (model_ != nullptr && model_->getIterationCount() >= iterations_)
+        if (model_ == nullptr)
+            return noAction;
+        const int64_t done = model_->getIterationCount();
+        if (done >= iterations_)
             return stop;
-        if (model_ != nullptr && model_->bestSolution() != nullptr &&
-            std::round(model_->getObjValue()) <= target_)
+        if (model_->bestSolution() != nullptr) {
+            const double value = model_->getObjValue();
+            if (std::round(value) <= target_)
+                return stop;
+            if (value < best_ - 0.5) {
+                best_ = value;
+                improved_ = done;
+            }
+        }
+        if (stall_ > 0 && done - improved_ >= stall_)
             return stop;
         return noAction;
     }
@@ -343,7 +357,9 @@ private:
     const TCuttingStockClock &clock_;
     int64_t deadline_;
     double target_;
-    int64_t iterations_;
+    int64_t iterations_, stall_;
+    double best_ = COIN_DBL_MAX;
+    int64_t improved_ = 0; // iterations when the best answer was found
 };
 
 // What an answer is worth: stock first, then the tie terms.
@@ -682,15 +698,15 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             break;
         // On one stock length the LP's tail is long where an exact cover at the bound it
         // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds one
-        // is tried then, and again after twice the rounds, and so on; a cover ends the LP.
+        // is tried then, and again after twice the rounds, and so on, each on a share of the
+        // nodes (failing ones cost); a cover ends the LP.
         ++coverRounds_;
         if (pruning_ && stocks_.size() == 1 && coverRounds_ >= CoverRounds &&
             lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6 &&
             (nextCover_ == 0 || coverRounds_ == nextCover_)) {
             nextCover_ = 2 * coverRounds_;
-            if (ExactCover(work_.ExactFillNodes, coverBars_)) {
+            if (ExactCover(work_.ExactFillNodes / CoverShare, coverBars_))
                 break;
-            }
         }
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
@@ -1182,8 +1198,8 @@ void TSolver::TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &c
         counts = found;
 }
 
-// Two bars re-cut onto two stocks of the same total length whose tie terms add up to
-// less: the stock of the answer stays, its tie-break improves. The pairs come in a fixed
+// One or two bars cut again onto one or two stocks of the same total length whose tie
+// terms add up to less: the stock of the answer stays, its tie-break improves. The pairs come in a fixed
 // order and the work is counted, so more work only goes further along the same moves.
 void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
     if (work_.TieSwapWork <= 0)
@@ -1211,26 +1227,33 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
             ++used[std::size_t(bar.Stock)];
             bars.push_back(std::move(bar));
         }
-    // Per pair of stocks, the pairs of the same total length with a lower tie sum, the
-    // lowest first.
+    // Per stock and per pair of stocks, one stock or a pair of the same total length with a
+    // lower tie sum (-1: no second stock), the lowest first.
     const std::size_t k = p_.Stocks.size();
-    const auto tie = [&](int s) { return int64_t(p_.Stocks[std::size_t(s)].Tie); };
-    const auto length = [&](int s) { return int64_t(p_.Stocks[std::size_t(s)].Length); };
-    std::vector<std::vector<std::pair<int, int>>> options(k * k);
+    const auto tie = [&](int s) { return s < 0 ? int64_t(0) : int64_t(p_.Stocks[std::size_t(s)].Tie); };
+    const auto length = [&](int s) { return s < 0 ? int64_t(0) : int64_t(p_.Stocks[std::size_t(s)].Length); };
+    std::vector<std::vector<std::pair<int, int>>> options(k * (k + 1));
+    const auto list = [&](int a, int b) -> std::vector<std::pair<int, int>> & {
+        return options[std::size_t(a) * (k + 1) + std::size_t(b + 1)];
+    };
+    std::vector<int> some{-1};
+    some.insert(some.end(), stocks_.begin(), stocks_.end());
     bool anyOption = false;
     for (const int a : stocks_)
-        for (const int b : stocks_) {
-            if (b < a)
+        for (const int b : some) {
+            if (b >= 0 && b < a)
                 continue;
-            std::vector<std::pair<int, int>> &list = options[std::size_t(a) * k + std::size_t(b)];
+            std::vector<std::pair<int, int>> &replace = list(a, b);
             for (const int c : stocks_)
-                for (const int d : stocks_)
-                    if (c <= d && length(c) + length(d) == length(a) + length(b) && tie(c) + tie(d) < tie(a) + tie(b))
-                        list.emplace_back(c, d);
-            std::stable_sort(list.begin(), list.end(), [&](const std::pair<int, int> &x, const std::pair<int, int> &y) {
-                return tie(x.first) + tie(x.second) < tie(y.first) + tie(y.second);
-            });
-            anyOption = anyOption || !list.empty();
+                for (const int d : some)
+                    if ((d < 0 || c <= d) && (b >= 0 || d >= 0) && length(c) + length(d) == length(a) + length(b) &&
+                        tie(c) + tie(d) < tie(a) + tie(b))
+                        replace.emplace_back(c, d);
+            std::stable_sort(replace.begin(), replace.end(),
+                             [&](const std::pair<int, int> &x, const std::pair<int, int> &y) {
+                                 return tie(x.first) + tie(x.second) < tie(y.first) + tie(y.second);
+                             });
+            anyOption = anyOption || !replace.empty();
         }
     if (!anyOption)
         return;
@@ -1240,42 +1263,80 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
     int64_t work = 0;
     bool moved = false, more = true;
     std::vector<int> both, onC;
+    // The pieces of bars i and j (none: -1) onto c and d (none: -1) when they fit; the
+    // quantities are checked with i's and j's stocks given back.
+    const auto recut = [&](std::size_t i, std::size_t j, int c, int d) {
+        if (!(c == d ? room(c, 2) : room(c, 1) && (d < 0 || room(d, 1))))
+            return false;
+        both = bars[i].Pieces;
+        if (j != SIZE_MAX)
+            both.insert(both.end(), bars[j].Pieces.begin(), bars[j].Pieces.end());
+        std::vector<int> piecesC, piecesD;
+        if (d < 0) {
+            int64_t total = 0;
+            for (const int piece : both) {
+                if (!Fits(piece, c))
+                    return false;
+                total += Size(piece);
+            }
+            work += int64_t(both.size());
+            if (total > Capacity(c))
+                return false;
+            piecesC = both;
+        } else {
+            if (!SplitOnto(both, c, d, onC, work))
+                return false;
+            std::vector<bool> taken(both.size(), false);
+            for (const int m : onC)
+                taken[std::size_t(m)] = true;
+            for (std::size_t m = 0; m < both.size(); ++m)
+                (taken[m] ? piecesC : piecesD).push_back(both[m]);
+        }
+        bars[i] = TBar{c, std::move(piecesC)};
+        ++used[std::size_t(c)];
+        if (d >= 0) {
+            ++used[std::size_t(d)];
+            if (j != SIZE_MAX)
+                bars[j] = TBar{d, std::move(piecesD)};
+            else
+                bars.push_back(TBar{d, std::move(piecesD)});
+        } else if (j != SIZE_MAX) {
+            bars[j] = TBar{-1, {}}; // merged away
+        }
+        return true;
+    };
+    const auto tryReplace = [&](std::size_t i, std::size_t j) {
+        const int si = bars[i].Stock, sj = j == SIZE_MAX ? -1 : bars[j].Stock;
+        const int a = sj < 0 ? si : std::min(si, sj), b = sj < 0 ? -1 : std::max(si, sj);
+        const std::vector<std::pair<int, int>> &replace = list(a, b);
+        if (replace.empty())
+            return false;
+        --used[std::size_t(si)];
+        if (sj >= 0)
+            --used[std::size_t(sj)];
+        for (const auto &[c, d] : replace)
+            if (recut(i, j, c, d))
+                return true;
+        ++used[std::size_t(si)];
+        if (sj >= 0)
+            ++used[std::size_t(sj)];
+        return false;
+    };
     while (more && work < work_.TieSwapWork && !OutOfTime()) {
         more = false;
         for (std::size_t i = 0; i < bars.size() && work < work_.TieSwapWork; ++i) {
+            if (bars[i].Stock < 0)
+                continue;
+            if (tryReplace(i, SIZE_MAX)) {
+                moved = more = true;
+                continue;
+            }
             for (std::size_t j = i + 1; j < bars.size() && work < work_.TieSwapWork; ++j) {
-                const int a = std::min(bars[i].Stock, bars[j].Stock), b = std::max(bars[i].Stock, bars[j].Stock);
-                const std::vector<std::pair<int, int>> &list = options[std::size_t(a) * k + std::size_t(b)];
-                if (list.empty())
+                if (bars[j].Stock < 0 || !tryReplace(i, j))
                     continue;
-                --used[std::size_t(a)];
-                --used[std::size_t(b)];
-                bool done = false;
-                for (const auto &[c, d] : list) {
-                    if (!(c == d ? room(c, 2) : room(c, 1) && room(d, 1)))
-                        continue;
-                    both = bars[i].Pieces;
-                    both.insert(both.end(), bars[j].Pieces.begin(), bars[j].Pieces.end());
-                    if (!SplitOnto(both, c, d, onC, work))
-                        continue;
-                    std::vector<int> onD;
-                    std::vector<bool> taken(both.size(), false);
-                    for (const int m : onC)
-                        taken[std::size_t(m)] = true;
-                    std::vector<int> piecesC;
-                    for (std::size_t m = 0; m < both.size(); ++m)
-                        (taken[m] ? piecesC : onD).push_back(both[m]);
-                    bars[i] = TBar{c, std::move(piecesC)};
-                    bars[j] = TBar{d, std::move(onD)};
-                    ++used[std::size_t(c)];
-                    ++used[std::size_t(d)];
-                    done = moved = more = true;
+                moved = more = true;
+                if (bars[i].Stock < 0)
                     break;
-                }
-                if (!done) {
-                    ++used[std::size_t(a)];
-                    ++used[std::size_t(b)];
-                }
             }
         }
     }
@@ -1286,6 +1347,8 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
         index.emplace(std::make_pair(columns_[j].Stock, columns_[j].Units), j);
     std::vector<std::size_t> chosen;
     for (const TBar &bar : bars) {
+        if (bar.Stock < 0)
+            continue;
         std::map<int, int32_t> units;
         for (const int piece : bar.Pieces)
             ++units[piece];
@@ -1445,8 +1508,8 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     model.setRandomSeed(1234567);
     model.setMaximumNodes(work_.MipNodes);
     // Its iterations cost as much as its columns: a model of many gets fewer.
-    const int64_t iterations =
-        (tie ? work_.TieMipIterations : work_.MipIterations) * WorkColumns / std::max<int64_t>(WorkColumns, m);
+    const int64_t columns = std::max<int64_t>(WorkColumns, m);
+    const int64_t iterations = (tie ? work_.TieMipIterations : work_.MipIterations) * WorkColumns / columns;
     model.setStopNumberIterations(int(std::min<int64_t>(iterations, INT32_MAX)));
     // The clock is a ceiling only: the nodes decide the answer.
     model.setUseElapsedTime(true);
@@ -1455,7 +1518,8 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     // save on these set-covering models.
     model.setNumberStrong(0);
     model.setNumberBeforeTrust(0);
-    TCbcStop stop(clock_, deadline_, target, iterations);
+    const int64_t stall = tie ? work_.TieMipStall * WorkColumns / columns : 0;
+    TCbcStop stop(clock_, deadline_, target, iterations, stall);
     model.passInEventHandler(&stop);
     std::vector<double> first;
     for (const int j : kept)

@@ -8,8 +8,8 @@
 // patterns by the LP and prices again (backtracking to the LP's next shares), then a Cbc
 // MIP over the generated patterns, until the answer meets the bound. Among answers of
 // that total a second LP (the stock's total held, the tie terms minimised) bounds the
-// tie-break; pairs of bars re-cut onto stocks of the same total and a lower tie sum, then
-// a second MIP, look for the answer that meets it.
+// tie-break; bars cut again one or two at a time onto stocks of the same total and a lower
+// tie sum, then a second MIP, look for the answer that meets it.
 //
 // Every step is limited by counted work, so one input gives one answer on any machine;
 // the caller's clock is only a ceiling (and Cbc's own timer backs it up).
@@ -60,13 +60,14 @@ struct TCuttingStockWork {
     int64_t DiveWork = 2000000;
     int64_t TieWork = 1000000;
     int64_t TieRounds = 400; // of the pricing rounds, the most the tie-break's LP may solve
-    // Of re-cutting two bars onto two stocks of the same total and a lower tie sum: a unit
-    // is one word of the subset sums of the two bars' pieces.
+    // Of cutting bars again onto stocks of the same total and a lower tie sum: a unit is one
+    // word of the subset sums of their pieces.
     int64_t TieSwapWork = 4000000;
     int MipNodes = 2000;     // Cbc nodes of each MIP
     // and its simplex iterations, fewer in proportion on a model of over 2,000 patterns
     int64_t MipIterations = 100000;
     int64_t TieMipIterations = 30000; // of the tie-break's MIP, counted alike
+    int64_t TieMipStall = 10000;      // and the most of them without a better answer
 };
 
 // The caller's clock and abort test.

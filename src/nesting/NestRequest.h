@@ -5,6 +5,7 @@
 // and the inventory update read it and never change it, so a worker thread sees exactly
 // what the user chose.
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,9 @@ struct TNestRequest {
     std::string StocksFileName;
     // The run's session tag, which the work files carry.
     std::string SessionTag;
+    // The renames, deletions and folder flushes of the commits that follow the nest (the
+    // inventory update, the sort of the job): the session's.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 
     const std::string &JobDirectory() const { return Job.Folder.WorkingDirectory; }
     const std::string &JobFilenameSuffix() const { return Job.Job.FilenameSuffix; }

@@ -410,9 +410,13 @@ private:
     bool ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores);
     // The processors the nest was given: the work that splits is shared out over them.
     int Processors() const { return std::max(1, request_.NumThreads); }
-    // Those the trials have while the value correction runs beside them.
+    // Those the trials have while the value correction runs beside them; all once it is
+    // done (the layouts are the same for any number).
     int TrialProcessors() const {
-        return valueCorrection_ ? Processors() - valueCorrection_->Problem.Threads : Processors();
+        if (!valueCorrection_)
+            return Processors();
+        const std::lock_guard lock(valueCorrection_->Mutex);
+        return valueCorrection_->Done ? Processors() : Processors() - valueCorrection_->Problem.Threads;
     }
     bool TrialWorkSpent() {
         return link_.GroupPasses() - groupPassesStart_ >

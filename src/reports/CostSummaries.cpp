@@ -34,7 +34,7 @@ public:
     explicit TSummaryWriter(TSummaryPrintout &out) : out_(out) {}
 
     void Text(const std::string &text) { WritePrintoutText(out_.File, text, out_.Canceled); }
-    void Real(double value, int width, int decimals) {
+    void Real(double value, TFieldWidth width, int decimals) {
         WritePrintoutReal(out_.File, value, width, decimals, out_.Canceled);
     }
     // Two decimals, no leading blanks.

@@ -95,7 +95,7 @@ private:
     void TypeHeading();
     void PatternHeader(std::int32_t repeats);
     void PatternFooter(const TLengthReportPattern &pattern, const TLengthReportGroup &group, double weight);
-    std::string StockLengthText(std::int32_t length, int inchWidth) const;
+    std::string StockLengthText(std::int32_t length, TFieldWidth inchWidth) const;
     void PrintSummary(const std::vector<TGroupState> &groups);
     void SummaryHeading(bool continued, std::int32_t lines);
     void SummaryLine(const TDisplayBuffer &line, const TMaterialItem &item, std::int32_t length, bool nonNested,
@@ -146,7 +146,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> TLengthReport::PieceRuns(cons
     return runs;
 }
 
-std::string TLengthReport::StockLengthText(std::int32_t length, int inchWidth) const {
+std::string TLengthReport::StockLengthText(std::int32_t length, TFieldWidth inchWidth) const {
     return LengthText(type_->MaterialType, length, inchStocks_, false, 3, inchWidth, 5);
 }
 

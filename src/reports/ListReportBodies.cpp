@@ -56,15 +56,15 @@ void TReportLineWriter::Blanks(int count) {
         Text(std::string(static_cast<std::size_t>(count), ' '));
 }
 
-void TReportLineWriter::Integer(std::int32_t value, int width) {
+void TReportLineWriter::Integer(std::int32_t value, TFieldWidth width) {
     WritePrintoutInteger(Printout.PrintoutFile, value, width, Printout.PrintoutCanceled);
 }
 
-void TReportLineWriter::Real(double value, int width, int decimals) {
+void TReportLineWriter::Real(double value, TFieldWidth width, int decimals) {
     WritePrintoutReal(Printout.PrintoutFile, value, width, decimals, Printout.PrintoutCanceled);
 }
 
-void TReportLineWriter::Money(double value, int width, int decimals) {
+void TReportLineWriter::Money(double value, TFieldWidth width, int decimals) {
     WritePrintoutMoney(Printout.PrintoutFile, value, width, decimals, Printout.PrintoutCanceled);
 }
 

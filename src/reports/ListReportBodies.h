@@ -65,9 +65,9 @@ public:
 
     void Text(std::string_view text);
     void Blanks(int count);
-    void Integer(std::int32_t value, int width);
-    void Real(double value, int width, int decimals);
-    void Money(double value, int width, int decimals);
+    void Integer(std::int32_t value, TFieldWidth width);
+    void Real(double value, TFieldWidth width, int decimals);
+    void Money(double value, TFieldWidth width, int decimals);
     void UnderlineOn();
     void UnderlineOff();
     void Color(std::int32_t color);

@@ -27,7 +27,8 @@ void TNestedReportOutput::UnderlineOff() {
     Text(PseudoCodes.StopUnderline);
 }
 
-void TNestedReportOutput::MarkedReal(double value, int width, int decimals, bool underlineOn, bool underlineOff) {
+void TNestedReportOutput::MarkedReal(double value, TFieldWidth width, int decimals, bool underlineOn,
+                                     bool underlineOff) {
     if (underlineOn)
         UnderlineOn();
     Real(value, width, decimals);
@@ -72,8 +73,8 @@ std::string Padded(std::string text, int width) {
     return text;
 }
 
-std::string LengthText(std::int32_t materialType, std::int32_t length, bool inchesOnly, bool metric, int feetWidth,
-                       int inchWidth, int mmWidth) {
+std::string LengthText(std::int32_t materialType, std::int32_t length, bool inchesOnly, bool metric,
+                       TFieldWidth feetWidth, TFieldWidth inchWidth, TFieldWidth mmWidth) {
     TDisplayBuffer buffer;
     std::int32_t position = 1;
     FormatLengthOnDisplay(buffer, position, materialType, length, inchesOnly, metric, feetWidth, inchWidth, mmWidth);

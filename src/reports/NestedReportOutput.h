@@ -40,16 +40,16 @@ public:
     void Blanks(int count);
     // The text and the line end; the line counter moves on.
     void Line(std::string_view text = {});
-    void Integer(std::int32_t value, int width) {
+    void Integer(std::int32_t value, TFieldWidth width) {
         WritePrintoutInteger(*sink_, value, width, printout_.PrintoutCanceled);
     }
-    void Real(double value, int width, int decimals) {
+    void Real(double value, TFieldWidth width, int decimals) {
         WritePrintoutReal(*sink_, value, width, decimals, printout_.PrintoutCanceled);
     }
     void UnderlineOn();
     void UnderlineOff();
     // The real preceded by UNDON and followed by UNDOFF as asked.
-    void MarkedReal(double value, int width, int decimals, bool underlineOn, bool underlineOff);
+    void MarkedReal(double value, TFieldWidth width, int decimals, bool underlineOn, bool underlineOff);
     // CheckPageBreak of the nested list with the heading mode.
     void CheckPage(std::int32_t headingMode);
     void EndPage() {
@@ -75,8 +75,8 @@ void ClosePrintoutFileQuietly(TPrintout &printout);
 std::string Padded(std::string text, int width);
 
 // A length or inch value written by the display routines.
-std::string LengthText(std::int32_t materialType, std::int32_t length, bool inchesOnly, bool metric, int feetWidth,
-                       int inchWidth, int mmWidth);
+std::string LengthText(std::int32_t materialType, std::int32_t length, bool inchesOnly, bool metric,
+                       TFieldWidth feetWidth, TFieldWidth inchWidth, TFieldWidth mmWidth);
 // Whole inches (also 0), the reduced fraction and a double quote: 0", 1/8 as 0 1/8".
 std::string InchesText(std::int32_t sixteenths);
 

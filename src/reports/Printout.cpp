@@ -195,29 +195,30 @@ void WritePrintoutNewLine(TPrintoutSink &file, bool &canceled) {
     WritePrintoutChar(file, '\n', canceled);
 }
 
-void WritePrintoutInteger(TPrintoutSink &file, std::int32_t value, int width, bool &canceled) {
+void WritePrintoutInteger(TPrintoutSink &file, std::int32_t value, TFieldWidth width, bool &canceled) {
     WriteFormatted(file, canceled, [&](TDisplayBuffer &buffer, std::int32_t &position) {
         FORMAT_LONGINT_ON_DISPLAY(buffer, position, value, true, width);
     });
 }
 
-void WritePrintoutIntegerLine(TPrintoutSink &file, std::int32_t value, int width, bool &canceled) {
+void WritePrintoutIntegerLine(TPrintoutSink &file, std::int32_t value, TFieldWidth width, bool &canceled) {
     WritePrintoutInteger(file, value, width, canceled);
     WritePrintoutText(file, "\r\n", canceled);
 }
 
-void WritePrintoutReal(TPrintoutSink &file, double value, int width, int decimals, bool &canceled) {
+void WritePrintoutReal(TPrintoutSink &file, double value, TFieldWidth width, int decimals, bool &canceled) {
     WriteFormatted(file, canceled, [&](TDisplayBuffer &buffer, std::int32_t &position) {
         FormatRealOnDisplay(buffer, position, value, width, decimals);
     });
 }
 
-void WritePrintoutRealLine(TPrintoutSink &file, double value, int width, int decimals, bool &canceled) {
+void WritePrintoutRealLine(TPrintoutSink &file, double value, TFieldWidth width, int decimals,
+                           bool &canceled) {
     WritePrintoutReal(file, value, width, decimals, canceled);
     WritePrintoutText(file, "\r\n", canceled);
 }
 
-void WritePrintoutMoney(TPrintoutSink &file, double value, int width, int decimals, bool &canceled) {
+void WritePrintoutMoney(TPrintoutSink &file, double value, TFieldWidth width, int decimals, bool &canceled) {
     WriteFormatted(file, canceled, [&](TDisplayBuffer &buffer, std::int32_t &position) {
         FormatMoneyOnDisplay(buffer, position, value, width, decimals);
     });

@@ -162,13 +162,14 @@ void WritePrintoutCharLine(TPrintoutSink &file, char c, bool &canceled);
 // CR, then (unless canceled by now) LF, as two characters.
 void WritePrintoutNewLine(TPrintoutSink &file, bool &canceled);
 // 5 in width 3 gives "  5"; 12345 in width 3 "12345". Page numbers use width 1.
-void WritePrintoutInteger(TPrintoutSink &file, std::int32_t value, int width, bool &canceled);
-void WritePrintoutIntegerLine(TPrintoutSink &file, std::int32_t value, int width, bool &canceled);
+void WritePrintoutInteger(TPrintoutSink &file, std::int32_t value, TFieldWidth width, bool &canceled);
+void WritePrintoutIntegerLine(TPrintoutSink &file, std::int32_t value, TFieldWidth width, bool &canceled);
 // 12.5 in width 7 with 2 decimals gives "  12.50"; 1234.5 in width 9 with 0 "    1235.".
-void WritePrintoutReal(TPrintoutSink &file, double value, int width, int decimals, bool &canceled);
-void WritePrintoutRealLine(TPrintoutSink &file, double value, int width, int decimals, bool &canceled);
+void WritePrintoutReal(TPrintoutSink &file, double value, TFieldWidth width, int decimals, bool &canceled);
+void WritePrintoutRealLine(TPrintoutSink &file, double value, TFieldWidth width, int decimals,
+                           bool &canceled);
 // 12.5 in width 8 with 2 decimals gives "  $12.50"; in width 5 "12.50" (no room for "$").
-void WritePrintoutMoney(TPrintoutSink &file, double value, int width, int decimals, bool &canceled);
+void WritePrintoutMoney(TPrintoutSink &file, double value, TFieldWidth width, int decimals, bool &canceled);
 // Positions 1 to count of the buffer, as one WritePrintoutText.
 void WritePrintoutBuffer(TPrintoutSink &file, const TDisplayBuffer &buffer, int count, bool &canceled);
 

@@ -1,4 +1,5 @@
 #include "core/ui/TfrmSortingEngine.h"
+#include "common/FailingJobFileOperations.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/JobTestData.h"
@@ -49,7 +50,7 @@ protected:
 TEST_F(TfrmSortingEngineTest, PhysicalSortOfTheOpenJobRunsFromTheFormAndConfirms) {
     ScopedScriptedPrompt prompt;
     WriteTwoLineJob(1);
-    SortJobPhysicallyBySize(root, slots[1]);
+    SortJobPhysicallyBySize(root, slots[1], ProgramJobFileOperations());
 
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     ASSERT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
@@ -64,14 +65,32 @@ TEST_F(TfrmSortingEngineTest, PhysicalSortOfTheOpenJobRunsFromTheFormAndConfirms
 TEST_F(TfrmSortingEngineTest, ListSortsUseSlotTwoAndEndSilently) {
     ScopedScriptedPrompt prompt;
     WriteTwoLineJob(2);
-    SortBuyList(root, slots[2]);
+    SortBuyList(root, slots[2], ProgramJobFileOperations());
     EXPECT_TRUE(prompt->AllTexts().empty());
     EXPECT_EQ(ReadItemFile(MaterialTypeFileName(mtW, root, 1, 2), mtW, nullptr).at(0).ItemLength, 2402);
 }
 
+// The sort commits through the operations it is handed (the session's): a failed rename
+// fails the run and leaves the list as it was.
+TEST_F(TfrmSortingEngineTest, TheSortCommitsThroughTheOperationsItIsHanded) {
+    ScopedScriptedPrompt prompt;
+    WriteTwoLineJob(2);
+    const std::string itemFile = MaterialTypeFileName(mtW, root, 1, 2);
+    const std::string before = test::ReadAllBytes(itemFile);
+    test::FailingJobFileOperations failing(1);
+    SortBuyList(root, slots[2], failing);
+    EXPECT_EQ(failing.Steps(), 1);
+    const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Injected failure of step 1."), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[1], "The sorting module has terminated with an error status after attempting to sort "
+                         "the buy list list.");
+    EXPECT_EQ(test::ReadAllBytes(itemFile), before);
+}
+
 TEST_F(TfrmSortingEngineTest, FailedRunShowsItsErrorAndTheStatusInsteadOfHanging) {
     ScopedScriptedPrompt prompt;
-    SortInventoryList(root, slots[2]); // job 2 has no files at all
+    SortInventoryList(root, slots[2], ProgramJobFileOperations()); // job 2 has no files at all
     const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find(TypesFileName(root, 1, 2)), std::string::npos);

@@ -1,6 +1,7 @@
 #include "core/UpgradeDataStructures.h"
 
 #include "StoredWords.h"
+#include "common/FailingJobFileOperations.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace twk {
@@ -194,7 +196,13 @@ TEST_F(UpgradeTest, Pre125JobWithoutSequenceKeepsItemsInFileOrder) {
     WriteAllBytes(d / "WwA", OldItemFile({OldRecord(w1, w)}));
     WriteAllBytes(d / "HpA", OldItemFile({OldRecord(main, w), OldRecord(hp, w)}));
     TUpgradeContext context = Context();
+    test::FailingJobFileOperations recording(0);
+    context.JobFileOperations = &recording;
     UpgradeRestoredFolder(context, 110, 1, *prompt);
+    // The job's conversion commits through the context's operations.
+    EXPECT_NE(
+        std::find(recording.RenamedTo().begin(), recording.RenamedTo().end(), (d / "Unsort_0001").string()),
+        recording.RenamedTo().end());
     EXPECT_EQ(ReadAllBytes(d / "Unsort_0001"), std::string("\x01\x04\x18", 3));
     EXPECT_EQ(ReadAllBytes(d / "Types_0001"), "E100100000000000000000001");
     main.MaterialType = 24;

@@ -2,6 +2,7 @@
 // a job of W shapes of two sizes and plates nested at intensity 1, on one thread and on three.
 #include "MainWindowFixture.h"
 #include "common/EventsUntil.h"
+#include "common/FailingJobFileOperations.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
@@ -33,6 +34,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace twk {
 namespace {
@@ -189,7 +192,14 @@ TEST_F(NestMaterialCommand, BuildsTheBuyListOfTheNestedJobAndOpensIt) {
     // The entry form kept from the nested job goes with it when the buy list is opened.
     window->KeptEntryForm() = new QWidget(window.get());
     prompt->answers = {PromptAnswer::Yes};
+    test::FailingJobFileOperations recording(0);
+    workstation.JobFileOperations = &recording;
     window->MenuItem("BuildBuyListfromNestedSummary1")->trigger();
+    workstation.JobFileOperations = &ProgramJobFileOperations();
+    // The buy list's commit and its sort's commit both go through the session's operations.
+    const std::string buyListSequence =
+        UnsortFileName(system.data, slots[1].Folder.Index, slots[1].Job.Index);
+    EXPECT_EQ(std::count(recording.RenamedTo().begin(), recording.RenamedTo().end(), buyListSequence), 2);
     const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors.front());
     EXPECT_EQ(shown, (std::vector<std::string>{"twk::TOpenJobForm", "twk::TfrmBuyListGenerator"}));

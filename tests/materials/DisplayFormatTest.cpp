@@ -40,23 +40,28 @@ TEST(DisplayFormat, LongIntRightAlignsInItsWidth) {
         {-5, true, 3, " -5"},   {-123, true, 3, "-123"},
         {-7, false, 3, "-7"},   {-2147483647 - 1, true, 12, " -2147483648"},
     };
-    ScopedScriptedPrompt prompt;
+    ScriptedPrompt prompt;
     for (const Case &c : cases)
-        EXPECT_EQ(
-            Written([&](auto &b, auto &p) { FORMAT_LONGINT_ON_DISPLAY(b, p, c.value, c.align, c.width); }),
-            c.text)
+        EXPECT_EQ(Written([&](auto &b, auto &p) {
+                      FORMAT_LONGINT_ON_DISPLAY(b, p, c.value, c.align, c.width, prompt);
+                  }),
+                  c.text)
             << c.value << " " << c.width;
-    EXPECT_TRUE(prompt->records.empty());
+    EXPECT_TRUE(prompt.records.empty());
 }
 
 TEST(DisplayFormat, LongIntWidthAboveTwelveWarnsAndAlignsAsTwelve) {
-    ScopedScriptedPrompt prompt;
-    EXPECT_EQ(Written([](auto &b, auto &p) { FORMAT_LONGINT_ON_DISPLAY(b, p, 5, true, 13); }),
+    ScriptedPrompt prompt;
+    EXPECT_EQ(Written([&](auto &b, auto &p) { FORMAT_LONGINT_ON_DISPLAY(b, p, 5, true, 13, prompt); }),
               std::string(11, ' ') + "5");
-    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
-    EXPECT_EQ(prompt->Texts(PromptKind::Error)[0],
+    ASSERT_EQ(prompt.Texts(PromptKind::Error).size(), 1u);
+    EXPECT_EQ(prompt.Texts(PromptKind::Error)[0],
               "A field width > 12 was passed to the FORMAT_LONGINT_ON_DISPLAY "
               "procedure.  Display/print formatting will be affected.");
+    // A real's whole part (16 - 2 - 1 = 13 positions) is held to the same 12.
+    EXPECT_EQ(Written([&](auto &b, auto &p) { FormatRealOnDisplay(b, p, 5, 16, 2, prompt); }),
+              std::string(11, ' ') + "5.00");
+    EXPECT_EQ(prompt.Texts(PromptKind::Error).size(), 2u);
 }
 
 TEST(DisplayFormat, RealAndMoney) {
@@ -72,10 +77,14 @@ TEST(DisplayFormat, RealAndMoney) {
         {0.1, 5, 3, "0.100"},  {1.005, 4, 2, "1.00"}, {2.999, 4, 2, "3.00"}, {1234.56, 7, 2, "1234.56"},
         {-2.5, 7, 2, "  -2.50"}, {-0.5, 6, 2, " -0.50"}, {-0.004, 5, 2, " 0.00"}, {-1.005, 6, 2, " -1.00"},
     };
+    ScriptedPrompt prompt;
     for (const Case &c : reals)
-        EXPECT_EQ(Written([&](auto &b, auto &p) { FormatRealOnDisplay(b, p, c.value, c.width, c.decimals); }),
+        EXPECT_EQ(Written([&](auto &b, auto &p) {
+                      FormatRealOnDisplay(b, p, c.value, c.width, c.decimals, prompt);
+                  }),
                   c.text)
             << c.value;
+    EXPECT_TRUE(prompt.records.empty());
 
     TDisplayBuffer buffer;
     buffer.Put(200, 'Z'); // money blank-fills the whole buffer first

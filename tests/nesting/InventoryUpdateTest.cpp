@@ -1,5 +1,6 @@
 #include "nesting/InventoryUpdate.h"
 
+#include "common/FailingJobFileOperations.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -292,6 +293,31 @@ TEST_F(InventoryUpdateTest, FormRunsTheUpdateOnTheLevelTwoJobAndReportsItsStatus
     again.UpdateInventory();
     EXPECT_EQ(again.CompletionStatus, 99);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+}
+
+// The update commits through the request's operations (the session's): a failed rename
+// leaves the inventory and the stocks file as they were, with the error status.
+TEST_F(InventoryUpdateTest, TheFormCommitsThroughTheRequestsOperations) {
+    ScopedScriptedPrompt prompt;
+    TNestRequest request;
+    request.DataRoot = root;
+    request.StockList = {{"Inventory", kStocksFolder, DataFolderPath(root, kStocksFolder)},
+                         {"Stock", kJob, JobNumberSuffix(kJob)}};
+    request.StocksFileName = WriteStocks({Used(7680, 480)});
+    test::FailingJobFileOperations failing(1);
+    request.JobFileOperations = &failing;
+    WriteJob({LengthStock(7680, 2)});
+    const std::string before = ReadAllBytes(ItemFile(mtW));
+    TfrmInventoryUpdate form;
+    form.Request = request;
+    form.UpdateInventory();
+    EXPECT_EQ(failing.Steps(), 1);
+    EXPECT_EQ(form.CompletionStatus, 99);
+    const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Injected failure of step 1."), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), before);
+    EXPECT_TRUE(std::filesystem::exists(request.StocksFileName));
 }
 
 TEST(InventoryLimitText, NamesTheLimit) {

@@ -77,6 +77,9 @@ TEST(CuttingStock, KerfAndBufferDecideWhatShareABar) {
         MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0}, {3840, 3824, Unlimited, 0}}, {{952, 4}})),
         3840); // with a 20' as well: one 20' holds all four
     EXPECT_EQ(MaterialLowerBound(Problem(2, {{1920, 1904, Unlimited, 0}}, {{950, 4}})), 2 * 1920);
+    // A 70 shares a bar with none of the others (70 + 33 > 100): two bars, and the 101 left
+    // two more, where the lengths alone (241) ask for three.
+    EXPECT_EQ(MaterialLowerBound(Problem(0, {{100, 100, Unlimited, 0}}, {{70, 2}, {34, 2}, {33, 1}})), 400);
 }
 
 TEST(CuttingStock, ThreeBarsWithoutWasteWhereFirstFitNeedsFour) {

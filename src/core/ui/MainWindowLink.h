@@ -67,8 +67,6 @@ public:
     // chosen (specs then holds the choice).
     virtual bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) = 0;
 
-    // The open job's shipped totals by mark, read again into the window's state.
-    virtual void ReadOpenJobShippedTotals() = 0;
     // Another job became the open one (in slot 1): the window takes up its settings.
     virtual void TakeUpNewOpenJob() = 0;
 

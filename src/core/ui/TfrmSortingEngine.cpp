@@ -69,7 +69,7 @@ void TfrmSortingEngine::SortMaterial() {
         // meanwhile, and its timer has stopped, so nothing it delivers starts a second run.
         TSortingCallbacks callbacks;
         SortJobMaterial(DataRoot, Job.Folder.Index, Job.Job.Index, SortingMethod, NormalMarkScheme,
-                        ReportPhysicalSort, callbacks, QtEventPump(), CurrentPrompt());
+                        ReportPhysicalSort, callbacks, QtEventPump(), CurrentPrompt(), *JobFileOperations);
         CompletionStatus = 1;
     });
     Finish();
@@ -94,13 +94,14 @@ void TfrmSortingEngine::reject() {
 
 bool RunSortingEngine(const std::string &dataRoot, const TFolderAndJobCombo &job, bool inventoryList,
                       bool masterPriceList, bool buyList, TSortingMethod method, bool reportPhysicalSort,
-                      bool normalMarkScheme) {
+                      bool normalMarkScheme, TJobFileOperations &operations) {
     const auto form = std::make_unique<TfrmSortingEngine>(QApplication::activeWindow());
     form->DataRoot = dataRoot;
     form->Job = job;
     form->SortingMethod = method;
     form->NormalMarkScheme = normalMarkScheme;
     form->ReportPhysicalSort = reportPhysicalSort;
+    form->JobFileOperations = &operations;
     form->exec();
     const int status = form->CompletionStatus;
     if (status != 1)
@@ -112,40 +113,46 @@ bool RunSortingEngine(const std::string &dataRoot, const TFolderAndJobCombo &job
 // does not matter.
 constexpr bool kMarkSchemeNotRead = true;
 
-bool SortJobNonPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job) {
+bool SortJobNonPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                TJobFileOperations &operations) {
     return RunSortingEngine(dataRoot, job, false, false, false, TSortingMethod::NonPhysicallyBySize, false,
-                            kMarkSchemeNotRead);
+                            kMarkSchemeNotRead, operations);
 }
 
-void SortJobPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job) {
+void SortJobPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                             TJobFileOperations &operations) {
     RunSortingEngine(dataRoot, job, false, false, false, TSortingMethod::PhysicallyBySize, true,
-                     kMarkSchemeNotRead);
+                     kMarkSchemeNotRead, operations);
 }
 
-void SortInventoryList(const std::string &dataRoot, const TFolderAndJobCombo &list) {
+void SortInventoryList(const std::string &dataRoot, const TFolderAndJobCombo &list,
+                       TJobFileOperations &operations) {
     RunSortingEngine(dataRoot, list, true, false, false, TSortingMethod::PhysicallyBySize, false,
-                     kMarkSchemeNotRead);
+                     kMarkSchemeNotRead, operations);
 }
 
-void SortMasterPriceList(const std::string &dataRoot, const TFolderAndJobCombo &list) {
+void SortMasterPriceList(const std::string &dataRoot, const TFolderAndJobCombo &list,
+                         TJobFileOperations &operations) {
     RunSortingEngine(dataRoot, list, false, true, false, TSortingMethod::PhysicallyBySize, false,
-                     kMarkSchemeNotRead);
+                     kMarkSchemeNotRead, operations);
 }
 
-void SortBuyList(const std::string &dataRoot, const TFolderAndJobCombo &list) {
+void SortBuyList(const std::string &dataRoot, const TFolderAndJobCombo &list,
+                 TJobFileOperations &operations) {
     RunSortingEngine(dataRoot, list, false, false, true, TSortingMethod::PhysicallyBySize, false,
-                     kMarkSchemeNotRead);
+                     kMarkSchemeNotRead, operations);
 }
 
 void SortJobPhysicallyByMajorMarkOnly(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                                      bool normalMarkScheme) {
+                                      bool normalMarkScheme, TJobFileOperations &operations) {
     RunSortingEngine(dataRoot, job, false, false, false, TSortingMethod::PhysicallyByMajorMarkOnly, true,
-                     normalMarkScheme);
+                     normalMarkScheme, operations);
 }
 
-void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot, const TFolderAndJobCombo &job) {
+void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                     TJobFileOperations &operations) {
     RunSortingEngine(dataRoot, job, false, false, false, TSortingMethod::PhysicallyByAnyPieceMark, true,
-                     kMarkSchemeNotRead);
+                     kMarkSchemeNotRead, operations);
 }
 
 } // namespace twk

@@ -31,6 +31,8 @@ public:
     TFolderAndJobCombo Job;
     // A completed physical sort ends with its confirmation message.
     bool ReportPhysicalSort = false;
+    // The renames, deletions and folder flushes of the sort's commit: the session's.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
     // 99 until the run has finished, then 1.
     int CompletionStatus = 99;
 
@@ -63,17 +65,23 @@ private:
 // the run finished.
 bool RunSortingEngine(const std::string &dataRoot, const TFolderAndJobCombo &job, bool inventoryList,
                       bool masterPriceList, bool buyList, TSortingMethod method, bool reportPhysicalSort,
-                      bool normalMarkScheme);
+                      bool normalMarkScheme, TJobFileOperations &operations);
 
-// The entry points of the program's sorts: of the open job, or of the list in job slot 2.
-// The non-physical sort answers whether it finished (its failure has been reported).
-bool SortJobNonPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job);
-void SortJobPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job);
-void SortInventoryList(const std::string &dataRoot, const TFolderAndJobCombo &list);
-void SortMasterPriceList(const std::string &dataRoot, const TFolderAndJobCombo &list);
-void SortBuyList(const std::string &dataRoot, const TFolderAndJobCombo &list);
+// The entry points of the program's sorts: of the open job, or of the list in job slot 2,
+// committed through the session's job-file operations. The non-physical sort answers
+// whether it finished (its failure has been reported).
+bool SortJobNonPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                TJobFileOperations &operations);
+void SortJobPhysicallyBySize(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                             TJobFileOperations &operations);
+void SortInventoryList(const std::string &dataRoot, const TFolderAndJobCombo &list,
+                       TJobFileOperations &operations);
+void SortMasterPriceList(const std::string &dataRoot, const TFolderAndJobCombo &list,
+                         TJobFileOperations &operations);
+void SortBuyList(const std::string &dataRoot, const TFolderAndJobCombo &list, TJobFileOperations &operations);
 void SortJobPhysicallyByMajorMarkOnly(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                                      bool normalMarkScheme);
-void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot, const TFolderAndJobCombo &job);
+                                      bool normalMarkScheme, TJobFileOperations &operations);
+void SortJobPhysicallyByAnyPieceMark(const std::string &dataRoot, const TFolderAndJobCombo &job,
+                                     TJobFileOperations &operations);
 
 } // namespace twk

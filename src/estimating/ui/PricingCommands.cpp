@@ -86,9 +86,9 @@ void ApplyMaterialPricesToJob(TMainWindowLink &window, TWorkstation &session,
             ShowInformationBox(PricingCompletionText(canceled, jobWasChanged, priceListWasChanged));
             if (jobWasChanged &&
                 JobNestingFilesStatus(session.DataRoot, slots[1].Folder.Index, slots[1].Job.Index) != 2)
-                SortJobNonPhysicallyBySize(session.DataRoot, slots[1]);
+                SortJobNonPhysicallyBySize(session.DataRoot, slots[1], *session.JobFileOperations);
             if (priceListWasChanged)
-                SortMasterPriceList(session.DataRoot, slots[2]);
+                SortMasterPriceList(session.DataRoot, slots[2], *session.JobFileOperations);
         }
         if (masterLocked) {
             masterLocked = false;

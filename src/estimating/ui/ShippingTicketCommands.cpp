@@ -3,8 +3,10 @@
 #include "core/Version.h"
 #include "core/ui/MainWindowLink.h"
 #include "estimating/ui/TfrmShippingTicketMarksAndQuantities.h"
+#include "materials/JobInMemory.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
+#include "platform/ScopeExit.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <memory>
@@ -36,16 +38,13 @@ void ShippingTicketLabelsClick(TMainWindowLink &window, TWorkstation &session,
 void ShippingTicketReportOrLabels(TMainWindowLink &window, TWorkstation &session, bool PrintingLabels,
                                   const TShippingTicketPrintDialog &printDialog) {
     // The totals are read again on every way out: a ticket may be stored before the print fails.
-    struct RefreshShippedTotals {
-        TMainWindowLink &window;
-        ~RefreshShippedTotals() {
-            try {
-                window.ReadOpenJobShippedTotals();
-            } catch (const TwkError &error) {
-                ShowErrorBox(error.what());
-            }
+    const TScopeExit refresh([&session] {
+        try {
+            ReadShippedTotalsOfOpenJob(session.DataRoot, session.JobSlots[1], session.Job);
+        } catch (const TwkError &error) {
+            ShowErrorBox(error.what());
         }
-    } refresh{window};
+    });
     // The ticket lives from its entry to its print.
     const auto shipping = std::make_unique<TShippingState>();
     shipping->DataRoot = session.DataRoot;

@@ -11,6 +11,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace twk {
 
@@ -22,6 +23,8 @@ template <typename Form> void ShowArchiveForm(TMainWindowLink &window, TWorkstat
         THourglassGuard hourglass;
         form = std::make_unique<Form>(session.DataRoot, window.DialogParent());
     }
+    if constexpr (std::is_same_v<Form, TfrmRestore1>)
+        form->JobFileOperations = session.JobFileOperations;
     ShowModal(*form);
 }
 

@@ -17,6 +17,7 @@ void SortMaterialClick(TMainWindowLink &window, TWorkstation &session) {
         TfrmSortingOptions form(session.Job.normal_mark_scheme, window.DialogParent());
         form.DataRoot = session.DataRoot;
         form.Job = session.JobSlots[1];
+        form.JobFileOperations = session.JobFileOperations;
         ShowModal(form);
     } catch (...) {
         // The list and the window come back whatever the sort did.

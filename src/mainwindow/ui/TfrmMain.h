@@ -111,7 +111,6 @@ public:
     std::vector<int> SelectedItemRows() const override;
     void RunItemListCommand(TItemListCommand command) override;
     bool ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) override;
-    void ReadOpenJobShippedTotals() override;
     void TakeUpNewOpenJob() override;
     // ===== end of what modules see =====
 

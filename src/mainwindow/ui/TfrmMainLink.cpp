@@ -87,10 +87,6 @@ bool TfrmMain::ChooseJob(QWidget *owner, const TOpenJobDialogTexts &texts, TOpen
                              InchesFirstDimensionMode(workstation_.SystemOptions));
 }
 
-void TfrmMain::ReadOpenJobShippedTotals() {
-    ReadShippedTotalsOfOpenJob(workstation_.DataRoot, workstation_.JobSlots[1], workstation_.Job);
-}
-
 void TfrmMain::TakeUpNewOpenJob() {
     ReleaseEntryForm();
     LoadOpenJobSettings(workstation_.DataRoot, workstation_.JobSlots[1], job_, CurrentPrompt());

@@ -137,6 +137,7 @@ void TfrmRestore1::RestoreFolder() {
     request.ArchivePath = source;
     request.Release = release;
     request.NumericVer = NumericVer;
+    request.JobFileOperations = JobFileOperations;
     TFormRestoreProgress progress(*this);
     RestoreFolderFromArchive(request, CurrentPrompt(), &progress);
     progress.Finish();

@@ -2,6 +2,7 @@
 // "Restore Folder": picks a job folder (or creates one) and a backup archive, and restores
 // the folder from it (core/Restore1.h), showing progress. It cannot be closed while a
 // restore runs.
+#include "core/JobCommit.h"
 #include "mainwindow/ui/ArchiveFolderDialog.h"
 
 #include <string>
@@ -25,6 +26,8 @@ public:
     void btnRestoreClick();
     // Phase 0 caption: "Testing..." while the archive is tested, else "Restoring...".
     bool Testing = false;
+    // The renames, deletions and folder flushes of the upgrade's job commits: the session's.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 
 protected:
     std::string GaugeCaption() const override { return Testing ? "Testing..." : "Restoring..."; }

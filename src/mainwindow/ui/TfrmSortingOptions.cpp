@@ -20,16 +20,17 @@
 namespace twk {
 
 void TfrmSortingOptions::RunSortingEngineFor(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                                             TPhysicalSortChoice choice, bool normalMarkScheme) {
+                                             TPhysicalSortChoice choice, bool normalMarkScheme,
+                                             TJobFileOperations &operations) {
     switch (choice) {
     case TPhysicalSortChoice::ByMajorMarkOnly:
-        SortJobPhysicallyByMajorMarkOnly(dataRoot, job, normalMarkScheme);
+        SortJobPhysicallyByMajorMarkOnly(dataRoot, job, normalMarkScheme, operations);
         return;
     case TPhysicalSortChoice::ByAnyPieceMark:
-        SortJobPhysicallyByAnyPieceMark(dataRoot, job);
+        SortJobPhysicallyByAnyPieceMark(dataRoot, job, operations);
         return;
     case TPhysicalSortChoice::BySize:
-        SortJobPhysicallyBySize(dataRoot, job);
+        SortJobPhysicallyBySize(dataRoot, job, operations);
         return;
     }
 }
@@ -107,13 +108,14 @@ void TfrmSortingOptions::btnSortClick() {
             const bool normalMarkScheme = normalMarkScheme_;
             const std::string dataRoot = DataRoot;
             const TFolderAndJobCombo job = Job;
+            TJobFileOperations *operations = JobFileOperations;
             ConfirmAndRunPhysicalSort(
                 static_cast<TPhysicalSortChoice>(item),
-                SortRunner
-                    ? SortRunner
-                    : TPhysicalSortRunner([dataRoot, job, normalMarkScheme](TPhysicalSortChoice choice) {
-                          RunSortingEngineFor(dataRoot, job, choice, normalMarkScheme);
-                      }),
+                SortRunner ? SortRunner
+                           : TPhysicalSortRunner([dataRoot, job, normalMarkScheme,
+                                                  operations](TPhysicalSortChoice choice) {
+                                 RunSortingEngineFor(dataRoot, job, choice, normalMarkScheme, *operations);
+                             }),
                 CurrentPrompt());
         });
     }

@@ -4,6 +4,7 @@
 // modally and released by the main window's Sort Material; nothing is set before or read
 // after.
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 #include "mainwindow/SortingOptions.h"
 
 #include <QDialog>
@@ -26,11 +27,14 @@ public:
     // What Begin Sort runs after the warning; empty: the sorting engine on the open job.
     TPhysicalSortRunner SortRunner;
     static void RunSortingEngineFor(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                                    TPhysicalSortChoice choice, bool normalMarkScheme);
+                                    TPhysicalSortChoice choice, bool normalMarkScheme,
+                                    TJobFileOperations &operations);
 
-    // The folder of the data tree and the open job; the command sets them.
+    // The folder of the data tree, the open job and the session's job-file operations; the
+    // command sets them.
     std::string DataRoot;
     TFolderAndJobCombo Job;
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 
     QScrollArea *ScrollBox1 = nullptr;
     QLabel *lblInstructions = nullptr;

@@ -32,6 +32,7 @@ bool ShowBuyListGenerator(TMainWindowLink &window, TWorkstation &session) {
         TfrmBuyListGenerator form(session.DataRoot, slots, window.DialogParent());
         form.JobItems = &session.Job.JobMaterialList;
         form.JobItemCount = session.Job.JobItemCount;
+        form.JobFileOperations = session.JobFileOperations;
         ShowModal(form);
         written = !form.Canceled;
     } catch (...) {
@@ -70,7 +71,7 @@ void BuildBuyListfromNestedSummary1Click(TMainWindowLink &window, TWorkstation &
             TOpenJobDialogSpecs specs = BuyListJobDialogSpecs(slots[1].Folder.Index);
             if (window.ChooseJob(window.DialogParent(), BuyListJobDialogTexts, specs) &&
                 ShowBuyListGenerator(window, session)) {
-                SortBuyList(session.DataRoot, slots[2]);
+                SortBuyList(session.DataRoot, slots[2], *session.JobFileOperations);
                 const int folder = slots[1].Folder.Index;
                 const int job = slots[1].Job.Index;
                 OfferToOpenBuyListJob(

@@ -32,6 +32,7 @@ void NestMaterialClick(TMainWindowLink &window, TWorkstation &session, TLengthNe
         form.TypesToNest = *kinds;
         form.FunctionKeyTexts = &session.Job.FunctionKeyTexts;
         form.SessionTag = session.SessionTag;
+        form.JobFileOperations = session.JobFileOperations;
         form.ChooseJob = [&window](QWidget *owner, const TOpenJobDialogTexts &texts, TOpenJobDialogSpecs &specs) {
             return window.ChooseJob(owner, texts, specs);
         };

@@ -61,7 +61,7 @@ TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptio
                             lockFiles, CurrentPrompt()),
       settings_(settings), options_(options), dataRoot_(dataRoot), jobSlots_(jobSlots), lockFiles_(lockFiles),
       lengthValues_(lengthValues) {
-    SortJob = [this] { SortJobNonPhysicallyBySize(dataRoot_, jobSlots_[1]); };
+    SortJob = [this] { SortJobNonPhysicallyBySize(dataRoot_, jobSlots_[1], *JobFileOperations); };
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
     // No border icons.
@@ -327,7 +327,8 @@ void TNestMaterialForm::Button1Click() {
 }
 
 void TNestMaterialForm::RunEngine() {
-    const TNestRequest request = MakeNestRequest(State, dataRoot_, jobSlots_, SessionTag, QtEventPump());
+    TNestRequest request = MakeNestRequest(State, dataRoot_, jobSlots_, SessionTag, QtEventPump());
+    request.JobFileOperations = JobFileOperations;
     bool sortTheMainJob = false;
     bool updateInventory = false;
     {
@@ -348,7 +349,7 @@ void TNestMaterialForm::RunEngine() {
         if (status != 1)
             ShowErrorBox("The Inventory update operation has terminated with an error status.");
         else
-            SortInventoryList(dataRoot_, jobSlots_[2]);
+            SortInventoryList(dataRoot_, jobSlots_[2], *JobFileOperations);
     }
     ReleaseJobLevels2And3(jobSlots_, lockFiles_);
     if (sortTheMainJob && SortJob)

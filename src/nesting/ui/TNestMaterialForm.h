@@ -9,6 +9,7 @@
 #include "core/CommandTexts.h"
 #include "core/FunctionKeys.h"
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 #include "nesting/NestLaunch.h"
@@ -80,6 +81,9 @@ public:
 
     // The sort of the open job after a nest that ended with an error; tests put a fake here.
     std::function<void()> SortJob;
+    // The renames, deletions and folder flushes of the sorts and the inventory update that
+    // follow the nest: the session's; the command sets it.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 
     // The dialog's state (fields, kinds, sources, which controls are enabled).
     TNestLaunchState State;

@@ -265,6 +265,7 @@ void TfrmBuyListGenerator::btnGenerateBuyListClick() {
             // window's events wait for the end.
             generation.StatusBar = &statusBar;
             generation.Report = &CurrentPrompt();
+            generation.JobFileOperations = JobFileOperations;
             GenerateBuyList(generation);
 
             statusBar.SetPanelText(2, BuyListCompletelyBuiltText);

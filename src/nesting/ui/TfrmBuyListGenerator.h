@@ -31,6 +31,8 @@ public:
     // The open job's lines (the nested job, saved before the dialog opens).
     const TMaterialList *JobItems = nullptr;
     int JobItemCount = 0;
+    // The renames, deletions and folder flushes of the buy list's commit: the session's.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 
     bool Canceled = true;
     bool BuyListGUIDisabled = false;

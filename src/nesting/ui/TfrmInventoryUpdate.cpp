@@ -68,8 +68,9 @@ void TfrmInventoryUpdate::UpdateInventory() {
     RunGuarded([this] {
         const TFolderAndJobCombo &inventory = Request.StockList;
         std::vector<TSkippedInventoryRecord> skipped;
-        const int errorCode = UpdateInventoryJob(Request.StocksFileName, Request.DataRoot, inventory.Folder.Index,
-                                                 inventory.Job.Index, &skipped);
+        const int errorCode =
+            UpdateInventoryJob(Request.StocksFileName, Request.DataRoot, inventory.Folder.Index,
+                               inventory.Job.Index, &skipped, *Request.JobFileOperations);
         if (errorCode != InventoryLimitNone)
             ReportInventoryLimitReached(errorCode);
         if (!skipped.empty())

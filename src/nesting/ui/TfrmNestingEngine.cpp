@@ -57,7 +57,9 @@ void StackClosingLines(std::initializer_list<QLabel *> lines) {
 TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
     : QDialog(owner), systemClock_(std::make_unique<TSystemNestClock>()) {
     Clock = systemClock_.get();
-    SortJob = [this] { SortJobNonPhysicallyBySize(Request.DataRoot, Request.Job); };
+    SortJob = [this] {
+        SortJobNonPhysicallyBySize(Request.DataRoot, Request.Job, *Request.JobFileOperations);
+    };
     setObjectName("frmNestingEngine");
     setWindowTitle("Material Nesting Now in Progress or Complete (dual-purpose)...");
     // No border icons.

@@ -59,23 +59,14 @@ QAction *NewAction(QMenu *menu, const char *name, const char *caption) {
     return action;
 }
 
-// The window comes back whatever way a long operation ends.
-class TWindowBack {
-public:
-    explicit TWindowBack(TfrmPlateNestingValues &form) : form_(form) {}
-    ~TWindowBack() {
-        RunGuarded([this] {
-            form_.lblProgressHeader->hide();
-            form_.ProgressBar1->hide();
-            form_.EnableMainFormGUI();
-        });
-    }
-    TWindowBack(const TWindowBack &) = delete;
-    TWindowBack &operator=(const TWindowBack &) = delete;
-
-private:
-    TfrmPlateNestingValues &form_;
-};
+// The window back after a long operation, whatever way it ended (it never throws).
+void BringWindowBack(TfrmPlateNestingValues &form) {
+    RunGuarded([&form] {
+        form.lblProgressHeader->hide();
+        form.ProgressBar1->hide();
+        form.EnableMainFormGUI();
+    });
+}
 
 } // namespace
 
@@ -437,7 +428,7 @@ void TfrmPlateNestingValues::PrepareTaskLabelAndGauge(QLabel *TaskLabel, const s
 }
 
 void TfrmPlateNestingValues::LoadOrReloadMainDisplay() {
-    TWindowBack back(*this);
+    const TScopeExit back([this] { BringWindowBack(*this); });
     TStockListProgressBar progress(width(), lblProgressHeader, ProgressBar1);
     Editor.Load(Job, progress, QtEventPump());
     PrepareTaskLabelAndGauge(lblProgressHeader, StocksLoadingCaption(Editor.Count()), ProgressBar1);
@@ -920,7 +911,7 @@ void TfrmPlateNestingValues::EndPasteAll() {
 
 template <class F> void TfrmPlateNestingValues::RunBusy(bool &flag, F &&work) {
     TBusyFlagGuard busy(flag);
-    TWindowBack back(*this);
+    const TScopeExit back([this] { BringWindowBack(*this); });
     DisableWindow();
     try {
         work();

@@ -11,6 +11,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace twk {
@@ -25,6 +26,8 @@ void ShowPrintDialog(TMainWindowLink &window, TWorkstation &session, TPrintServi
     dialog->NormalMarkScheme = session.Job.normal_mark_scheme;
     dialog->SystemOptions = session.SystemOptions;
     dialog->SessionTag = session.SessionTag;
+    if constexpr (std::is_base_of_v<TSortedPrintDialog, Dialog>)
+        dialog->JobFileOperations = session.JobFileOperations;
     ShowModal(*dialog);
 }
 

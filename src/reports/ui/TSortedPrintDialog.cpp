@@ -17,7 +17,7 @@ TSortedPrintDialog::TSortedPrintDialog(const TPrintDialogKind &kind, TPrintServi
                                        const TUserSettings &userSettings, const std::string &dataRoot,
                                        const TFolderAndJobCombo &job, QWidget *owner)
     : TPrintDialogFrame(kind, printing, userSettings, dataRoot, job, owner),
-      SortJob([this] { return SortJobNonPhysicallyBySize(DataRoot, Job); }) {
+      SortJob([this] { return SortJobNonPhysicallyBySize(DataRoot, Job, *JobFileOperations); }) {
     if (!kind.Labels) {
         cbEachTypeGetsNewPage = new QCheckBox("Start each material type on a new page", this);
         cbEachTypeGetsNewPage->setObjectName("cbEachTypeGetsNewPage");

@@ -3,6 +3,7 @@
 // chooser, the sort of a job that has not been sorted since it was saved, and, in the two
 // report dialogs, the boxes of the sorted report's options. A member calls FormCreate at
 // the end of its own constructor.
+#include "core/JobCommit.h"
 #include "reports/ui/TPrintDialogFrame.h"
 
 #include <functional>
@@ -25,6 +26,8 @@ public:
 
     // The sort by size before printing; true when it finished. Tests replace it.
     std::function<bool()> SortJob;
+    // The renames, deletions and folder flushes of that sort's commit: the session's.
+    TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 
     void bTypesToPrintClick();
 
