@@ -224,6 +224,14 @@ TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPie
     const auto free = search->TrialBuffer();
     EXPECT_EQ(std::vector<int32_t>(free.begin(), free.end()),
               (std::vector<int32_t>{1, 2, -2880, 960, 2, 1, -5760, 1920}));
+
+    // Pieces exactly as long in total as the stocks are cut: 20' and two 10' on two 20'.
+    Lines({{1, 3840, 1}, {2, 1920, 2}});
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    ASSERT_TRUE(search->TryStockOrders(std::vector<int32_t>{0, 2, 0}));
+    const auto full = search->TrialBuffer();
+    EXPECT_EQ(std::vector<int32_t>(full.begin(), full.end()),
+              (std::vector<int32_t>{1, 1, -3840, 0, 1, 2, 2, -3840, 0}));
 }
 
 TEST_F(LengthSearch, OversizePiecesUseLongerStocksOrBecomeNonNestable) {
