@@ -432,8 +432,6 @@ private:
     void ImproveByMip(std::vector<int32_t> &counts, bool tie, double target, const std::vector<double> &duals,
                       double lpValue);
     bool Covers(const std::vector<int32_t> &counts) const;
-    // A pattern's reduced cost at the first LP's prices.
-    double ReducedStock(const TColumn &column) const;
     TWorth Worth(const std::vector<int32_t> &counts) const;
     TCuttingStockResult Patterns(const std::vector<int32_t> &counts) const;
 
@@ -456,9 +454,6 @@ private:
     double artificialCost_ = 0.0;
     bool tieMode_ = false;
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
-    // The first LP's prices and value, when it was solved to the end (else empty).
-    std::vector<double> stockDuals_;
-    double stockLp_ = 0.0;
     int64_t coverRounds_ = 0, nextCover_ = 0;
     std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
     int64_t diveNodesLeft_ = 0;
@@ -865,16 +860,6 @@ double TSolver::LagrangianBound(const double *duals, const std::vector<double> &
             bound += quantity[quantityRow_[std::size_t(s)]] *
                      std::min(0.0, Cost(s) - scale * priced[std::size_t(s)]);
     return bound;
-}
-
-double TSolver::ReducedStock(const TColumn &column) const {
-    double reduced = Units(column.Stock);
-    for (const auto &[piece, units] : column.Units)
-        reduced -= stockDuals_[std::size_t(piece)] * units;
-    const int q = quantityRow_[std::size_t(column.Stock)];
-    if (q >= 0)
-        reduced -= stockDuals_[std::size_t(q)];
-    return reduced - stockDuals_[std::size_t(stockRow_)] * Units(column.Stock);
 }
 
 TWorth TSolver::Worth(const std::vector<int32_t> &counts) const {
@@ -1465,10 +1450,6 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
             reduced -= duals[std::size_t(stockRow_)] * Units(stock);
             keep = reduced <= gap + 1e-6;
         }
-        // In the tie-break the stock is held to the answer's: a pattern that alone would
-        // take the first LP's value beyond it is in no answer.
-        if (keep && tie && counts[j] == 0 && !stockDuals_.empty())
-            keep = ReducedStock(column) <= double(start.Units) - stockLp_ + 1e-6;
         if (keep)
             kept.push_back(int(j));
     }
@@ -1665,8 +1646,6 @@ TCuttingStockResult TSolver::Run() {
         if (lpBound >= lp_->objectiveValue() - 1e-9) { // solved to the end: its reduced costs hold
             duals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
             lpValue = lp_->objectiveValue();
-            stockDuals_ = duals;
-            stockLp_ = lpValue;
         }
     }
     const int64_t bound = std::max<int64_t>(material, result.LpBound);
@@ -1705,13 +1684,11 @@ TCuttingStockResult TSolver::Run() {
                 tieBound = int64_t(std::ceil(tieLp - 1e-6));
                 tieDuals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
             }
-            if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN))
-                ImproveTieBySwaps(counts);
             if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && !OutOfTime())
                 ImproveByMip(counts, true, tieBounded ? double(tieBound) : -COIN_DBL_MAX, tieDuals,
                              tieBounded ? tieLp : 0.0);
             if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN))
-                ImproveTieBySwaps(counts); // the MIP's answer may open new ones
+                ImproveTieBySwaps(counts);
         }
     }
     TCuttingStockResult patterns = Patterns(counts);

@@ -8,8 +8,8 @@
 // patterns by the LP and prices again (backtracking to the LP's next shares), then a Cbc
 // MIP over the generated patterns, until the answer meets the bound. Among answers of
 // that total a second LP (the stock's total held, the tie terms minimised) bounds the
-// tie-break; bars cut again one or two at a time onto stocks of the same total and a lower
-// tie sum, then a second MIP, look for the answer that meets it.
+// tie-break; a second MIP, then bars cut again one or two at a time onto stocks of the
+// same total and a lower tie sum, look for the answer that meets it.
 //
 // Every step is limited by counted work, so one input gives one answer on any machine;
 // the caller's clock is only a ceiling (and Cbc's own timer backs it up).
