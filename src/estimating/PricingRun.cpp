@@ -5,11 +5,12 @@
 namespace twk {
 
 TPricingRun::TPricingRun(const TPricingJob &job, const std::optional<TPricingJob> &masterPriceList,
-                         const TPricingSettings &settings, Prompt &prompt)
-    : job_(job), master_(masterPriceList), settings_(settings), prompt_(prompt) {}
+                         const TPricingSettings &settings, Prompt &windowPrompt)
+    : job_(job), master_(masterPriceList), settings_(settings), prompt_(windowHandOver_, windowPrompt) {}
 
 TPricingRun::~TPricingRun() {
     Cancel();
+    windowHandOver_.Cancel();
 }
 
 void TPricingRun::Start() {

@@ -1,9 +1,11 @@
 #pragma once
 // One pricing walk away from the user-interface thread. The dialog starts it and goes back
-// to its own event loop; it asks Running and Take now and then (a timer of its own), shows
-// what Take hands it, answers a waiting item with Answer, and calls Finish once Running
-// has answered false. The walk waits for an answer on its own thread, never the dialog.
+// to its own event loop; now and then (a timer of its own) it lets the walk's boxes be
+// asked (AnswerWaiting), asks Running and Take, shows what Take hands it, answers a waiting
+// item with Answer, and calls Finish once Running has answered false. The walk waits for
+// an answer on its own thread, never the dialog.
 #include "estimating/PriceJobItems.h"
+#include "platform/PromptHandOver.h"
 #include "platform/WorkerThread.h"
 
 #include <condition_variable>
@@ -16,16 +18,18 @@ namespace twk {
 
 class TPricingRun {
 public:
-    // The prompt asks from the walk's thread, so it must marshal its boxes and outlive the run.
+    // windowPrompt is asked on the dialog's thread only, and outlives the run.
     TPricingRun(const TPricingJob &job, const std::optional<TPricingJob> &masterPriceList,
-                const TPricingSettings &settings, Prompt &prompt);
-    // A walk still running is cancelled and waited for.
+                const TPricingSettings &settings, Prompt &windowPrompt);
+    // A walk still running is cancelled (a box it waits on answers No or Cancel) and waited for.
     ~TPricingRun();
     TPricingRun(const TPricingRun &) = delete;
     TPricingRun &operator=(const TPricingRun &) = delete;
 
     void Start();
     bool Running() const { return worker_.Running(); }
+    // On the dialog's thread: asks the box the walk waits on; true when it asked.
+    bool AnswerWaiting() { return windowHandOver_.RunWaiting(); }
 
     // What the walk has shown since the last call: the item waiting for an answer, or
     // else the latest waiting text (an item supersedes the texts before it).
@@ -60,7 +64,8 @@ private:
     const TPricingJob job_;
     const std::optional<TPricingJob> master_;
     const TPricingSettings settings_;
-    Prompt &prompt_;
+    TWindowHandOver windowHandOver_;
+    THandOverPrompt prompt_;
     TPricingOutcome outcome_;
     THandOver handOver_{*this};
 

@@ -5,42 +5,47 @@
 namespace twk {
 
 bool TWindowHandOver::RunOnWindowThread(const std::function<void()> &call) {
-    std::unique_lock lock(mutex_);
-    if (canceled_)
-        return false;
-    waiting_ = &call;
-    taken_ = false;
-    ran_ = false;
-    // A call the window has taken is always finished, so the window's own state stays whole.
-    done_.wait(lock, [this] { return ran_ || (canceled_ && !taken_); });
-    const bool ran = ran_;
-    waiting_ = nullptr;
-    taken_ = false;
-    ran_ = false;
-    if (std::exception_ptr error = std::exchange(error_, nullptr))
-        std::rethrow_exception(error);
-    return ran;
+    if (std::this_thread::get_id() == windowThread_) {
+        call();
+        return true;
+    }
+    TWaiting waiting;
+    waiting.Call = &call;
+    {
+        std::unique_lock lock(mutex_);
+        if (canceled_)
+            return false;
+        waiting_.push_back(&waiting);
+        // A call the window has taken is always finished, so the window's own state stays whole.
+        done_.wait(lock, [&] { return waiting.Ended; });
+    }
+    if (waiting.Error)
+        std::rethrow_exception(waiting.Error);
+    return waiting.Ran;
 }
 
 bool TWindowHandOver::RunWaiting() {
-    const std::function<void()> *call = nullptr;
+    TWaiting *next = nullptr;
     {
         std::lock_guard lock(mutex_);
-        if (!waiting_ || taken_ || canceled_)
+        if (running_ || canceled_ || waiting_.empty())
             return false;
-        call = waiting_;
-        taken_ = true;
+        next = waiting_.front();
+        waiting_.pop_front();
+        running_ = true;
     }
     std::exception_ptr error;
     try {
-        (*call)();
+        (*next->Call)();
     } catch (...) {
         error = std::current_exception();
     }
     {
         std::lock_guard lock(mutex_);
-        error_ = error;
-        ran_ = true;
+        running_ = false;
+        next->Error = error;
+        next->Ran = true;
+        next->Ended = true;
     }
     done_.notify_all();
     return true;
@@ -50,6 +55,9 @@ void TWindowHandOver::Cancel() {
     {
         std::lock_guard lock(mutex_);
         canceled_ = true;
+        for (TWaiting *waiting : waiting_)
+            waiting->Ended = true;
+        waiting_.clear();
     }
     done_.notify_all();
 }

@@ -6,31 +6,45 @@
 #include "platform/Prompt.h"
 
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace twk {
 
 class TWindowHandOver {
 public:
-    // From the worker: waits until the window's thread has run call. What call raised is
-    // raised here. False, with call not run, once Cancel was called.
+    // Made on the window's thread.
+    TWindowHandOver() : windowThread_(std::this_thread::get_id()) {}
+    TWindowHandOver(const TWindowHandOver &) = delete;
+    TWindowHandOver &operator=(const TWindowHandOver &) = delete;
+
+    // From a worker: waits until the window's thread has run call; calls of several workers
+    // are run one at a time, in the order they came. What call raised is raised here. False,
+    // with call not run, once Cancel was called. On the window's own thread call runs at once.
     bool RunOnWindowThread(const std::function<void()> &call);
-    // From the window's thread: runs the call waiting, if any (a call already being run,
-    // by an outer look-in while a form of it is showing, is not run again). True when one ran.
+    // From the window's thread: runs the first call waiting, if any (none while another is
+    // being run, by an outer look-in while a form of it is showing). True when one ran.
     bool RunWaiting();
-    // From the window's thread: no later call is run; one waiting is refused.
+    // From the window's thread: no later call is run; those waiting are refused.
     void Cancel();
 
 private:
+    struct TWaiting {
+        const std::function<void()> *Call = nullptr;
+        bool Ended = false; // run, or refused
+        bool Ran = false;
+        std::exception_ptr Error;
+    };
+
+    const std::thread::id windowThread_;
     std::mutex mutex_;
     std::condition_variable done_;
-    const std::function<void()> *waiting_ = nullptr;
-    bool taken_ = false;
-    bool ran_ = false;
+    std::deque<TWaiting *> waiting_;
+    bool running_ = false;
     bool canceled_ = false;
-    std::exception_ptr error_;
 };
 
 // The worker's prompt: every box and beep goes to windowPrompt on the window's thread.

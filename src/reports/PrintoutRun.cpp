@@ -9,11 +9,13 @@
 namespace twk {
 
 TPrintoutRun::TPrintoutRun(TPrintoutInfo &info, const TFolderAndJobCombo &job, const std::string &sessionTag,
-                           bool labels, const TPrintServices &services, Prompt &prompt)
-    : Request(info, job, sessionTag, labels, services, prompt), Printout(info, prompt) {}
+                           bool labels, const TPrintServices &services, Prompt &windowPrompt)
+    : prompt_(windowHandOver_, windowPrompt), Request(info, job, sessionTag, labels, services, prompt_),
+      Printout(info, prompt_) {}
 
 TPrintoutRun::~TPrintoutRun() {
     Cancel();
+    windowHandOver_.Cancel();
 }
 
 void TPrintoutRun::SetUpPages(const TPrinterMarginMetrics &printerMetrics) {

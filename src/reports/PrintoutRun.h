@@ -4,9 +4,11 @@
 // FinishPrintout with the body's status. The dialog gathers the fields and the system
 // dialogs' answers first, then only calls this; it never waits for the body: it asks
 // BodyRunning now and then (its window keeps working meanwhile), shows PagesWritten, and
-// calls Finish once the body has ended. Cancel reaches the body the next time it lets
-// events through, as the user's Cancel always did.
+// calls Finish once the body has ended. A box the body shows waits until the dialog lets
+// it be asked (AnswerWaiting, at the same moments). Cancel reaches the body the next time
+// it lets events through, as the user's Cancel always did.
 #include "platform/EventPump.h"
+#include "platform/PromptHandOver.h"
 #include "platform/WorkerThread.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
@@ -24,10 +26,15 @@ namespace twk {
 using TPrintoutBody = std::function<std::int32_t(TPrintout &printout, TEventPump &events)>;
 
 class TPrintoutRun {
+    // First: the request and the printout ask through them, on either thread.
+    TWindowHandOver windowHandOver_;
+    THandOverPrompt prompt_;
+
 public:
+    // windowPrompt is asked on the dialog's thread only.
     TPrintoutRun(TPrintoutInfo &info, const TFolderAndJobCombo &job, const std::string &sessionTag,
-                 bool labels, const TPrintServices &services, Prompt &prompt);
-    // A body still running is cancelled and waited for.
+                 bool labels, const TPrintServices &services, Prompt &windowPrompt);
+    // A body still running is cancelled (a box it waits on answers No or Cancel) and waited for.
     ~TPrintoutRun();
     TPrintoutRun(const TPrintoutRun &) = delete;
     TPrintoutRun &operator=(const TPrintoutRun &) = delete;
@@ -43,6 +50,8 @@ public:
     // Starts the body on its worker thread.
     void StartBody(TPrintoutBody body);
     bool BodyRunning() const { return worker_.Running(); }
+    // On the dialog's thread: asks the box the body waits on; true when it asked.
+    bool AnswerWaiting() { return windowHandOver_.RunWaiting(); }
     // The page the body is writing (its page counter when it last let events through), and
     // its last page once BodyRunning has answered false.
     std::int32_t PagesWritten() const { return pagesWritten_.load(std::memory_order_relaxed); }

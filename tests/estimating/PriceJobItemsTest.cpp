@@ -476,5 +476,33 @@ TEST_F(PricingWalk, ARunDroppedWhileAnItemWaitsEnds) {
     EXPECT_EQ(Read(kJob, 1)[0].WholePrice, 0);
 }
 
+// The walk's boxes are asked on the thread that looks in; a run dropped before it looks in
+// ends without them.
+TEST_F(PricingWalk, TheWalksBoxesWaitForTheWindow) {
+    WriteShapes();
+    std::filesystem::remove(std::filesystem::path(Root()) / "Estimate.Def");
+    for (const bool dropped : {false, true}) {
+        ScriptedPrompt prompt;
+        auto run = std::make_unique<TPricingRun>(TPricingJob{Root(), kFolder, kJob}, std::nullopt,
+                                                 TPricingSettings{}, prompt);
+        run->Start();
+        if (dropped) {
+            run.reset();
+            EXPECT_TRUE(prompt.records.empty());
+            continue;
+        }
+        while (!run->AnswerWaiting())
+            std::this_thread::yield();
+        ASSERT_EQ(prompt.Texts(PromptKind::Error).size(), 1u);
+        EXPECT_EQ(prompt.Texts(PromptKind::Error)[0].rfind(
+                      "Some problem occurred in opening the stream to read the following file: ", 0),
+                  0u);
+        run->Cancel();
+        while (run->Running())
+            run->AnswerWaiting();
+        run->Finish();
+    }
+}
+
 } // namespace
 } // namespace twk

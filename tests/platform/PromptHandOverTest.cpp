@@ -1,5 +1,6 @@
 #include "platform/PromptHandOver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -91,4 +92,37 @@ TEST(PromptHandOver, WhatTheWindowsCallRaisesReachesTheWorker) {
     });
     LookInUntilDone(handOver, worker, done);
     EXPECT_EQ(caught, "form failed");
+}
+
+TEST(PromptHandOver, SeveralWorkersAreServedOneCallAtATime) {
+    TWindowHandOver handOver;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::vector<std::string> ran;
+    bool nestedLookInRan = true;
+    std::atomic<int> done{0};
+    auto work = [&](const std::string &name) {
+        for (int i = 0; i < 3; ++i)
+            handOver.RunOnWindowThread([&] {
+                EXPECT_EQ(std::this_thread::get_id(), windowThread);
+                // A look-in from inside a call (a form of it showing) runs no other.
+                nestedLookInRan = handOver.RunWaiting();
+                ran.push_back(name);
+            });
+        ++done;
+    };
+    std::thread first(work, "first"), second(work, "second");
+    while (done.load() < 2)
+        if (!handOver.RunWaiting())
+            std::this_thread::yield();
+    first.join();
+    second.join();
+    EXPECT_FALSE(nestedLookInRan);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "first"), 3);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "second"), 3);
+
+    // Asked from the window's own thread, the call runs at once, also once cancelled.
+    handOver.Cancel();
+    bool atOnce = false;
+    EXPECT_TRUE(handOver.RunOnWindowThread([&] { atOnce = true; }));
+    EXPECT_TRUE(atOnce);
 }

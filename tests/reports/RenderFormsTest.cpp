@@ -41,7 +41,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -501,6 +503,31 @@ TEST_F(FinishThroughForms, ABodyThatEndsTellsItsLastPage) {
     while (run.BodyRunning())
         QThread::yieldCurrentThread();
     EXPECT_EQ(run.PagesWritten(), 144);
+}
+
+TEST_F(FinishThroughForms, ABodysBoxIsAskedWhenTheDialogLooksIn) {
+    for (const bool dropped : {false, true}) {
+        prompt->answers = {PromptAnswer::Yes};
+        prompt->records.clear();
+        auto run = std::make_unique<TPrintoutRun>(CurrentPrintoutInfo, job, tag, false, printing, *prompt);
+        std::atomic<bool> answer{false};
+        run->StartBody([&](TPrintout &printout, TEventPump &) {
+            answer = printout.UserPrompt.ConfirmYesNo("Go on?") == PromptAnswer::Yes;
+            return std::int32_t{0};
+        });
+        if (dropped) {
+            run.reset(); // the question is refused: No
+            EXPECT_TRUE(prompt->records.empty());
+            EXPECT_FALSE(answer);
+            continue;
+        }
+        while (!run->AnswerWaiting())
+            QThread::yieldCurrentThread();
+        while (run->BodyRunning())
+            QThread::yieldCurrentThread();
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo), std::vector<std::string>{"Go on?"});
+        EXPECT_TRUE(answer);
+    }
 }
 
 TEST_F(FinishThroughForms, APdfIsSavedAndShown) {

@@ -130,6 +130,7 @@ void TfrmPriceJobItems::ApplyPrices() {
 void TfrmPriceJobItems::WatchRun() {
     if (!run_)
         return;
+    run_->AnswerWaiting();
     // Asked before what was shown, so that a walk seen ended has shown everything.
     const bool running = run_->Running();
     const TPricingRun::TShown shown = run_->Take();

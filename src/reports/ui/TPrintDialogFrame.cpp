@@ -466,6 +466,7 @@ void TPrintDialogFrame::btnPrintClick() {
 void TPrintDialogFrame::WatchBody() {
     if (!run_)
         return;
+    run_->AnswerWaiting();
     // Asked before the page, so that a body seen ended shows its last page.
     const bool running = run_->BodyRunning();
     if (const std::int32_t page = run_->PagesWritten(); page > 0) {
