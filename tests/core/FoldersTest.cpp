@@ -7,6 +7,7 @@
 #include "core/SafeSave.h"
 #include "mainwindow/ui/FolderComboBox.h"
 #include "platform/Prompt.h"
+#include "platform/RetrySettings.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -347,6 +348,37 @@ TEST_F(JobLockTest, HeldLockKeepsOtherProcessOutUntilUnlocked) {
     EXPECT_FALSE(JobIsLocked(root, 1, 7));
 }
 
+// A lock its holder frees while the last pause runs is taken by the last of the 18 attempts.
+TEST_F(JobLockTest, ALockFreedDuringTheLastPauseIsTaken) {
+    SecondUser other(LockArguments());
+    ASSERT_EQ(other.ReadLine(), "locked");
+    struct Display : TRetryWaitDisplay {
+        SecondUser *holder = nullptr;
+        int waits = 0;
+        void WaitBegins() override {
+            if (++waits == 17) {
+                holder->Send("unlock");
+                EXPECT_EQ(holder->ReadLine(), "unlocked");
+            }
+        }
+        void WaitEnds() override {}
+        void LetEventsThrough() override {}
+    } display;
+    display.holder = &other;
+    SetRetryWaitDisplay(&display);
+    ScopedScriptedPrompt prompt;
+    TJobLockFile lock;
+    const bool locked = LockJob(root, 1, 7, lock, *prompt);
+    SetRetryWaitDisplay(nullptr);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(display.waits, 17);
+    EXPECT_TRUE(prompt->AllTexts().empty());
+    TFolderAndJobCombo slot;
+    slot.Folder.Index = 1;
+    slot.Job.Index = 7;
+    UnlockJob(slot, lock);
+}
+
 TEST_F(JobLockTest, LockOfAHolderThatDiedIsFreeAndTakenOver) {
     {
         SecondUser other(LockArguments());
@@ -463,6 +495,11 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     std::string title;
     EXPECT_TRUE(OfferToOpenCopiedJob(
         root, slots, lockFiles, [&](const std::string &t) { title = t; }, *prompt));
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
+              std::vector<std::string>{
+                  "Job \"A\" has been copied to Job \"B\".\r\n\r\nThe act of copying a job to a new one "
+                  "does not automatically open the copy.  Would you like to close the currently-open job, and "
+                  "open job \"B\"?  Click Yes to do so, or click No if you want Job \"A\" to remain open."});
     EXPECT_EQ(title, "Tarnwick   <B>");
     EXPECT_EQ(slots[1].Job.Index, 2);
     EXPECT_EQ(slots[1].Job.Name, "B");

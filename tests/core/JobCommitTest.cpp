@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <vector>
 
 using namespace twk;
 using namespace twk::test;
@@ -120,12 +122,24 @@ TEST_F(JobCommitTest, TheNextLockRollsALeftoverJournalForwardAndRemovesTheJobsOr
 }
 
 TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNothing) {
-    for (const std::string step : {"D\t../../victim", "D\tWw_0002", "R\tvictim\tWw_0001", "X\tWw_0001"}) {
-        const TFiles files{{"Ww_0002", "another job"},
-                           {"victim", "kept"},
-                           {"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\n" + step + "\r\nEND\r\n"}};
+    // Each refused step is the fourth line, after a sound one.
+    const std::string outside = "Line 4 names a file that is not one of the job _0001.";
+    for (const auto &[step, detail] : std::vector<std::pair<std::string, std::string>>{
+             {"D\t../../victim", outside},
+             {"D\tWw_0002", outside},
+             {"R\tvictim\tWw_0001", outside},
+             {"X\tWw_0001", "Line 4 is not a step of a journal."}}) {
+        const TFiles files{
+            {"Ww_0002", "another job"},
+            {"victim", "kept"},
+            {"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\nD\tWw_0001\r\n" + step + "\r\nEND\r\n"}};
         Put(files);
-        EXPECT_THROW(RecoverJobFiles(folder, "_0001"), TwkError) << step;
+        try {
+            RecoverJobFiles(folder, "_0001");
+            ADD_FAILURE() << step;
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find(detail), std::string::npos) << error.what();
+        }
         EXPECT_EQ(Folder(), files) << step;
     }
     // A journal cut short never counts as a commit.

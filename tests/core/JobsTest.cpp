@@ -336,6 +336,22 @@ TEST_F(JobFilesTest, TypesFileOfOnlyMiscItems) {
     EXPECT_THROW(ReadTypesFile(root, 3, 1, dimension, present), TwkError);
 }
 
+// The header bytes describe up to 25, 9 and 99 characters and a quantity of 1 or 2 bytes.
+TEST(ItemRecordHeader, ValidWithinWhatItsBytesHold) {
+    const struct {
+        TItemRecordHeader header;
+        bool valid;
+    } cases[] = {{{25, 9, 99, 2}, true},  {{0, 0, 0, 1}, true},    {{26, 9, 99, 1}, false},
+                 {{25, 10, 99, 1}, false}, {{25, 9, 100, 1}, false}, {{-1, 0, 0, 1}, false},
+                 {{0, -1, 0, 1}, false},   {{0, 0, -1, 1}, false},  {{0, 0, 0, 0}, false},
+                 {{0, 0, 0, 3}, false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(ItemRecordHeaderIsValid(c.header), c.valid)
+            << c.header.PieceMarkLength << " " << c.header.MillMarkLength << " " << c.header.RemarksLength
+            << " " << c.header.QuantityWidth;
+    }
+}
+
 TEST_F(JobFilesTest, CheckedTypeSequenceRefusesWhatNoJobCanHold) {
     EXPECT_EQ(ReadCheckedTypeSequence(root, 3, 1), ""); // no file: a job without lines
     WriteUnsortFile(root, 3, 1, Bytes({1, 24, 10}));

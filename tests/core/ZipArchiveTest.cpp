@@ -339,8 +339,9 @@ TEST(ZipArchiveTest, ExpansionPastTheLimitsIsRefusedBeforeAnythingIsWritten) {
         EXPECT_THROW(reader.ExtractEntry(0, (dir / "target").string()), TwkError) << c.name;
         EXPECT_FALSE(fs::exists(dir / "target")) << c.name;
     }
-    // Up to the ratio-free size any ratio passes; the entry count has its own bound.
-    TZipReader small = TZipReader::OpenBytes(BuildStoredZip({{"z", emptyDeflate, false, true, 60 << 20}}), "small");
+    // Up to the ratio-free size (64 MiB) any ratio passes; the entry count has its own bound.
+    TZipReader small =
+        TZipReader::OpenBytes(BuildStoredZip({{"z", emptyDeflate, false, true, 64 << 20}}), "small");
     EXPECT_EQ(small.ExpansionLimitFault(), "");
     TZipExpansionLimits limits;
     limits.MaxEntries = 2;

@@ -900,6 +900,7 @@ TEST(ImportFile, ItemLinesNearTheStart) {
         bool found;
     } cases[] = {
         {"titled delimited", "Mark,Qty,Type,Size\nB1,2,W,12X26,20'-0\n", true},
+        {"a quantity of 9", "B1,9,W,12X26,20'-0\n", true},
         {"KISS", "KISS,1.0,Someone\nH,Job,Title\n*comment\nD,1,,A1,a1,2,W,12X26,A992,240\n", true},
         {"item after 99 blank lines", std::string(99, '\n') + "B1,2,W,12X26\n", true},
         // Six titles settle no kind; the seventh line's delimiters do.
