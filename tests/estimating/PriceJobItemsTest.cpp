@@ -61,6 +61,10 @@ TEST(FindMasterPriceListMatch, PlateTakesTheSmallestRecordThatCoversIt) {
     EXPECT_EQ(FindMasterPriceListMatch(longFirst, plate, 0, false, false), 1);
     const std::vector<master_price_list_record> added = {Record(Item(10, 8, In(60), In(120)), '3')};
     EXPECT_EQ(FindMasterPriceListMatch(added, plate, 0, true, false), -1);
+    // Of equal records the last.
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(10, 8, In(48), In(96), 5)), Record(Item(10, 8, In(48), In(96), 6))},
+                                       plate, 0, true, false),
+              1);
 }
 
 TEST(FindMasterPriceListMatch, LinealItemsAndTheirFields) {
@@ -68,6 +72,9 @@ TEST(FindMasterPriceListMatch, LinealItemsAndTheirFields) {
     const std::vector<master_price_list_record> list = {Record(Item(1, 8, 10, Ft(40))),
                                                         Record(Item(1, 8, 10, Ft(30)))};
     EXPECT_EQ(FindMasterPriceListMatch(list, w20, 0, true, false), 1);
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(1, 8, 10, Ft(30), 5)), Record(Item(1, 8, 10, Ft(30), 6))}, w20, 0,
+                                       true, false),
+              1); // of equal records the last
     EXPECT_EQ(FindMasterPriceListMatch({Record(Item(1, 8, 10, Ft(16)))}, w20, 0, true, false), -1);
     // Manual mode: another length of the same section and grade.
     EXPECT_EQ(FindMasterPriceListMatch({Record(Item(1, 8, 10, Ft(16)))}, w20, 0, false, false), 0);
