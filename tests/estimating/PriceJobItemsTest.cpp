@@ -61,6 +61,8 @@ TEST(FindMasterPriceListMatch, PlateTakesTheSmallestRecordThatCoversIt) {
     EXPECT_EQ(FindMasterPriceListMatch(longFirst, plate, 0, false, false), 1);
     const std::vector<master_price_list_record> added = {Record(Item(10, 8, In(60), In(120)), '3')};
     EXPECT_EQ(FindMasterPriceListMatch(added, plate, 0, true, false), -1);
+    // An added record of the item's width but another length is no match either.
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(10, 8, In(48), In(120)), '3')}, plate, 0, true, false), -1);
     // Of equal records the last.
     EXPECT_EQ(FindMasterPriceListMatch({Record(Item(10, 8, In(48), In(96), 5)), Record(Item(10, 8, In(48), In(96), 6))},
                                        plate, 0, true, false),
