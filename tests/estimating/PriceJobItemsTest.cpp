@@ -394,6 +394,17 @@ TEST_F(PricingWalk, ManualPricesAreReusedWithinTheType) {
     EXPECT_EQ(shapes[1].WholePrice, 40);
 }
 
+// An inches-only job's item is described with its length in inches: 20' is 240".
+TEST_F(PricingWalk, AnInchesOnlyJobShowsLengthsInInches) {
+    WriteJob(kJob, 'I', {{Item(1, 8, 10, Ft(20))}});
+    ScriptedPricing prompter;
+    prompter.answers = {Accept(40)};
+    Run(false, TPriceConfirmationMode::OncePerSession, false, prompter);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].Instructions.find(" X 240\"  A36"), std::string::npos)
+        << prompter.asked[0].Instructions;
+}
+
 TEST_F(PricingWalk, MetricRecordsAddedInTheSessionMatchLaterEqualItems) {
     TMaterialItem misc = Item(23, 0, 0, 500);
     misc.Remarks = "Anchor Plate            001250";
