@@ -192,6 +192,7 @@ TEST(EstimatingValuesArithmetic, GallonsOfCoating) {
     EXPECT_EQ(GallonsOfCoatingNeeded(350, 350, 1, 0), 1);
     EXPECT_EQ(GallonsOfCoatingNeeded(2.008, 1, 1, 0), 2); // an excess of 0.01 or less is dropped
     EXPECT_EQ(GallonsOfCoatingNeeded(2.02, 1, 1, 0), 3);
+    EXPECT_EQ(GallonsOfCoatingNeeded(0.01, 1, 1, 0), 0); // an excess of exactly 0.01 too
     EXPECT_EQ(GallonsOfCoatingNeeded(1000, 350, 2, 10), 7);
     EXPECT_EQ(GallonsOfCoatingNeeded(0, 350, 1, 10), 0);
     EXPECT_EQ(GallonsOfCoatingNeeded(1000, 0, 1, 10), 0); // a zero yield is never divided by

@@ -61,6 +61,12 @@ TEST(FindMasterPriceListMatch, PlateTakesTheSmallestRecordThatCoversIt) {
     EXPECT_EQ(FindMasterPriceListMatch(longFirst, plate, 0, false, false), 1);
     const std::vector<master_price_list_record> added = {Record(Item(10, 8, In(60), In(120)), '3')};
     EXPECT_EQ(FindMasterPriceListMatch(added, plate, 0, true, false), -1);
+    // An added record of the item's width but another length is no match either.
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(10, 8, In(48), In(120)), '3')}, plate, 0, true, false), -1);
+    // Of equal records the last.
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(10, 8, In(48), In(96), 5)), Record(Item(10, 8, In(48), In(96), 6))},
+                                       plate, 0, true, false),
+              1);
 }
 
 TEST(FindMasterPriceListMatch, LinealItemsAndTheirFields) {
@@ -68,6 +74,9 @@ TEST(FindMasterPriceListMatch, LinealItemsAndTheirFields) {
     const std::vector<master_price_list_record> list = {Record(Item(1, 8, 10, Ft(40))),
                                                         Record(Item(1, 8, 10, Ft(30)))};
     EXPECT_EQ(FindMasterPriceListMatch(list, w20, 0, true, false), 1);
+    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(1, 8, 10, Ft(30), 5)), Record(Item(1, 8, 10, Ft(30), 6))}, w20, 0,
+                                       true, false),
+              1); // of equal records the last
     EXPECT_EQ(FindMasterPriceListMatch({Record(Item(1, 8, 10, Ft(16)))}, w20, 0, true, false), -1);
     // Manual mode: another length of the same section and grade.
     EXPECT_EQ(FindMasterPriceListMatch({Record(Item(1, 8, 10, Ft(16)))}, w20, 0, false, false), 0);
@@ -383,6 +392,17 @@ TEST_F(PricingWalk, ManualPricesAreReusedWithinTheType) {
               std::string::npos);
     const auto shapes = Read(kJob, 1);
     EXPECT_EQ(shapes[1].WholePrice, 40);
+}
+
+// An inches-only job's item is described with its length in inches: 20' is 240".
+TEST_F(PricingWalk, AnInchesOnlyJobShowsLengthsInInches) {
+    WriteJob(kJob, 'I', {{Item(1, 8, 10, Ft(20))}});
+    ScriptedPricing prompter;
+    prompter.answers = {Accept(40)};
+    Run(false, TPriceConfirmationMode::OncePerSession, false, prompter);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].Instructions.find(" X 240\"  A36"), std::string::npos)
+        << prompter.asked[0].Instructions;
 }
 
 TEST_F(PricingWalk, MetricRecordsAddedInTheSessionMatchLaterEqualItems) {

@@ -501,6 +501,11 @@ TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
     EXPECT_EQ(history[4][0], 10);
     EXPECT_EQ(days[4][0], 10);
 
+    // Two marks out of order.
+    Marks({"B1", "A1"});
+    SortMarksShell(shipping);
+    EXPECT_EQ(TrimTrailingBlanks(FixedTextToString(info[1].major_mark)), "A1");
+
     // Three marks, the first two out of order.
     Marks({"B1", "A1", "C1"});
     SortMarksShell(shipping);

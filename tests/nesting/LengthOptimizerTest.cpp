@@ -366,6 +366,15 @@ TEST_F(LengthOptimizerJob, AStockLongerThanOneHundredFiveFeetEndsTheNest) {
     ASSERT_EQ(second.LimitMessages.size(), 1u);
     EXPECT_THAT(second.LimitMessages[0], HasSubstr("longer than 105'-0 was found for W"));
     EXPECT_TRUE(ResultWords().empty());
+
+    // The last slot is checked too.
+    TRecordingNestingEngineLink third(clock);
+    values.StockLengths[W][2] = 0;
+    values.StockLengths[W][LengthNestingStockSlots] = 20352;
+    Run();
+    NestLengths(job, third);
+    ASSERT_EQ(third.LimitMessages.size(), 1u);
+    EXPECT_THAT(third.LimitMessages[0], HasSubstr("longer than 105'-0 was found for W"));
 }
 
 // 105'-0 itself is within the limit: a piece of that length is cut from a standard stock of

@@ -358,6 +358,14 @@ TEST(PlatePlacementSearch, ShearTestRefusesAPinwheelWhoseLinesChaseEachOtherForE
     for (const PlateLayoutPiece &p : pinwheel)
         layout.Pieces[layout.PieceCount++] = p;
     EXPECT_FALSE(f.search->ShearCutTest());
+
+    // Cut by a torch, not sheared, it is a sound layout.
+    in.Shearing = false;
+    f.search->BeginSearch(in, false);
+    f.search->Layout().PieceCount = 0;
+    for (const PlateLayoutPiece &p : pinwheel)
+        f.search->Layout().Pieces[f.search->Layout().PieceCount++] = p;
+    EXPECT_TRUE(f.search->ShearCutTest());
 }
 
 TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetAtAPointAlreadyFollowed) {

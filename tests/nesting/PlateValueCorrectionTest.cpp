@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace twk {
@@ -102,6 +103,12 @@ TEST(PlateValueCorrection, TheSheetIsTheStockCoveredFullest) {
     ASSERT_EQ(result.Sheets.size(), 1u);
     EXPECT_EQ(result.Sheets[0].Stock, 0);
     EXPECT_EQ(result.StockArea, 100);
+    // Listed second, it is still the one.
+    std::swap(problem.Stocks[0], problem.Stocks[1]);
+    const TValueCorrectionResult second = NestByValueCorrection(problem, {});
+    ASSERT_EQ(second.Sheets.size(), 1u);
+    EXPECT_EQ(second.Sheets[0].Stock, 1);
+    EXPECT_EQ(second.StockArea, 100);
 }
 
 TEST(PlateValueCorrection, MoreWorkOrPatienceNeverTakesMoreStockAndLayoutsStaySound) {
