@@ -63,16 +63,21 @@ asan-test: asan-build
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE netfs
 
 # The nesting engine runs its two optimisers on worker threads, pricing its walk and the
-# setup forms the installation and backup: their tests also run under ThreadSanitizer (kept
-# out of .ci/run: a build of its own).
+# setup forms the installation and backup, all asking through the window hand-over: their
+# tests also run under ThreadSanitizer (kept out of .ci/run: a build of its own). A child
+# started through QProcess leaves the checker blind to the starting thread's locks, so
+# the platform test that starts one is left out here.
+TSAN_PLATFORM_FILTER = --gtest_filter=-NamedMutex.HeldByAnotherProcessUntilItEndsOrDies
 $(TSAN_DIR)/build.ninja:
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWK_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 
 tsan-test: deps $(TSAN_DIR)/build.ninja
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_nesting test_estimating test_estimating_windows test_setup_windows
-	cd $(TSAN_DIR) && for t in test_nesting test_estimating test_estimating_windows test_setup_windows; do \
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_nesting test_nesting_windows test_estimating test_estimating_windows test_setup_windows test_platform
+	cd $(TSAN_DIR) && for t in test_nesting test_nesting_windows test_estimating test_estimating_windows test_setup_windows; do \
 	  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-qt.supp" ./$$t || exit 1; done
+	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-qt.supp" \
+	  ./test_platform $(TSAN_PLATFORM_FILTER)
 
 clean:
 	rm -rf build

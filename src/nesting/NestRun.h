@@ -50,7 +50,7 @@ public:
     void tmrUpdateProgresGUITimer() override;
     void RunOnUserInterfaceThread(const std::function<void()> &step) override;
     void ShowNestingError(const std::string &text) override;
-    // The window's own (its boxes find their way to the user-interface thread).
+    // The window's own: it hands its boxes to the user-interface thread itself.
     Prompt &UserPrompt() override { return display_.UserPrompt(); }
 
 private:

@@ -43,7 +43,8 @@ bool TWindowHandOver::RunWaiting() {
     {
         std::lock_guard lock(mutex_);
         running_ = false;
-        next->Error = error;
+        // Moved, not copied: the worker alone then holds the exception and frees it.
+        next->Error = std::move(error);
         next->Ran = true;
         next->Ended = true;
     }

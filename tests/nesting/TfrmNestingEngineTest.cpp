@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <latch>
@@ -424,6 +426,44 @@ TEST_F(NestingEngineForm, ALimitMessageFromAWorkerIsShownOnThisThreadAndAbortsWi
                                  "nest must be aborted.\r\n\r\nClick cancel to abort the nest..."});
     EXPECT_FALSE(form->SortTheMainJob);
     EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+// A module's own boxes (a values file it cannot read) reach the window's thread, also from
+// two workers asking at once.
+TEST_F(NestingEngineForm, BoxesOfBothWorkersAreAskedOnThisThread) {
+    class ThreadNotingPrompt : public ScriptedPrompt {
+    public:
+        std::vector<std::thread::id> threads;
+        PromptAnswer ConfirmYesNo(const std::string &text) override {
+            threads.push_back(std::this_thread::get_id());
+            return ScriptedPrompt::ConfirmYesNo(text);
+        }
+    };
+    auto noting = std::make_unique<ThreadNotingPrompt>();
+    ThreadNotingPrompt &window = *noting;
+    window.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    std::unique_ptr<Prompt> installed = InstallPrompt(std::move(noting));
+    NewForm(); // its boxes go to the prompt installed now
+    form->Request.NumThreads = 3;
+    std::latch bothAsking(2);
+    std::atomic<int> yes{0};
+    form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) {
+        bothAsking.arrive_and_wait();
+        yes += link.UserPrompt().ConfirmYesNo("length") == PromptAnswer::Yes;
+        return false;
+    };
+    form->PlateModule = [&](const TNestRequest &, TNestingEngineLink &link) {
+        bothAsking.arrive_and_wait();
+        yes += link.UserPrompt().ConfirmYesNo("plate") == PromptAnswer::Yes;
+    };
+    Nest();
+    form.reset();
+    const std::unique_ptr<Prompt> mine = InstallPrompt(std::move(installed));
+    std::vector<std::string> asked = window.Texts(PromptKind::ConfirmYesNo);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"length", "plate"}));
+    EXPECT_EQ(window.threads, (std::vector<std::thread::id>{uiThread, uiThread}));
+    EXPECT_EQ(yes.load(), 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace twk;
 
@@ -84,4 +85,24 @@ TEST(QtPrompt, BoxesShowWindows1252TextsWithTheirIcon) {
         prompt.ShowInformation("Done");
         EXPECT_EQ(answerer.seen.icon, QMessageBox::Information);
     }
+}
+
+TEST(QtPrompt, AskedAwayFromTheWindowsThreadItShowsNothingAndCannotAnswer) {
+    QtPrompt prompt;
+    PromptAnswer yesNo = PromptAnswer::Yes, yesNoCancel = PromptAnswer::Yes, okCancel = PromptAnswer::Ok;
+    OverwriteAnswer overwrite = OverwriteAnswer::YesToAll;
+    std::thread worker([&] {
+        prompt.ShowError("not shown");
+        yesNo = prompt.ConfirmYesNo("Save the job?");
+        yesNoCancel = prompt.ConfirmYesNoCancel("Save the job?");
+        okCancel = prompt.ConfirmOkCancelWarning("Replace it?");
+        overwrite = prompt.ConfirmOverwrite("Overwrite it?");
+        prompt.Beep();
+    });
+    worker.join();
+    EXPECT_EQ(yesNo, PromptAnswer::No);
+    EXPECT_EQ(yesNoCancel, PromptAnswer::Cancel);
+    EXPECT_EQ(okCancel, PromptAnswer::Cancel);
+    EXPECT_EQ(overwrite, OverwriteAnswer::No);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -16,11 +16,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <initializer_list>
-#include <mutex>
 
 namespace twk {
 namespace {
@@ -114,14 +112,7 @@ TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
 }
 
 TfrmNestingEngine::~TfrmNestingEngine() {
-    {
-        std::lock_guard lock(synchronisedMutex_);
-        closing_ = true;
-        for (TSynchronisedStep *step : synchronisedSteps_)
-            step->Done = true;
-        synchronisedSteps_.clear();
-    }
-    synchronisedDone_.notify_all();
+    windowHandOver_.Cancel();
     run_.reset();
 }
 
@@ -482,23 +473,7 @@ void TfrmNestingEngine::SetProgressTimerInterval(int milliseconds) {
 }
 
 void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &step) {
-    if (QThread::currentThread() == thread()) {
-        step();
-        return;
-    }
-    // The worker queues the step and waits; the user-interface thread runs it from its step
-    // timer. Only a standard mutex crosses the threads, so the thread checker sees every
-    // hand-over. The step's exception travels back to the worker instead of leaving an event
-    // handler.
-    TSynchronisedStep queued;
-    queued.Step = &step;
-    std::unique_lock lock(synchronisedMutex_);
-    if (closing_)
-        return;
-    synchronisedSteps_.push_back(&queued);
-    synchronisedDone_.wait(lock, [&] { return queued.Done; });
-    if (queued.Error)
-        std::rethrow_exception(queued.Error);
+    windowHandOver_.RunOnWindowThread(step);
 }
 
 void TfrmNestingEngine::ShowNestingError(const std::string &text) {
@@ -508,32 +483,8 @@ void TfrmNestingEngine::ShowNestingError(const std::string &text) {
 void TfrmNestingEngine::ServeSynchronisedSteps() {
     // One at a time, as the workers would have them: a step that shows a box waits here
     // until the box is closed.
-    if (servingSynchronisedSteps_)
-        return;
-    servingSynchronisedSteps_ = true;
-    for (;;) {
-        TSynchronisedStep *next;
-        {
-            std::lock_guard lock(synchronisedMutex_);
-            if (synchronisedSteps_.empty())
-                break;
-            next = synchronisedSteps_.front();
-            synchronisedSteps_.pop_front();
-        }
-        std::exception_ptr error;
-        try {
-            (*next->Step)();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        {
-            std::lock_guard lock(synchronisedMutex_);
-            next->Error = error;
-            next->Done = true;
-        }
-        synchronisedDone_.notify_all();
+    while (windowHandOver_.RunWaiting()) {
     }
-    servingSynchronisedSteps_ = false;
 }
 
 void TfrmNestingEngine::reject() {

@@ -15,15 +15,12 @@
 #include "nesting/NestRun.h"
 #include "nesting/NestingEngine.h"
 #include "nesting/PlateNesting.h"
+#include "platform/PromptHandOver.h"
 
 #include <QDialog>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -121,7 +118,8 @@ public:
     void SetProgressTimerInterval(int milliseconds) override;
     void RunOnUserInterfaceThread(const std::function<void()> &step) override;
     void ShowNestingError(const std::string &text) override;
-    Prompt &UserPrompt() override { return CurrentPrompt(); }
+    // From a worker its boxes wait until the step timer looks in.
+    Prompt &UserPrompt() override { return prompt_; }
 
     // True from the start of NestMaterial until the run has cleaned up.
     bool NestRunning() const { return nestRunning_; }
@@ -145,19 +143,11 @@ private:
     void ShowWorkScheduled(TNestModule module, bool scheduled);
     void NestEnded(const TNestOutcome &outcome);
 
-    // Steps of the workers waiting to run on this thread.
-    struct TSynchronisedStep {
-        const std::function<void()> *Step = nullptr;
-        bool Done = false;
-        std::exception_ptr Error;
-    };
+    // Steps and boxes of the workers waiting to run on this thread; cancelled when the form
+    // goes away, so that the run can be joined.
+    TWindowHandOver windowHandOver_;
+    THandOverPrompt prompt_{windowHandOver_, CurrentPrompt()};
     void ServeSynchronisedSteps();
-    std::mutex synchronisedMutex_;
-    std::condition_variable synchronisedDone_;
-    std::deque<TSynchronisedStep *> synchronisedSteps_;
-    bool servingSynchronisedSteps_ = false;
-    // Set when the form goes away: steps are no longer run, so that the run can be joined.
-    bool closing_ = false;
     bool askingToAbort_ = false;
 
     bool OnShowEventPreviouslyEncountered = false;

@@ -21,35 +21,27 @@ QWidget *ActiveParent() {
 // The application's name, never a display name that Qt would add to every caption.
 QString Caption() { return QApplication::applicationName(); }
 
-// A box with only OK may be closed from its title bar; a question may not, since closing
-// it is no answer.
-// Boxes live on the user-interface thread: a worker that asks waits there for the answer
-// (the user-interface thread never waits for a worker, so this cannot deadlock).
-template <typename F> void OnUserInterfaceThread(F ask) {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        ask();
-    else
-        QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+// Boxes belong to the user-interface thread: a worker asks through the window's hand-over
+// (platform/PromptHandOver.h). Asked from any other thread, no box is shown and the answer
+// is that of a prompt that cannot ask (No, Cancel).
+bool OnUserInterfaceThread() {
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
 }
 
-QMessageBox::StandardButton RunBoxHere(QMessageBox::Icon icon, const std::string &text,
-                                       QMessageBox::StandardButtons buttons,
-                                       QMessageBox::StandardButton byDefault) {
+// A box with only OK may be closed from its title bar; a question may not, since closing
+// it is no answer.
+QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string &text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton byDefault) {
+    if (!OnUserInterfaceThread())
+        return QMessageBox::NoButton;
     QMessageBox box(icon, Caption(), AnsiToQString(text), buttons, ActiveParent());
     box.setDefaultButton(byDefault);
     // Answering a box never ends the program, whatever other windows are showing.
     box.setAttribute(Qt::WA_QuitOnClose, false);
     SetBorderIcons(&box, buttons == QMessageBox::Ok ? TBorderIcons::Close : TBorderIcons::None);
     return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
-QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string &text,
-                                   QMessageBox::StandardButtons buttons,
-                                   QMessageBox::StandardButton byDefault) {
-    QMessageBox::StandardButton answer = QMessageBox::NoButton;
-    OnUserInterfaceThread([&] { answer = RunBoxHere(icon, text, buttons, byDefault); });
-    return answer;
 }
 
 } // namespace
@@ -99,7 +91,8 @@ OverwriteAnswer QtPrompt::ConfirmOverwrite(const std::string &text) {
 }
 
 void QtPrompt::Beep() {
-    OnUserInterfaceThread([] { QApplication::beep(); });
+    if (OnUserInterfaceThread())
+        QApplication::beep();
 }
 
 } // namespace twk
