@@ -190,21 +190,27 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
 }
 
 TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
-    // Two 3700s and two 1900s: two 30' (3700 + 1900 each) or a 40' (3700 + 3700) and a 20'
-    // (1900 + 1900), 60' either way, and the 40' is preferred. Without the MIPs the stage
-    // lands on the two 30'; cutting their pieces again onto a 40' and a 20' reaches the
-    // tie-break's bound.
-    const TCuttingStockProblem problem =
-        Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}},
-                {{3700, 2}, {1900, 2}});
-    TCuttingStockWork work;
-    work.MipNodes = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 11520);
-    EXPECT_EQ(result.TieTotal, -1);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {2, 1}}));
-    EXPECT_TRUE(result.Proven());
+    // 20', 30' and 40' stock, the 40' preferred. Without the MIPs the stage lands on two
+    // 30'; cutting their pieces again onto a 40' and a 20' reaches the tie-break's bound.
+    const std::vector<std::vector<TCuttingStockPiece>> cases = {
+        // Two 3700s and two 1900s: 3700 + 1900 on each 30', or 3700 + 3700 and 1900 + 1900.
+        {{3700, 2}, {1900, 2}},
+        // Only the 3840 alone fills the 20' to the end; the rest just fits the 40'.
+        {{3840, 1}, {3800, 1}, {1950, 1}, {1920, 1}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const TCuttingStockProblem problem =
+            Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}},
+                    cases[k]);
+        TCuttingStockWork work;
+        work.MipNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, 11520) << k;
+        EXPECT_EQ(result.TieTotal, -1) << k;
+        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {2, 1}})) << k;
+        EXPECT_TRUE(result.Proven()) << k;
+    }
 }
 
 TEST(CuttingStock, MostPreferredStocksAtATotal) {
