@@ -187,6 +187,17 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
         EXPECT_EQ(result.TieBound, c.TieTotal) << k;
         EXPECT_TRUE(result.Proven()) << k;
     }
+
+    // The 20' preferred: the first LP's patterns already hold the tie-break's answer (two
+    // 20' of two 1900s), so one pricing round that finds nothing better proves it.
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, -1}, {7680, 7680, Unlimited, 0}}, {{1900, 4}});
+    TCuttingStockWork work;
+    work.TieRounds = 2;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    EXPECT_EQ(result.TieTotal, -2);
+    EXPECT_TRUE(result.TieBounded);
+    EXPECT_EQ(result.TieBound, -2);
 }
 
 TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
