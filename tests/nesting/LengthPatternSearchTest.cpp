@@ -234,6 +234,21 @@ TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPie
               (std::vector<int32_t>{1, 1, -3840, 0, 1, 2, 2, -3840, 0}));
 }
 
+TEST_F(LengthSearch, TooFewStocksForThePiecesSearchNoPieceCountAfterAWiderSearch) {
+    // Four 3000s on 20' and 40': the first search uses both lengths. Then only two 20' are
+    // left: the four pieces need four bars, so no count of stocks is searched at all,
+    // whatever the search before left behind.
+    Lines({{1, 3000, 4}});
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity});
+    EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 5)));
+
+    Lines({{1, 3000, 4}});
+    Stocks({3840, 7680}, {2, 0});
+    EXPECT_FALSE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 5)));
+    EXPECT_EQ(search->LastSearch().Kmin, 4);
+    EXPECT_EQ(search->LastSearch().LastKOfVariant1, 0);
+}
+
 TEST_F(LengthSearch, OversizePiecesUseLongerStocksOrBecomeNonNestable) {
     TLengthStageSettings settings;
     settings.AbsoluteLongestStock = 7680;
