@@ -332,6 +332,17 @@ TEST_F(PlateNestingRunTest, TwoEntriesAreScoredAndTheLeastWasteWins) {
     EXPECT_GT(placer.QuickSearches, 0);
 }
 
+TEST_F(PlateNestingRunTest, OfTrialsThatLeaveAndWasteAlikeTheFirstIsKept) {
+    // Two 500 x 500 pieces need a 768 x 768 sheet each; the two entries are alike, so the
+    // trials from either leave nothing over and waste the same. The first (entry 1) stays.
+    input.IntensityLevel = 5;
+    Job({Plate(4, 500, 500, 2)}, {Stock(4, 768, 768, 9), Stock(4, 768, 768, 9)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 768, 768, 0, 0, 768, 768, 0, 0, //
+                                           2, 1, 1, 1, 0,   1,   1, L, 0,   0,   E, E, E};
+    EXPECT_EQ(Run(), expected);
+    EXPECT_GT(placer.NormalSearches, 1); // more than one trial was made
+}
+
 TEST(PlateNestingDecisions, StockAreaBoundCoversThePiecesWithinTheQuantities) {
     auto sheet = [](int32_t width, int32_t length, int32_t quantity, int32_t kerf) {
         TGroupStockSheet s;
