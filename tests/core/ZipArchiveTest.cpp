@@ -47,13 +47,20 @@ TEST(ZipArchiveTest, FolderRoundTripsToIdenticalBytes) {
     ASSERT_EQ(reader.Entries().size(), 3u);
     EXPECT_EQ(reader.Entries()[0].Name, "Directry");
     EXPECT_EQ(reader.Entries()[1].Name, "Sub/Notes.Txt");
-    // Both report their progress up to the whole.
-    struct LastFraction : TZipProgress {
+    // Both report their progress as the bytes go (at least the step that reaches the whole),
+    // then the whole once more at the end.
+    struct Reports : TZipProgress {
+        int calls = 0;
         double last = -1;
-        void Progress(double fraction) override { last = fraction; }
+        void Progress(double fraction) override {
+            ++calls;
+            last = fraction;
+        }
     } tested, extracted;
     reader.Test(&tested);
     reader.ExtractAll((dir / "out").string(), nullptr, &extracted);
+    EXPECT_GE(tested.calls, 2);
+    EXPECT_GE(extracted.calls, 2);
     EXPECT_EQ(tested.last, 1.0);
     EXPECT_EQ(extracted.last, 1.0);
     for (const char *name : {"Ww_0001", "Directry", "Sub/Notes.Txt"})
