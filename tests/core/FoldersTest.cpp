@@ -321,7 +321,17 @@ TEST_F(JobLockTest, HeldLockKeepsOtherProcessOutUntilUnlocked) {
 
     ScopedScriptedPrompt prompt;
     TJobLockFile lock;
+    // 18 attempts, with a pause between each two and none after the last.
+    struct Display : TRetryWaitDisplay {
+        int waits = 0;
+        void WaitBegins() override { ++waits; }
+        void WaitEnds() override {}
+        void LetEventsThrough() override {}
+    } display;
+    SetRetryWaitDisplay(&display);
     EXPECT_FALSE(LockJob(root, 1, 7, lock, *prompt));
+    SetRetryWaitDisplay(nullptr);
+    EXPECT_EQ(display.waits, 17);
     EXPECT_FALSE(lock.IsHeld());
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_EQ(prompt->Texts(PromptKind::Error)[0].rfind("Job could not be locked.\r\n\r\n", 0), 0u);

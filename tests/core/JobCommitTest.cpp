@@ -128,6 +128,7 @@ TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNoth
              {"D\t../../victim", outside},
              {"D\tWw_0002", outside},
              {"R\tvictim\tWw_0001", outside},
+             {"R\t\tWw_0001", outside},
              {"X\tWw_0001", "Line 4 is not a step of a journal."}}) {
         const TFiles files{
             {"Ww_0002", "another job"},

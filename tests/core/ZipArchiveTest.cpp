@@ -47,8 +47,22 @@ TEST(ZipArchiveTest, FolderRoundTripsToIdenticalBytes) {
     ASSERT_EQ(reader.Entries().size(), 3u);
     EXPECT_EQ(reader.Entries()[0].Name, "Directry");
     EXPECT_EQ(reader.Entries()[1].Name, "Sub/Notes.Txt");
-    reader.Test();
-    reader.ExtractAll((dir / "out").string());
+    // Both report their progress as the bytes go (at least the step that reaches the whole),
+    // then the whole once more at the end.
+    struct Reports : TZipProgress {
+        int calls = 0;
+        double last = -1;
+        void Progress(double fraction) override {
+            ++calls;
+            last = fraction;
+        }
+    } tested, extracted;
+    reader.Test(&tested);
+    reader.ExtractAll((dir / "out").string(), nullptr, &extracted);
+    EXPECT_GE(tested.calls, 2);
+    EXPECT_GE(extracted.calls, 2);
+    EXPECT_EQ(tested.last, 1.0);
+    EXPECT_EQ(extracted.last, 1.0);
     for (const char *name : {"Ww_0001", "Directry", "Sub/Notes.Txt"})
         EXPECT_EQ(ReadAllBytes(dir / "out" / name), ReadAllBytes(dir / "src" / name)) << name;
 
@@ -327,6 +341,11 @@ TEST(ZipArchiveTest, ExpansionPastTheLimitsIsRefusedBeforeAnythingIsWritten) {
          "8,589,934,592 allowed."},
         {"ratio",
          {{"ok", "fine"}, {"bomb", emptyDeflate, false, true, 100 << 20}},
+         "The archive ratio was refused: its entries would expand to 17,476,267 times their packed size, more "
+         "than the 200 times allowed."},
+        // An empty file beside the bomb packs to nothing and changes nothing.
+        {"ratio",
+         {{"ok", "fine"}, {"empty", ""}, {"bomb", emptyDeflate, false, true, 100 << 20}},
          "The archive ratio was refused: its entries would expand to 17,476,267 times their packed size, more "
          "than the 200 times allowed."},
     };
