@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -26,6 +27,8 @@ constexpr int64_t ForcedKnapsackNodeLimit = 2000;
 constexpr std::size_t ForcedPieces = 15; // extra columns per stock and LP
 constexpr int DiveBranches = 3;          // shares of the LP tried at one choice of a dive
 constexpr double DiveRoundUp = 0.9;      // a share taken whole along with the dive's choice
+constexpr int GroupRecutBars = 5;        // the most bars cut again onto one stock fewer
+constexpr int64_t GroupPackNodes = 200;  // of packing one such group's pieces
 constexpr int64_t MaterialDpWorkLimit = 40000000;
 constexpr int64_t MostStocksStateLimit = 4000000;
 // Once the first LP holds more than PruneAbove patterns (or PrunePerRow per row), those
@@ -426,7 +429,14 @@ private:
     void Dive(std::vector<int32_t> &best);
     bool ExactCover(int64_t nodes, std::vector<TColumn> &bars);
     void TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts);
+    struct TBar {
+        int Stock = 0;
+        std::vector<int> Pieces; // one per unit, only the units still wanted
+    };
     void ImproveTieBySwaps(std::vector<int32_t> &counts);
+    bool RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work) const;
+    bool PackOnto(std::vector<int> pieces, const std::vector<int> &stocks,
+                  std::vector<std::vector<int>> &packed, int64_t &work) const;
     bool SplitOnto(const std::vector<int> &pieces, int c, int d, std::vector<int> &onC, int64_t &work) const;
     // duals and lpValue: of an LP solved to the end for the same objective (none: empty).
     void ImproveByMip(std::vector<int32_t> &counts, bool tie, double target, const std::vector<double> &duals,
@@ -1156,7 +1166,8 @@ bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
         const auto it = lpShares.find(pieces);
         return it == lpShares.end() ? 0.0 : it->second;
     };
-    TExactCover cover(sizes, units, Capacity(s), waste, nodes, [this] { return OutOfTime(); }, share);
+    TExactCover cover(
+        sizes, units, Capacity(s), waste, nodes, [this] { return OutOfTime(); }, share);
     if (!cover.Run())
         return false;
     bars.clear();
@@ -1190,10 +1201,6 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
     if (work_.TieSwapWork <= 0)
         return;
     counts.resize(columns_.size(), 0);
-    struct TBar {
-        int Stock = 0;
-        std::vector<int> Pieces; // one per unit, only the units still wanted
-    };
     std::vector<TBar> bars;
     std::vector<int32_t> left(p_.Pieces.size());
     for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
@@ -1231,8 +1238,8 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
             std::vector<std::pair<int, int>> &replace = list(a, b);
             for (const int c : stocks_)
                 for (const int d : some)
-                    if ((d < 0 || c <= d) && (b >= 0 || d >= 0) && length(c) + length(d) == length(a) + length(b) &&
-                        tie(c) + tie(d) < tie(a) + tie(b))
+                    if ((d < 0 || c <= d) && (b >= 0 || d >= 0) &&
+                        length(c) + length(d) == length(a) + length(b) && tie(c) + tie(d) < tie(a) + tie(b))
                         replace.emplace_back(c, d);
             std::stable_sort(replace.begin(), replace.end(),
                              [&](const std::pair<int, int> &x, const std::pair<int, int> &y) {
@@ -1240,10 +1247,9 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
                              });
             anyOption = anyOption || !replace.empty();
         }
-    if (!anyOption)
-        return;
     const auto room = [&](int s, int64_t extra) {
-        return !Limited(p_.Stocks[std::size_t(s)]) || used[std::size_t(s)] + extra <= p_.Stocks[std::size_t(s)].Quantity;
+        return !Limited(p_.Stocks[std::size_t(s)]) ||
+               used[std::size_t(s)] + extra <= p_.Stocks[std::size_t(s)].Quantity;
     };
     int64_t work = 0;
     bool moved = false, more = true;
@@ -1309,7 +1315,7 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
     };
     while (more && work < work_.TieSwapWork && !OutOfTime()) {
         more = false;
-        for (std::size_t i = 0; i < bars.size() && work < work_.TieSwapWork; ++i) {
+        for (std::size_t i = 0; anyOption && i < bars.size() && work < work_.TieSwapWork; ++i) {
             if (bars[i].Stock < 0)
                 continue;
             if (tryReplace(i, SIZE_MAX)) {
@@ -1324,6 +1330,8 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
                     break;
             }
         }
+        if (!more && work < work_.TieSwapWork && !OutOfTime() && RecutGroups(bars, used, work))
+            moved = more = true;
     }
     if (!moved)
         return;
@@ -1357,10 +1365,156 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
         counts = found;
 }
 
+// Three or four bars cut again onto one stock fewer of the same total length and a lower
+// tie sum (four 30' bars onto three 40'), which no move of one or two bars reaches. The
+// moves go biggest gain first, the bars of a stock emptiest first; true when one was made.
+bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work) const {
+    const auto tie = [&](const std::vector<int> &set) {
+        int64_t sum = 0;
+        for (const int s : set)
+            sum += p_.Stocks[std::size_t(s)].Tie;
+        return sum;
+    };
+    const auto length = [&](const std::vector<int> &set) {
+        int64_t sum = 0;
+        for (const int s : set)
+            sum += p_.Stocks[std::size_t(s)].Length;
+        return sum;
+    };
+    std::vector<std::vector<int>> sets[GroupRecutBars + 1];
+    std::vector<int> set;
+    const std::function<void(std::size_t, int)> multisets = [&](std::size_t from, int size) {
+        sets[std::size_t(size)].push_back(set);
+        if (size == GroupRecutBars)
+            return;
+        for (std::size_t k = from; k < stocks_.size(); ++k) {
+            set.push_back(stocks_[k]);
+            multisets(k, size + 1);
+            set.pop_back();
+        }
+    };
+    multisets(0, 0);
+    std::vector<std::pair<std::vector<int>, std::vector<int>>> moves;
+    for (int size = 3; size <= GroupRecutBars; ++size)
+        for (const std::vector<int> &from : sets[std::size_t(size)])
+            for (const std::vector<int> &to : sets[std::size_t(size - 1)])
+                if (length(to) == length(from) && tie(to) < tie(from))
+                    moves.emplace_back(from, to);
+    std::stable_sort(moves.begin(), moves.end(), [&](const auto &a, const auto &b) {
+        return tie(a.second) - tie(a.first) < tie(b.second) - tie(b.first);
+    });
+    std::vector<int64_t> filled(bars.size(), 0);
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        for (const int piece : bars[i].Pieces)
+            filled[i] += Size(piece);
+    std::vector<std::vector<std::size_t>> byStock(p_.Stocks.size());
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        if (bars[i].Stock >= 0)
+            byStock[std::size_t(bars[i].Stock)].push_back(i);
+    for (std::vector<std::size_t> &list : byStock)
+        std::stable_sort(list.begin(), list.end(),
+                         [&](std::size_t a, std::size_t b) { return filled[a] < filled[b]; });
+    std::vector<int> pieces;
+    std::vector<std::vector<int>> packed;
+    for (const auto &[from, to] : moves) {
+        int64_t capacity = 0;
+        for (const int s : to)
+            capacity += Capacity(s);
+        bool enough = true;
+        for (const int s : to) {
+            const int64_t given = std::count(from.begin(), from.end(), s);
+            const int64_t taken = std::count(to.begin(), to.end(), s);
+            if (Limited(p_.Stocks[std::size_t(s)]) &&
+                used[std::size_t(s)] - given + taken > p_.Stocks[std::size_t(s)].Quantity)
+                enough = false;
+        }
+        if (!enough)
+            continue;
+        // The bars of from, one list position per place, increasing within a stock.
+        std::vector<std::size_t> at(from.size(), 0), chosen(from.size());
+        const std::function<bool(std::size_t, int64_t)> choose = [&](std::size_t k, int64_t total) {
+            if (work >= work_.TieSwapWork)
+                return false;
+            if (k == from.size()) {
+                ++work;
+                if (total > capacity)
+                    return false;
+                pieces.clear();
+                for (const std::size_t i : chosen)
+                    pieces.insert(pieces.end(), bars[i].Pieces.begin(), bars[i].Pieces.end());
+                return PackOnto(pieces, to, packed, work);
+            }
+            const std::vector<std::size_t> &list = byStock[std::size_t(from[k])];
+            const std::size_t first = k > 0 && from[k - 1] == from[k] ? at[k - 1] + 1 : 0;
+            for (std::size_t a = first; a < list.size(); ++a) {
+                at[k] = a;
+                chosen[k] = list[a];
+                if (choose(k + 1, total + filled[list[a]]))
+                    return true;
+                if (work >= work_.TieSwapWork)
+                    return false;
+            }
+            return false;
+        };
+        if (!choose(0, 0))
+            continue;
+        for (std::size_t k = 0; k < from.size(); ++k) {
+            --used[std::size_t(from[k])];
+            bars[chosen[k]] = k < to.size() ? TBar{to[k], std::move(packed[k])} : TBar{-1, {}};
+            if (k < to.size())
+                ++used[std::size_t(to[k])];
+        }
+        return true;
+    }
+    return false;
+}
+
+// The pieces onto one bar of each of the stocks, depth first over the pieces longest
+// first within GroupPackNodes nodes (each one unit of work); packed: the pieces per stock.
+bool TSolver::PackOnto(std::vector<int> pieces, const std::vector<int> &stocks,
+                       std::vector<std::vector<int>> &packed, int64_t &work) const {
+    std::stable_sort(pieces.begin(), pieces.end(), [&](int a, int b) { return Size(a) > Size(b); });
+    std::vector<int64_t> room;
+    for (const int s : stocks)
+        room.push_back(Capacity(s));
+    std::vector<std::size_t> bin(pieces.size());
+    int64_t nodes = GroupPackNodes;
+    const std::function<bool(std::size_t)> place = [&](std::size_t m) {
+        if (m == pieces.size())
+            return true;
+        if (--nodes < 0)
+            return false;
+        ++work;
+        for (std::size_t b = 0; b < stocks.size(); ++b) {
+            // A bin like an earlier one with the same room left is the same choice.
+            bool same = false;
+            for (std::size_t e = 0; e < b && !same; ++e)
+                same = stocks[e] == stocks[b] && room[e] == room[b];
+            if (same || room[b] < Size(pieces[m]) || !Fits(pieces[m], stocks[b]))
+                continue;
+            room[b] -= Size(pieces[m]);
+            bin[m] = b;
+            if (place(m + 1))
+                return true;
+            room[b] += Size(pieces[m]);
+            if (nodes < 0)
+                return false;
+        }
+        return false;
+    };
+    if (!place(0))
+        return false;
+    packed.assign(stocks.size(), {});
+    for (std::size_t m = 0; m < pieces.size(); ++m)
+        packed[bin[m]].push_back(pieces[m]);
+    return true;
+}
+
 // The pieces split onto a stock c and a stock d: a subset that fits c whose rest fits d,
 // by the subset sums up to the smaller capacity (each word of them one unit of work).
 // onC: the indexes into pieces of the subset.
-bool TSolver::SplitOnto(const std::vector<int> &pieces, int c, int d, std::vector<int> &onC, int64_t &work) const {
+bool TSolver::SplitOnto(const std::vector<int> &pieces, int c, int d, std::vector<int> &onC,
+                        int64_t &work) const {
     onC.clear();
     bool swapped = false;
     if (Capacity(d) < Capacity(c)) {
@@ -1699,7 +1853,6 @@ TCuttingStockResult TSolver::Run() {
     patterns.TieBound = tieBound;
     return patterns;
 }
-
 
 // Martello and Toth's L2 bound on the bars of one capacity: pieces longer than half a bar
 // never share one, and the shorter ones fill what they leave at best exactly.

@@ -9,7 +9,8 @@
 // MIP over the generated patterns, until the answer meets the bound. Among answers of
 // that total a second LP (the stock's total held, the tie terms minimised) bounds the
 // tie-break; a second MIP, then bars cut again one or two at a time onto stocks of the
-// same total and a lower tie sum, look for the answer that meets it.
+// same total and a lower tie sum, or three to five onto one stock fewer, look for the
+// answer that meets it.
 //
 // Every step is limited by counted work, so one input gives one answer on any machine;
 // the caller's clock is only a ceiling (and Cbc's own timer backs it up).
@@ -63,7 +64,7 @@ struct TCuttingStockWork {
     // Of cutting bars again onto stocks of the same total and a lower tie sum: a unit is one
     // word of the subset sums of their pieces.
     int64_t TieSwapWork = 4000000;
-    int MipNodes = 2000;     // Cbc nodes of each MIP
+    int MipNodes = 2000; // Cbc nodes of each MIP
     // and its simplex iterations, fewer in proportion on a model of over 2,000 patterns
     int64_t MipIterations = 100000;
     int64_t TieMipIterations = 30000; // of the tie-break's MIP, counted alike

@@ -52,7 +52,7 @@ TCuttingStockWork CuttingStockWorkAt(int intensityLevel) {
     work.MipNodes = 200 * level;
     work.MipIterations = 5000 * int64_t(level);
     work.TieMipIterations = 5000 * int64_t(level);
-    work.TieMipStall = 500 * int64_t(level);
+    work.TieMipStall = 1500 * int64_t(level);
     work.TieSwapWork = 2000000 * int64_t(level);
     return work;
 }

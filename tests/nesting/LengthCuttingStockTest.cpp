@@ -224,6 +224,22 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
     }
 }
 
+TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
+    // Four 20' and four 10' pieces fill four 30' exactly (20' + 10' each) or three 40'
+    // (20' + 20', and 20' + 10' + 10' twice), 120' either way, and the 40' is preferred.
+    // With no 20' stock no one or two bars can move; the four cut again onto three can.
+    const TCuttingStockProblem problem =
+        Problem(0, {{5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{3840, 4}, {1920, 4}});
+    TCuttingStockWork work;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 23040);
+    EXPECT_EQ(result.TieTotal, -3);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 3}}));
+    EXPECT_TRUE(result.Proven());
+}
+
 TEST(CuttingStock, MostPreferredStocksAtATotal) {
     // 20', 25' and 40' stock, the 40' preferred.
     const TCuttingStockProblem stocks =
