@@ -295,10 +295,6 @@ void TRecordFile::Sync() {
         RaiseSystemFileError(errno);
 }
 
-bool TRecordFile::IsFileNamed() const {
-    return IsOpen() && DescriptorIsFileNamed(file_.descriptor(), name_);
-}
-
 void TRecordFile::Abandon() noexcept {
     file_.closeQuietly();
     bufferLength_ = 0;

@@ -155,9 +155,6 @@ public:
     void Close();
     // Writes the buffer out and makes the file's data durable (fdatasync).
     void Sync();
-    // True while the open file is still the one that bears the bound name (a rename
-    // over the name or a removal makes it false).
-    bool IsFileNamed() const;
     // Closes without writing the buffer out, ignoring errors.
     void Abandon() noexcept;
     // Deletes the bound (closed) file.
