@@ -162,6 +162,11 @@ TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNoth
             << error.what();
     }
     EXPECT_EQ(ReadAllBytes(File("Ww_0001")), "kept");
+}
+
+// Kept apart from the refusals above: its 65,536 steps take minutes through a network file system's
+// round trips, so the netfs runs leave it out.
+TEST_F(JobCommitTest, AJournalOfExactly16MiBIsStillAJournal) {
     // Exactly 16 MiB is still a journal: 34 bytes, 65,535 steps of 256 bytes (a 252-character
     // name) and one of 222 (a 218-character name) make 16,777,216; its steps are taken.
     const std::string lastName = "Ww_0001." + std::string(210, 'x');
