@@ -133,6 +133,14 @@ TEST(FilesUtilitiesTest, Masks) {
         {"abc", "a*c", true},
         {"abd", "a*c", false},
         {"", "*", true},
+        {"", ".*", true}, // the empty name with any extension
+        {".", ".*", true},
+        {"a", ".*", false},
+        {"abcbc", "a*bc", true},
+        {"x.Tmp.Bak", "*.Tmp", false},
+        {"aXb", "a?b", true},
+        {"ab", "a?b", false},
+        {"a", "a**", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FileNameMatchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
