@@ -114,26 +114,29 @@ bool RetryCanHelp(int systemErrorCode, bool networkFileSystem) {
     }
 }
 
+bool IsNetworkFileSystemType(unsigned long type) {
+    switch (type) {
+    case FUSE_SUPER_MAGIC:
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case CODA_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool OnNetworkFileSystem(const std::string &name) {
     std::filesystem::path path(name);
     for (;;) {
         struct statfs info {};
-        if (::statfs(path.c_str(), &info) == 0) {
-            switch (static_cast<unsigned long>(info.f_type)) {
-            case FUSE_SUPER_MAGIC:
-            case NFS_SUPER_MAGIC:
-            case SMB_SUPER_MAGIC:
-            case 0xFF534D42UL: // CIFS
-            case 0xFE534D42UL: // SMB2
-            case CEPH_SUPER_MAGIC:
-            case AFS_SUPER_MAGIC:
-            case V9FS_MAGIC:
-            case CODA_SUPER_MAGIC:
-                return true;
-            default:
-                return false;
-            }
-        }
+        if (::statfs(path.c_str(), &info) == 0)
+            return IsNetworkFileSystemType(static_cast<unsigned long>(info.f_type));
         if (!path.has_relative_path() || path == path.parent_path())
             return false;
         path = path.parent_path();
@@ -589,7 +592,7 @@ void CreateDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy
         },
         [&] { return Described("Could not create the following directory: ", folder); });
     for (int check = 1; check <= kRetryAttempts; ++check) {
-        if (FolderExists(folder))
+        if (policy.BeforeFileCall(FileCall::ReadAttributes) == 0 && FolderExists(folder))
             return;
         if (check < kRetryAttempts)
             policy.Pause(RetryPauseKind::Short);

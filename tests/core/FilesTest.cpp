@@ -1,6 +1,7 @@
 // The retrying operations: attempts, pauses and the exact failure texts.
 #include "core/Files.h"
 #include "core/Excepts.h"
+#include "core/FilesInternal.h"
 
 #include "FileSizeLimit.h"
 #include "common/TempDir.h"
@@ -17,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace twk {
@@ -171,6 +173,7 @@ TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
     const std::string file = dir / "busy.dat";
     const std::string folder = dir / "busy";
     const std::string made = dir / "made" / "deeper";
+    const std::string unseen = dir / "unseen";
     WriteAllBytes(file, "x");
     std::filesystem::create_directory(folder);
     const std::int32_t packed = (2018 - 1980) << 25 | 6 << 21 | 21 << 16 | 13 << 11 | 45 << 5 | 15;
@@ -207,6 +210,10 @@ TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
         {"change directory", FileCall::Open,
          message([&](PauseCounter &p) { ChangeDirectoryVerified(folder, p); }),
          "Could not switch into the following directory: " + LB + folder + "." + Tail(EBUSY) + Held, 17, 0},
+        {"create directory, then not seen", FileCall::ReadAttributes,
+         message([&](PauseCounter &p) { CreateDirectoryVerified(unseen, p); }),
+         "Folder " + unseen + " was successfully created, but for some reason it now cannot be detected.", 17,
+         0},
         {"get attributes", FileCall::ReadAttributes,
          message([&](PauseCounter &p) { GetFileAttributesVerified(file, p); }),
          "Could not get file attributes of " + file, 0, 17},
@@ -246,8 +253,10 @@ TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
     pauses.Fail(EBUSY, 1, {FileCall::Delete});
     RemoveDirectoryVerified(made, pauses);
     EXPECT_FALSE(std::filesystem::exists(made));
+    pauses.Fail(EBUSY, 17, {FileCall::ReadAttributes});
+    CreateDirectoryVerified(made, pauses); // seen at the last check
     EXPECT_EQ(pauses.longPauses, 3);
-    EXPECT_EQ(pauses.shortPauses, 17);
+    EXPECT_EQ(pauses.shortPauses, 34);
 }
 
 // After the first failed deletion of a read-only file, clearing the flag stands in for the
@@ -459,6 +468,32 @@ TEST(FilesTest, EveryPauseIsShownAsAWait) {
     EXPECT_GE(display.events, 2);
 }
 
+// Each kind waits for its own setting: a pause of no time lets the window's events through
+// once, a longer one again every little while until its time is up.
+TEST(FilesTest, EachPauseKindWaitsForItsOwnSetting) {
+    struct Display : TRetryWaitDisplay {
+        int events = 0;
+        void LetEventsThrough() override { ++events; }
+    } display;
+    const RetryPauses saved = GetRetryPauses();
+    SetRetryWaitDisplay(&display);
+    TFileRetryPolicy policy;
+    int shortEvents = 0, longEvents = 0;
+    SetRetryPauses(0, 120);
+    policy.Pause(RetryPauseKind::Short);
+    shortEvents = std::exchange(display.events, 0);
+    policy.Pause(RetryPauseKind::Long);
+    longEvents = std::exchange(display.events, 0);
+    SetRetryPauses(120, 0);
+    policy.Pause(RetryPauseKind::Long);
+    const int longEventsSwapped = std::exchange(display.events, 0);
+    SetRetryWaitDisplay(nullptr);
+    SetRetryPauses(saved.shortPauseMs, saved.longPauseMs);
+    EXPECT_EQ(shortEvents, 1);
+    EXPECT_GE(longEvents, 2);
+    EXPECT_EQ(longEventsSwapped, 1);
+}
+
 TEST(FilesTest, ShortReadsAreRetriedFromTheSamePositionThenFail) {
     TempDir dir;
     const std::string name = dir / "short.dat";
@@ -537,6 +572,30 @@ TEST(FilesTest, ShortWritesAreRepeatedFromTheRememberedPositionThenFail) {
     EXPECT_EQ(ReadAllBytes(name), "head" + data);
 }
 
+// A write the disk refuses before its first byte (here past a size limit) is answered at
+// once in plain words; what fitted before the limit stays written.
+TEST(FilesTest, AWriteRefusedBeforeItsFirstByteIsAnsweredAtOnce) {
+    TempDir dir;
+    const std::string name = dir / "limit.dat";
+    const std::string big(70000, 'b'); // written past the buffer
+    PauseCounter pauses;
+    TRecordFile f(name, pauses);
+    SafeRewriteTypedFile(f, 1);
+    SafeBlockWrite(f, "headtail", 8);
+    {
+        FileSizeLimit limit(4);
+        EXPECT_EQ(MessageOf([&] { SafeCloseUntypedFile(f); }),
+                  "The following file could not be closed: " + LB + name + Tail(EFBIG) + DLB +
+                      "The file would grow larger than its disk allows.");
+        EXPECT_EQ(MessageOf([&] { SafeBlockWrite(f, big.data(), std::uint32_t(big.size())); }),
+                  "A BlockWrite to the following file failed: " + LB + name + Tail(EFBIG) + DLB +
+                      "The file would grow larger than its disk allows.");
+    }
+    EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
+    f.Abandon();
+    EXPECT_EQ(ReadAllBytes(name), "head");
+}
+
 TEST(FilesTest, DeleteRenameAndTheirFlags) {
     TempDir dir;
     const std::string a = dir / "a.dat";
@@ -591,6 +650,10 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     EXPECT_EQ(GetFileAttributesVerified(file), faArchive);
     WriteAllBytes(dir / ".hidden", "x");
     EXPECT_EQ(GetFileAttributesVerified(dir / ".hidden"), faArchive | faHidden);
+    EXPECT_EQ(GetFileAttributesVerified(folder + "/."), faDirectory);
+    EXPECT_EQ(GetFileAttributesVerified(folder + "/.."), faDirectory);
+    ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+    EXPECT_EQ(GetFileAttributesVerified(dir / "dangling"), faArchive); // the link itself
 
     // 2018-06-21 13:45:30 as a packed DOS date and time.
     const std::int32_t packed = (2018 - 1980) << 25 | 6 << 21 | 21 << 16 | 13 << 11 | 45 << 5 | 15;
@@ -633,6 +696,27 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     errno = EBUSY;                    // whatever an earlier call left must not make a folder look busy
     EXPECT_EQ(FileAgeWithRetry(folder, pauses), -1);
     EXPECT_EQ(pauses.shortPauses, 0);
+}
+
+TEST(FilesTest, NetworkFileSystemTypes) {
+    const std::pair<unsigned long, bool> cases[] = {
+        {0x6969, true},      // NFS
+        {0x517B, true},      // SMB
+        {0xFF534D42, true},  // CIFS
+        {0xFE534D42, true},  // SMB2
+        {0x65735546, true},  // FUSE
+        {0x00C36400, true},  // Ceph
+        {0x5346414F, true},  // AFS
+        {0x01021997, true},  // 9P
+        {0x73757245, true},  // Coda
+        {0xEF53, false},     // ext4
+        {0x01021994, false}, // tmpfs
+        {0xFF534D43, false}, // one past CIFS
+        {0xFE534D43, false}, // one past SMB2
+    };
+    for (const auto &[type, network] : cases)
+        EXPECT_EQ(IsNetworkFileSystemType(type), network) << std::hex << type;
+    EXPECT_FALSE(OnNetworkFileSystem(::testing::TempDir() + "no/such/folder")); // the nearest that exists
 }
 
 TEST(FilesTest, NameLookupSteps) {
