@@ -15,8 +15,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -293,6 +295,51 @@ TEST(FilesTest, DeletingAReadOnlyFileClearsTheFlagOnceInPlaceOfAPause) {
         struct stat st {};
         ASSERT_EQ(stat(name.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.modeAfter) << c.mode << " " << c.clearReadOnly;
+    }
+}
+
+// Failures other than the file objects' own are waited on or answered by their system error
+// code like those, and described the same way.
+TEST(FilesTest, OtherExceptionsAreRetriedAndDescribedByTheirCode) {
+    TempDir dir;
+    const std::string name = dir / "odd.dat";
+    WriteAllBytes(name, "x");
+    const std::string head = "The following file could not be opened with Reset: " + LB + name + DLB;
+    struct Case {
+        const char *what;
+        std::function<void()> raise;
+        std::string message;
+        ErrorKind kind;
+        int code;
+        int pauses;
+    };
+    const Case cases[] = {
+        {"plain", [] { throw std::runtime_error("odd"); },
+         head + "Standard exception message: odd" + DLB + "Exception occurred at address: 0",
+         ErrorKind::General, 0, 17},
+        {"system", [] { throw std::system_error(EIO, std::generic_category(), "disk"); },
+         head + "Standard exception message: disk: " + SystemText(EIO) + DLB +
+             "Exception occurred at address: 5",
+         ErrorKind::InOut, EIO, 17},
+        {"system, full disk", [] { throw std::system_error(ENOSPC, std::generic_category(), "disk"); },
+         head + "Standard exception message: disk: " + SystemText(ENOSPC) + DLB +
+             "Exception occurred at address: 28" + DLB +
+             "The disk that holds this file is full. Make room on it, then try again.",
+         ErrorKind::InOut, ENOSPC, 0},
+    };
+    for (const Case &c : cases) {
+        PauseCounter pauses;
+        pauses.onCall = [&](FileCall) { c.raise(); };
+        TRecordFile f(name, pauses);
+        try {
+            SafeResetTypedFile(f, 1);
+            ADD_FAILURE() << c.what;
+        } catch (const TwkError &e) {
+            EXPECT_EQ(e.message(), c.message) << c.what;
+            EXPECT_EQ(e.kind(), c.kind) << c.what;
+            EXPECT_EQ(e.systemErrorCode(), c.code) << c.what;
+        }
+        EXPECT_EQ(pauses.shortPauses, c.pauses) << c.what;
     }
 }
 

@@ -23,6 +23,7 @@ public:
     int longPauses = 0;
     std::map<FileCall, int> calls; // every call seen, failed ones included
     std::function<void(int pauseNumber)> onPause;
+    std::function<void(FileCall)> onCall; // before each call is counted; may raise
 
     enum class Into { OpensAndWrites, WritesOnly };
     // The next count opens and writes (or writes only) fail with the system error code.
@@ -46,6 +47,8 @@ public:
         TFileRetryPolicy::Wait(kind); // the tests' retry setting makes it take no time
     }
     int BeforeFileCall(FileCall call) override {
+        if (onCall)
+            onCall(call);
         ++calls[call];
         if (failuresLeft_ <= 0 || failing_.count(call) == 0)
             return 0;
