@@ -261,6 +261,30 @@ TEST_F(FolderListTest, ComboBoxListsSortedNamesAndSelectsTheFolder) {
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("folders.txt"), std::string::npos);
 }
 
+// The search stays inside the list: the vector's spare room behind its last entry still
+// holds a removed entry of the selected folder, which must not be taken for a match.
+TEST(FolderComboSelection, FindsTheFolderOrFallsBackToTheFirstEntry) {
+    const struct {
+        int Folder;
+        int Expected;
+        int FolderAfter;
+    } rows[] = {{2, 0, 2}, {5, 1, 5}, {9, 2, 9}, {7, 0, 0}, {0, 0, 0}};
+    for (const auto &row : rows) {
+        std::vector<TFolderComboEntry> entries{{"A", 2}, {"B", 5}, {"C", 9}, {"D", 7}};
+        entries.pop_back();
+        int folder = row.Folder;
+        int job = 4;
+        EXPECT_EQ(FolderComboSelection(entries, folder, job), row.Expected) << row.Folder;
+        EXPECT_EQ(folder, row.FolderAfter) << row.Folder;
+        EXPECT_EQ(job, row.FolderAfter == 0 && row.Folder != 0 ? 0 : 4) << row.Folder;
+    }
+    int folder = 3;
+    int job = 1;
+    EXPECT_EQ(FolderComboSelection({}, folder, job), -1);
+    EXPECT_EQ(folder, 3);
+    EXPECT_EQ(job, 1);
+}
+
 TEST_F(FolderListTest, ValidateSelectedFolderAndJob) {
     TFolderList folders;
     folders[2].Name = "Shop";
@@ -527,6 +551,21 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     EXPECT_EQ(slots[1].Job.Index, 2);
     EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(root, 1, 3));
+
+    // A receiving job that came without its lock is locked as it moves to slot 1, whatever
+    // the third slot holds.
+    slots[2] = Combo(1, "Shop", 4, "D");
+    slots[3] = Combo(1, "Shop", 5, "E");
+    ASSERT_TRUE(LockJob(root, 1, 5, lockFiles[3], *prompt));
+    prompt->answers = {PromptAnswer::Yes};
+    EXPECT_TRUE(OfferToOpenJobWithExtractedSequences(root, slots, lockFiles, nullptr, *prompt));
+    EXPECT_EQ(slots[1].Job.Index, 4);
+    EXPECT_FALSE(JobIsLocked(root, 1, 2));
+    EXPECT_TRUE(lockFiles[1].HoldsNamedFile());
+    EXPECT_EQ(lockFiles[1].Name(), JobLockFileName(root, 1, 4));
+    EXPECT_EQ(lockFiles[3].Name(), JobLockFileName(root, 1, 5));
+    UnlockJob(slots[3], lockFiles[3]);
+    slots[3] = TFolderAndJobCombo{};
 
     UnlockJob(slots[1], lockFiles[1]);
     EXPECT_FALSE(JobIsLocked(root, 1, 2));

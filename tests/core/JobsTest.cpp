@@ -431,7 +431,12 @@ TEST_F(JobFilesTest, DefaultGradesFallBackFromJobToSystemToBuiltIn) {
     TDefaultGradePrefixList prefixes;
     TDefaultGradeList grades;
     TDefaultGradeSuffixList suffixes;
+    // What the lists held before (another job's grades) goes, up to the last type.
+    for (int t = 1; t <= DefaultGradeTypes; ++t)
+        suffixes[t] = "-old";
     LoadDefaultGrades(root, 3, 1, prefixes, grades, suffixes);
+    for (int t = 1; t <= DefaultGradeTypes; ++t)
+        EXPECT_EQ(suffixes[t], "") << t;
     const std::map<int, int> builtIn{{1, 36},   {10, 36}, {12, 569}, {15, 500}, {16, 500}, {17, 513},
                                      {18, 500}, {19, 53}, {21, 615}, {22, 325}, {23, 0}};
     for (const auto &[type, grade] : builtIn)

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace twk {
@@ -242,6 +245,108 @@ TEST(ZipArchiveTest, StoppedWriteKeepsOldArchiveAndLeavesNoPartialFile) {
     EXPECT_THROW(CreateZipFromFolder((dir / "dest" / "A.BRK").string(), (dir / "src").string(), {}, &stop), TwkError);
     EXPECT_EQ(ReadAllBytes(dir / "dest" / "A.BRK"), "old archive");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dest"), fs::directory_iterator()), 1);
+}
+
+// Every hundredth of the bytes is reported as it goes, from the first, whether the archive
+// is written, tested or extracted; files of no bytes report only the end.
+TEST(ZipArchiveTest, ProgressIsReportedInHundredthsFromTheFirst) {
+    struct Reports : TZipProgress {
+        std::vector<double> values;
+        void Progress(double fraction) override { values.push_back(fraction); }
+    };
+    TempDir dir;
+    fs::create_directories(dir / "src");
+    for (int k = 0; k < 100; ++k)
+        WriteAllBytes(dir / "src" / ("F" + std::to_string(1000 + k)), "x");
+    const std::string archive = (dir / "A.BRK").string();
+    TZipCreateOptions options;
+    options.CompressionLevel = 7;
+    Reports written;
+    CreateZipFromFolder(archive, (dir / "src").string(), options, &written);
+    TZipReader reader = TZipReader::OpenFile(archive);
+    Reports tested;
+    Reports extracted;
+    reader.Test(&tested);
+    reader.ExtractAll((dir / "out").string(), nullptr, &extracted);
+    for (const Reports *reports : {&written, &tested, &extracted}) {
+        ASSERT_GE(reports->values.size(), 3u);
+        EXPECT_EQ(reports->values[0], 0.01);
+        EXPECT_EQ(reports->values[1], 0.02);
+        EXPECT_EQ(reports->values.back(), 1.0);
+    }
+
+    fs::create_directories(dir / "empty");
+    WriteAllBytes(dir / "empty" / "A", "");
+    WriteAllBytes(dir / "empty" / "B", "");
+    Reports none;
+    CreateZipFromFolder((dir / "E.BRK").string(), (dir / "empty").string(), options, &none);
+    EXPECT_EQ(none.values, std::vector<double>{1.0});
+}
+
+namespace {
+
+// Files written by this process may grow no further than limit bytes for the object's life,
+// as on a full disk.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit capped = saved_;
+        capped.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    struct rlimit saved_ {};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+std::string Incompressible(std::size_t size) {
+    std::mt19937 random(42);
+    std::string bytes(size, '\0');
+    for (char &c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+// A disk that fills while the archive is written fails it and keeps the old archive; one
+// that fills during extraction is a fault of the target, not damage, and leaves no part.
+TEST(ZipArchiveTest, AFullDiskFailsTheWriteAndKeepsWhatWasThere) {
+    TempDir dir;
+    fs::create_directories(dir / "src");
+    const std::string big = Incompressible(3 << 20);
+    WriteAllBytes(dir / "src" / "Big", big);
+    for (const int level : {7, 9, 0}) {
+        SCOPED_TRACE(level);
+        fs::create_directories(dir / "dest");
+        WriteAllBytes(dir / "dest" / "A.BRK", "old archive");
+        TZipCreateOptions options;
+        options.CompressionLevel = level;
+        {
+            FileSizeCap cap(1 << 16);
+            EXPECT_THROW(CreateZipFromFolder((dir / "dest" / "A.BRK").string(), (dir / "src").string(), options),
+                         TwkError);
+        }
+        EXPECT_EQ(ReadAllBytes(dir / "dest" / "A.BRK"), "old archive");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dest"), fs::directory_iterator()), 1);
+        fs::remove_all(dir / "dest");
+    }
+
+    TZipReader reader = TZipReader::OpenBytes(BuildStoredZip({{"a", "first"}, {"Big", big}}), "big");
+    {
+        FileSizeCap cap(1 << 16);
+        EXPECT_THROW(reader.ExtractAll((dir / "out").string()), TwkError);
+    }
+    EXPECT_FALSE(reader.DamageFound());
+    EXPECT_EQ(ReadAllBytes(dir / "out" / "a"), "first");
+    EXPECT_FALSE(fs::exists(dir / "out" / "Big"));
 }
 
 TEST(ZipArchiveTest, FlippedByteFailsTheTest) {
