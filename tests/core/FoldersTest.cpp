@@ -226,6 +226,26 @@ TEST(FolderListSort, NaturalOrderWithoutRegardToCaseNumbersMoveWithNames) {
     EXPECT_EQ(jobs[9995].Name, "Anchor"); // empty names sort first
 }
 
+// Names equal but for case keep the order the list's shell sort gives them (it is not
+// stable): the gaps 9998, 4999, 2499 ... 1 put slot 2 before slot 1 and slot 5000 before 5001.
+TEST(FolderListSort, NamesEqualButForCaseTakeTheShellSortsOrder) {
+    TJobList jobs;
+    for (int i = 1; i <= MaxJobsPerFolder; ++i)
+        jobs[i].Index = i;
+    jobs[1].Name = "Shop";
+    jobs[2].Name = "SHOP";
+    jobs[5000].Name = "Beam";
+    jobs[5001].Name = "BEAM";
+    SortJobList(jobs);
+    std::vector<std::pair<std::string, int>> named;
+    for (const TJob &job : jobs)
+        if (!job.Name.empty())
+            named.emplace_back(job.Name, job.Index);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"Beam", 5000}, {"BEAM", 5001}, {"SHOP", 2}, {"Shop", 1}};
+    EXPECT_EQ(named, expected);
+}
+
 TEST_F(FolderListTest, ComboBoxListsSortedNamesAndSelectsTheFolder) {
     TFolderList folders;
     folders[3].Name = "Zinc";

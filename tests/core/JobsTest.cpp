@@ -179,7 +179,11 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
     EXPECT_EQ(read[1].PieceMark, "B4");
     EXPECT_EQ(read[1].Quantity, 1);
     EXPECT_EQ(read[1].Desc1, 10);
+    EXPECT_EQ(read[1].Desc2, 10);
+    EXPECT_EQ(read[1].Desc3, 10);
     EXPECT_EQ(read[1].ItemLength, 1);
+    EXPECT_EQ(read[1].GradePrefix, ' ');
+    EXPECT_EQ(read[1].MaterialType, mtW);
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
@@ -205,6 +209,52 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
     read = ReadItemFile(name, mtW, &*prompt);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].PieceMark, "B4");
+
+    // A mark of 22 characters that a file written elsewhere may hold, then nothing: the
+    // placeholder's mark is trimmed and cut to the 19 a line holds.
+    WriteAllBytes(name, Bytes({0, 1, 220, 100}) + " ABCDEFGHIJKLMNOPQRSTU");
+    read = ReadItemFile(name, mtW, &*prompt);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].PieceMark, "ABCDEFGHIJKLMNOPQRS");
+}
+
+// A record taken from its bytes alone: the header's digits give the field widths, and the
+// record must be exactly as long as they say.
+TEST(ItemRecords, DecodedFromTheirBytesWhenTheHeaderDescribesThem) {
+    const struct {
+        int first;
+        int second;
+        TItemRecordHeader header;
+    } headers[] = {{0, 100, {0, 0, 0, 1}}, {30, 110, {3, 0, 10, 1}}, {209, 140, {20, 9, 40, 1}},
+                   {255, 255, {25, 5, 55, 2}}, {19, 199, {1, 9, 99, 1}}};
+    for (const auto &h : headers) {
+        const TItemRecordHeader got =
+            ItemRecordHeaderOf(static_cast<unsigned char>(h.first), static_cast<unsigned char>(h.second));
+        EXPECT_EQ(got.PieceMarkLength, h.header.PieceMarkLength) << h.first;
+        EXPECT_EQ(got.MillMarkLength, h.header.MillMarkLength) << h.first;
+        EXPECT_EQ(got.RemarksLength, h.header.RemarksLength) << h.second;
+        EXPECT_EQ(got.QuantityWidth, h.header.QuantityWidth) << h.second;
+    }
+
+    // The rebar record of 20, 9 and 40 characters (one-byte Desc1, no Desc2, Desc3 or camber).
+    const std::string record = Bytes({209, 140}) + "ABCDEFGHIJKLMNOPQRST" + Bytes({5, 8, 0x01, 0x2C}) + "MILL12345" +
+                               "S1  " + "A" + Bytes({0x02, 0x67}) + std::string(12, ' ') + std::string(40, 'r') +
+                               Bytes({0, 7, 1, 2, 3, 4, 5});
+    TMaterialItem item;
+    ASSERT_TRUE(DecodeItemRecord(record, 21, item));
+    EXPECT_EQ(item.PieceMark, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(item.Quantity, 5);
+    EXPECT_EQ(item.Desc1, 8);
+    EXPECT_EQ(item.ItemLength, 300);
+    EXPECT_EQ(item.MillMark, "MILL12345");
+    EXPECT_EQ(item.Grade, 615);
+    EXPECT_EQ(item.Remarks, std::string(40, 'r'));
+    EXPECT_EQ(item.DecimalField, 5);
+    for (const std::string &wrong : {record.substr(0, record.size() - 1), record + "x", record.substr(0, 1),
+                                     Bytes({209, 40}) + record.substr(2)}) {
+        TMaterialItem unread;
+        EXPECT_FALSE(DecodeItemRecord(wrong, 21, unread)) << wrong.size();
+    }
 }
 
 TEST_F(JobFilesTest, ImpossibleHeadersAndCountsAreRefused) {

@@ -72,6 +72,7 @@ TEST(ZipArchiveTest, FolderRoundTripsToIdenticalBytes) {
     // The same from bytes, one entry at a time.
     TZipReader fromBytes = TZipReader::OpenBytes(ReadAllBytes(archive), "mem");
     EXPECT_EQ(fromBytes.ReadEntry(2), std::string("\x00\x02 binary \xFF\x01", 13));
+    EXPECT_THROW(fromBytes.ReadEntry(3), TwkError);
 }
 
 // Time zone UTC for the life of the object, so that the archive's local dates are fixed.
@@ -171,6 +172,24 @@ TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
     EXPECT_EQ(ReadAllBytes(dir / "Backups" / "TWK161.BRK"), bytes);
 }
 
+// A DOS date starts in 1980: an older file is dated that year, its month, day and time kept.
+TEST(ZipArchiveTest, FilesFromBefore1980AreDatedIn1980) {
+    UtcZone utc;
+    for (const int level : {7, 9}) {
+        SCOPED_TRACE(level);
+        TempDir dir;
+        WriteDatedFile(dir / "src" / "Old", "old", 172067696); // 1975-06-15 12:34:56
+        TZipCreateOptions options;
+        options.CompressionLevel = level;
+        CreateZipFromFolder((dir / "A.BRK").string(), (dir / "src").string(), options);
+        const std::string bytes = ReadAllBytes(dir / "A.BRK");
+        const std::size_t central = bytes.rfind(std::string("PK\x01\x02", 4));
+        ASSERT_NE(central, std::string::npos);
+        EXPECT_EQ(Le(bytes, central + 12, 2), 0x645Cu); // 12:34:56: 12 << 11 | 34 << 5 | 28
+        EXPECT_EQ(Le(bytes, central + 14, 2), 0x00CFu); // 1980-06-15: 0 << 9 | 6 << 5 | 15
+    }
+}
+
 // Levels 3 to 7 with DOS names take the direct writer; the others and UTF-8 names libzip.
 // A level past 9 is taken as 9.
 TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {
@@ -226,6 +245,33 @@ TEST(ZipArchiveTest, ExclusionMasksAndFullNames) {
     EXPECT_EQ(reader.Entries()[0].Name, ((dir / "src" / "Directry").generic_string()).substr(1));
 }
 
+// Only regular files go in: links (to files or folders) and pipes stay out, as does the
+// archive itself when it is written into the folder.
+TEST(ZipArchiveTest, OnlyRegularFilesBelowTheFolderAreArchived) {
+    for (const int level : {7, 9}) {
+        SCOPED_TRACE(level);
+        TempDir dir;
+        fs::create_directories(dir / "src" / "Sub");
+        WriteAllBytes(dir / "src" / "a", "a");
+        WriteAllBytes(dir / "src" / "Sub" / "b", "b");
+        WriteAllBytes(dir / "src" / "A.BRK", "the old archive");
+        fs::create_symlink(dir / "src" / "a", dir / "src" / "LinkToFile");
+        fs::create_directory_symlink(dir / "src" / "Sub", dir / "src" / "LinkToFolder");
+        ASSERT_EQ(::mkfifo((dir / "src" / "Pipe").c_str(), 0600), 0);
+        TZipCreateOptions options;
+        options.CompressionLevel = level;
+        CreateZipFromFolder((dir / "src" / "A.BRK").string(), (dir / "src").string(), options);
+        TZipReader reader = TZipReader::OpenFile((dir / "src" / "A.BRK").string());
+        std::vector<std::string> names;
+        for (const TZipEntry &entry : reader.Entries())
+            names.push_back(entry.Name);
+        EXPECT_EQ(names, (std::vector<std::string>{"Sub/b", "a"}));
+    }
+    TempDir dir;
+    EXPECT_THROW(CreateZipFromFolder((dir / "A.BRK").string(), (dir / "missing").string(), {}), TwkError);
+    EXPECT_FALSE(fs::exists(dir / "A.BRK"));
+}
+
 TEST(ZipArchiveTest, EmptyFolderGivesValidEmptyArchive) {
     TempDir dir;
     fs::create_directories(dir / "empty");
@@ -239,12 +285,23 @@ TEST(ZipArchiveTest, EmptyFolderGivesValidEmptyArchive) {
 TEST(ZipArchiveTest, StoppedWriteKeepsOldArchiveAndLeavesNoPartialFile) {
     TempDir dir;
     MakeSampleFolder(dir / "src");
-    fs::create_directories(dir / "dest");
-    WriteAllBytes(dir / "dest" / "A.BRK", "old archive");
-    StopAtOnce stop;
-    EXPECT_THROW(CreateZipFromFolder((dir / "dest" / "A.BRK").string(), (dir / "src").string(), {}, &stop), TwkError);
-    EXPECT_EQ(ReadAllBytes(dir / "dest" / "A.BRK"), "old archive");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dest"), fs::directory_iterator()), 1);
+    fs::create_directories(dir / "empty");
+    for (const int level : {7, 9}) {
+        for (const char *folder : {"src", "empty"}) {
+            SCOPED_TRACE(std::to_string(level) + folder);
+            fs::create_directories(dir / "dest");
+            WriteAllBytes(dir / "dest" / "A.BRK", "old archive");
+            StopAtOnce stop;
+            TZipCreateOptions options;
+            options.CompressionLevel = level;
+            EXPECT_THROW(
+                CreateZipFromFolder((dir / "dest" / "A.BRK").string(), (dir / folder).string(), options, &stop),
+                TwkError);
+            EXPECT_EQ(ReadAllBytes(dir / "dest" / "A.BRK"), "old archive");
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dest"), fs::directory_iterator()), 1);
+            fs::remove_all(dir / "dest");
+        }
+    }
 }
 
 // Every hundredth of the bytes is reported as it goes, from the first, whether the archive
@@ -274,6 +331,14 @@ TEST(ZipArchiveTest, ProgressIsReportedInHundredthsFromTheFirst) {
         EXPECT_EQ(reports->values[1], 0.02);
         EXPECT_EQ(reports->values.back(), 1.0);
     }
+
+    // libzip's writer (level 9) reports in its own steps, up to the whole.
+    Reports libzip;
+    options.CompressionLevel = 9;
+    CreateZipFromFolder((dir / "L.BRK").string(), (dir / "src").string(), options, &libzip);
+    ASSERT_GE(libzip.values.size(), 2u);
+    EXPECT_EQ(libzip.values.back(), 1.0);
+    options.CompressionLevel = 7;
 
     fs::create_directories(dir / "empty");
     WriteAllBytes(dir / "empty" / "A", "");
@@ -347,6 +412,25 @@ TEST(ZipArchiveTest, AFullDiskFailsTheWriteAndKeepsWhatWasThere) {
     EXPECT_FALSE(reader.DamageFound());
     EXPECT_EQ(ReadAllBytes(dir / "out" / "a"), "first");
     EXPECT_FALSE(fs::exists(dir / "out" / "Big"));
+}
+
+// Archives of other tools hold entries of their folders (a name ending in / or \): each
+// becomes a folder, empty ones too, and holds no bytes to test.
+TEST(ZipArchiveTest, FolderEntriesBecomeFolders) {
+    TempDir dir;
+    TZipReader reader = TZipReader::OpenBytes(
+        BuildStoredZip({{"Sub/", ""}, {"Sub/Deeper/", ""}, {"Sub/f", "x"}, {"Empty\\", ""}, {"g", ""}}), "folders");
+    ASSERT_EQ(reader.Entries().size(), 5u);
+    const bool folders[] = {true, true, false, true, false};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(reader.Entries()[i].IsFolder, folders[i]) << reader.Entries()[i].Name;
+    EXPECT_NO_THROW(reader.Test());
+    reader.ExtractAll((dir / "out").string());
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "Sub" / "Deeper"));
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "Empty"));
+    EXPECT_EQ(ReadAllBytes(dir / "out" / "Sub" / "f"), "x");
+    EXPECT_TRUE(fs::is_regular_file(dir / "out" / "g"));
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir / "out"), fs::recursive_directory_iterator()), 5);
 }
 
 TEST(ZipArchiveTest, FlippedByteFailsTheTest) {
