@@ -107,6 +107,25 @@ TEST(BackupTest, EmptyFolderGivesEmptyArchiveAndCompletion) {
                                         (dir / "TWK161.BRK").string()}));
 }
 
+// A backup that cannot be written, or is stopped, says so and nothing more.
+TEST(BackupTest, AFailedOrStoppedBackupShowsTheFailure) {
+    TempDir dir;
+    MakeFolder(dir.str(), 1, 1);
+    struct StopAtOnce : TZipProgress {
+        bool StopRequested() override { return true; }
+    } stop;
+    for (const bool stopped : {false, true}) {
+        ScopedScriptedPrompt prompt;
+        const std::string destination = (dir / (stopped ? "Backups" : "missing")).string();
+        fs::create_directories(dir / "Backups");
+        EXPECT_FALSE(BackUpFolderToFile(destination, "TWK161.BRK", DataFolderPath(dir.str(), 1), "F", *prompt,
+                                        stopped ? &stop : nullptr))
+            << stopped;
+        EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{BackupFailedText}) << stopped;
+        EXPECT_FALSE(fs::exists(fs::path(destination) / "TWK161.BRK")) << stopped;
+    }
+}
+
 TEST(BackupTest, ReleaseZeroIsRefusedAndStrayArchiveInFolderIsDeleted) {
     TempDir dir;
     MakeFolder(dir.str(), 1, 1);

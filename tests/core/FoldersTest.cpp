@@ -308,17 +308,28 @@ TEST(FolderComboSelection, FindsTheFolderOrFallsBackToTheFirstEntry) {
 TEST_F(FolderListTest, ValidateSelectedFolderAndJob) {
     TFolderList folders;
     folders[2].Name = "Shop";
+    folders[9999].Name = "Last";
     TRecordFile file;
     ASSERT_EQ(WriteFolderListFile(file, folders, root, false, true), kFileOpened);
     test::MakeFolderDirectory(root, 2);
     TJobList jobs;
     jobs[4].Name = "Mill";
+    jobs[9999].Name = "Yard";
     ASSERT_EQ(WriteJobDirectoryFile(file, jobs, root, 2, false, true), kFileOpened);
 
     ScopedScriptedPrompt prompt;
     EXPECT_FALSE(ValidateSelectedFolder(root, "Shop", 2, *prompt));
     EXPECT_FALSE(ValidateSelectedJob(root, 2, "Mill", 4, *prompt));
+    EXPECT_FALSE(ValidateSelectedFolder(root, "Last", 9999, *prompt));
+    EXPECT_FALSE(ValidateSelectedJob(root, 2, "Yard", 9999, *prompt));
     EXPECT_TRUE(prompt->AllTexts().empty());
+    // Numbers outside the lists name nothing that exists.
+    for (const int number : {0, 10000}) {
+        EXPECT_TRUE(ValidateSelectedFolder(root, "", number, *prompt)) << number;
+        EXPECT_TRUE(ValidateSelectedJob(root, 2, "", number, *prompt)) << number;
+    }
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 4u);
+    prompt->records.clear();
     EXPECT_TRUE(ValidateSelectedFolder(root, "shop", 2, *prompt));
     EXPECT_TRUE(ValidateSelectedJob(root, 2, "Mill", 5, *prompt));
     EXPECT_EQ(

@@ -80,7 +80,17 @@ TEST(ItemRecords, BytesAndSizesFollowTheLayout) {
 
 TEST(ItemRecords, EveryTypeEncodesToItsComputedSize) {
     const int extra[25] = {0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 3, 4, 2, 2, 4, 4, 3, 3, 2, 0, 0, 0, 1, 1};
+    // The bytes of Desc1, Desc2, Desc3 and the camber, type by type.
+    const int fields[25][4] = {{0, 0, 0, 0}, {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1},
+                               {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1}, {1, 2, 0, 1}, {1, 2, 0, 1},
+                               {2, 2, 1, 0}, {2, 1, 0, 0}, {1, 1, 1, 0}, {2, 2, 1, 0}, {2, 2, 1, 0}, {2, 2, 0, 0},
+                               {2, 2, 0, 0}, {2, 1, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 1},
+                               {1, 0, 0, 1}};
     for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const TItemRecordFieldBytes bytes = ItemRecordFieldBytes(t);
+        EXPECT_EQ(std::vector<int>({bytes.Desc1, bytes.Desc2, bytes.Desc3, bytes.Camber}),
+                  std::vector<int>(std::begin(fields[t]), std::end(fields[t])))
+            << t;
         EXPECT_EQ(ItemRecordDimensionBytes(t), extra[t]) << t;
         const TMaterialItem item = SampleItem(t, 3);
         TItemRecordHeader header{static_cast<int>(item.PieceMark.size()),
@@ -90,6 +100,9 @@ TEST(ItemRecords, EveryTypeEncodesToItsComputedSize) {
                   static_cast<std::size_t>(ItemRecordSize(t, header)))
             << t;
     }
+    for (const int none : {0, 25})
+        EXPECT_EQ(ItemRecordDimensionBytes(none), 0) << none;
+    EXPECT_THROW(ItemRecordFieldBytes(25), TwkError);
 }
 
 TEST(ItemRecords, OverlongTextsAreCutSoTheHeaderStillDescribesTheRecord) {

@@ -472,6 +472,12 @@ TEST(ZipArchiveTest, EntryPartsAndFolderContainment) {
     EXPECT_TRUE(SafeZipEntryParts("").empty());
     EXPECT_TRUE(SafeZipEntryParts("D:\\x").empty());
     EXPECT_EQ(SafeZipEntryParts("1:/x"), (std::vector<std::string>{"1:", "x"})); // no drive letter
+    // A drive letter is A to Z in either case before a colon; the characters beside those
+    // ranges, a colon elsewhere and a lone letter are plain names.
+    for (const char *drive : {"A:/x", "Z:/x", "a:/x", "z:", "c:name"})
+        EXPECT_TRUE(SafeZipEntryParts(drive).empty()) << drive;
+    for (const char *plain : {"@:", "[:", "`:", "{:", "D", "Dx:", ":"})
+        EXPECT_EQ(SafeZipEntryParts(plain), std::vector<std::string>{plain}) << plain;
     EXPECT_TRUE(PathIsInsideFolder("/r/Data/Data_0001/f", "/r/Data/Data_0001"));
     EXPECT_TRUE(PathIsInsideFolder("/r/Data/Data_0001/f", "/r/Data/Data_0001/"));
     EXPECT_FALSE(PathIsInsideFolder("/r/Data/Data_0001-x/f", "/r/Data/Data_0001"));
@@ -556,6 +562,25 @@ TEST(ZipArchiveTest, ExpansionPastTheLimitsIsRefusedBeforeAnythingIsWritten) {
     TZipReader three = TZipReader::OpenBytes(BuildStoredZip({{"a", "1"}, {"b", "2"}, {"c", "3"}}), "three");
     EXPECT_EQ(three.ExpansionLimitFault(limits), "The archive three was refused: it holds 3 entries, more than the 2 allowed.");
     EXPECT_EQ(three.ExpansionLimitFault(), "");
+
+    // Each limit passes what reaches it and refuses one more: two stored entries of five
+    // bytes, ten bytes in all, packed one to one.
+    TZipReader ten = TZipReader::OpenBytes(BuildStoredZip({{"a", "12345"}, {"b", "67890"}}), "ten");
+    const struct {
+        TZipExpansionLimits limits; // entries, total, ratio, ratio-free size
+        std::string fault;
+    } bounds[] = {
+        {{2, 10, 1, 0}, ""},
+        {{1, 10, 1, 0}, "it holds 2 entries, more than the 1 allowed."},
+        {{2, 9, 1, 0}, "its entries would expand to 10 bytes, more than the 9 allowed."},
+        {{2, 10, 0, 0}, "its entries would expand to 1 times their packed size, more than the 0 times allowed."},
+        {{2, 10, 0, 10}, ""},
+        {{2, 10, 0, 9}, "its entries would expand to 1 times their packed size, more than the 0 times allowed."},
+    };
+    for (const auto &b : bounds)
+        EXPECT_EQ(ten.ExpansionLimitFault(b.limits), b.fault.empty() ? "" : "The archive ten was refused: " + b.fault)
+            << b.limits.MaxEntries << " " << b.limits.MaxTotalSize << " " << b.limits.MaxRatio << " "
+            << b.limits.RatioFreeSize;
 }
 
 // size bytes, those past the eighth zero.
