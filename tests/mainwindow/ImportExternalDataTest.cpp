@@ -569,17 +569,93 @@ TEST_F(ImportFields, FixedColumns) {
     EXPECT_EQ(f.List(C::RebarSize).SelectedText(), "blank; invalid");
 }
 
+// With its option on, a plate or checkered plate gets the smaller size first and a bar the
+// larger; a gauge is always the thickness, and a metric job compares no sizes.
 TEST_F(ImportFields, PlateAndBarStandardisation) {
-    auto f = Fields(ImportKindDelimited, "P1,1,PL,24 X 1/2,2'-0", mtPlate);
-    EXPECT_EQ(f.Text(C::Thickness), "1/2");
-    EXPECT_EQ(f.Text(C::Width), "24");
-    run.AttemptToPlacePlateThicknessBeforeWidth = false;
-    f = Fields(ImportKindDelimited, "P1,1,PL,24 X 1/2,2'-0", mtPlate);
-    EXPECT_EQ(f.Text(C::Thickness), "24");
-    run.AttemptToPlaceBarWidthBeforeThickness = true;
-    f = Fields(ImportKindDelimited, "B1,1,FB,1/4 X 3,2'-0", mtBar);
-    EXPECT_EQ(f.Text(C::Width), "3");
-    EXPECT_EQ(f.Text(C::Thickness), "1/4");
+    const struct {
+        const char *line;
+        int type;
+        bool option;
+        char system;
+        const char *first; // thickness of a plate, width of a bar
+        const char *second;
+    } cases[] = {
+        {"P1,1,PL,24 X 1/2,2'-0", mtPlate, true, 'E', "1/2", "24"},
+        {"P1,1,PL,24 X 1/2,2'-0", mtPlate, false, 'E', "24", "1/2"},
+        {"P1,1,PL,1/2 X 24,2'-0", mtPlate, true, 'E', "1/2", "24"},
+        {"P1,1,PL,0.5 X 1/2,2'-0", mtPlate, true, 'E', "0.5", "1/2"}, // equal sizes stay
+        {"P1,1,PL,24 X 10GA,2'-0", mtPlate, true, 'E', "10GA", "24"},
+        {"P1,1,PL,24 X 10GA,2'-0", mtPlate, true, 'M', "10GA", "24"},
+        {"P1,1,PL,10GA X 12GA,2'-0", mtPlate, true, 'E', "10GA", "12GA"},
+        {"P1,1,PL,10GA X 1/2,2'-0", mtPlate, true, 'E', "10GA", "1/2"},
+        {"P1,1,PL,600 X 1/2,2'-0", mtPlate, true, 'M', "600", "1/2"},
+        {"P1,1,CP,24 X 1/4,2'-0", mtCheckeredPlate, true, 'E', "1/4", "24"},
+        {"P1,1,CP,24 X 1/4,2'-0", mtCheckeredPlate, false, 'E', "24", "1/4"},
+        {"B1,1,FB,1/4 X 3,2'-0", mtBar, true, 'E', "3", "1/4"},
+        {"B1,1,FB,1/4 X 3,2'-0", mtBar, false, 'E', "1/4", "3"},
+    };
+    for (const auto &c : cases) {
+        run.AttemptToPlacePlateThicknessBeforeWidth = c.option && c.type == mtPlate;
+        run.AttemptToPlaceCheckeredPlateThicknessBeforeWidth = c.option && c.type == mtCheckeredPlate;
+        run.AttemptToPlaceBarWidthBeforeThickness = c.option && c.type == mtBar;
+        const auto f = Fields(ImportKindDelimited, c.line, c.type, c.system);
+        const bool bar = c.type == mtBar;
+        EXPECT_EQ(f.Text(bar ? C::Width : C::Thickness), c.first) << c.line << " " << c.option << c.system;
+        EXPECT_EQ(f.Text(bar ? C::Thickness : C::Width), c.second) << c.line << " " << c.option << c.system;
+    }
+}
+
+// A fixed-column line of the given texts at their first columns, blank elsewhere.
+std::string FixedLine(const std::vector<std::pair<std::size_t, std::string>> &texts) {
+    std::string line;
+    for (const auto &[column, text] : texts) {
+        if (line.size() < column - 1 + text.size())
+            line.resize(column - 1 + text.size(), ' ');
+        line.replace(column - 1, text.size(), text);
+    }
+    return line;
+}
+
+// Every column of a fixed-column line filled, each field's neighbours with other characters
+// (the unused columns 17 and 76 with "#"), so that each field reads exactly its columns.
+TEST_F(ImportFields, FixedColumnsAtFullWidth) {
+    const std::vector<std::pair<std::size_t, std::string>> common = {
+        {1, "ABCDEFGHI"}, {10, "98765"}, {17, "#"},        {36, "19203"},   {41, "A"},
+        {42, "5725"},     {76, "#"},     {77, "HT4521"},   {86, "1234.56"}, {93, "12.34"},
+        {98, "56.78"},    {103, "sq9z"}, {107, "#"}};
+    auto with = [&](std::vector<std::pair<std::size_t, std::string>> texts) {
+        texts.insert(texts.begin(), common.begin(), common.end());
+        return FixedLine(texts);
+    };
+    const std::string remarks = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+
+    auto f = Fields(ImportKindFixedColumns,
+                    with({{15, "W"}, {18, "123456"}, {24, "654321"}, {30, "######"}, {46, remarks}, {83, "123"}}),
+                    mtW);
+    const std::pair<C, const char *> beam[] = {
+        {C::PieceMark, "ABCDEFGHI"}, {C::Quantity, "98765"},    {C::BeamChannelDepth, "123456"},
+        {C::BeamChannelWeight, "654321"}, {C::Length, "100'-0 3/16"}, {C::Grade, "A5725"},
+        {C::Remarks, remarks.c_str()},    {C::MillMark, "HT4521"},     {C::Camber, "7 11/16"},
+        {C::Price, "1234.56"},            {C::ShopHours, "12.34"},     {C::FieldHours, "56.78"},
+        {C::Sequence, "SQ9Z"}};
+    for (const auto &[control, text] : beam)
+        EXPECT_EQ(f.Text(control), text) << static_cast<int>(control);
+
+    // The third size, and sizes that are no numbers kept as they stand.
+    f = Fields(ImportKindFixedColumns, with({{15, "L"}, {18, "LEG1ab"}, {24, "LEG2cd"}, {30, "THICK3"}}), mtAngle);
+    EXPECT_EQ(f.Text(C::Leg1), "LEG1ab");
+    EXPECT_EQ(f.Text(C::Leg2), "LEG2cd");
+    EXPECT_EQ(f.Text(C::Thickness), "THICK3");
+
+    // A misc item: description 46-69, weight 70-76, price unit letter 83 alone.
+    f = Fields(ImportKindFixedColumns, with({{15, "MI"}, {46, remarks.substr(0, 24)}, {70, "1234.50"}, {83, "L##"}}),
+               mtMiscItem);
+    EXPECT_EQ(f.Text(C::MiscItemDescription), remarks.substr(0, 24));
+    EXPECT_EQ(f.Text(C::MiscWeight), "1234.50");
+    EXPECT_EQ(f.List(C::PriceUnit).SelectedText(), "Lb.");
+    f = Fields(ImportKindFixedColumns, with({{15, "MM"}, {46, remarks}, {83, "F##"}}), mtMainMember);
+    EXPECT_EQ(f.Text(C::MainMemberDescription), remarks);
+    EXPECT_EQ(f.List(C::PriceUnit).SelectedText(), "Foot");
 }
 
 TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
@@ -617,6 +693,10 @@ TEST_F(ImportFields, RebarMeshAndPriceUnit) {
     for (const auto &[kind, line, mesh] : std::vector<std::tuple<uint8_t, std::string, std::string>>{
              {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24,A36,6096,,19-w-4", "19W4"},
              {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24 19-w-4,A36,6096,,15W2", "19W4"},
+             // Remarks are a mesh only from a digit 1 to 9 on.
+             {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24,A36,6096,,9-w-4", "9W4; invalid"},
+             {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24,A36,6096,,0-w-4", "blank; invalid"},
+             {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24,A36,6096,,19", "blank; invalid"},
              {ImportKindDelimited, "G1,1,BG,1 1/4 x 3/16 x 24,20'-0,,,,,,,1.5", "blank; invalid"}}) {
         EXPECT_EQ(Fields(kind, line, mtBarGrating).List(C::MeshType).SelectedText(), mesh) << line;
     }
@@ -774,12 +854,25 @@ TEST_F(Importing, KISSAssemblyMarkAskedOnce) {
     EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "B13");
 }
 
+// A header whose 66th and 67th characters are ",T" marks a metric KISS file.
 TEST_F(Importing, MetricKISSHeaderWarnsAndGoesOn) {
-    std::string header = "H," + std::string(63, 'x') + ",T";
-    ASSERT_EQ(header.size(), 67u);
-    ImportText("KISS,1.0,\n" + header + "\nD,1,2,,B1,1,W,12X26,A36,3048\n", host);
-    EXPECT_EQ(prompt->Texts(PromptKind::Warning), (std::vector<std::string>{MetricKISSFileWarning}));
-    EXPECT_EQ(openJob.JobItemCount, 1);
+    const std::string filler(63, 'x');
+    const struct {
+        std::string header;
+        bool warns;
+    } cases[] = {
+        {"H," + filler + ",T", true},  {"H," + filler + ",t", true},        {"h," + filler + ",T,more", true},
+        {"H," + filler + ",E", false}, {"H," + filler + "xT", false},       {"H," + filler + ",", false},
+    };
+    for (const auto &c : cases) {
+        EmptyJob();
+        prompt->records.clear();
+        ImportText("KISS,1.0,\n" + c.header + "\nD,1,2,,B1,1,W,12X26,A36,3048\n", host);
+        EXPECT_EQ(prompt->Texts(PromptKind::Warning),
+                  c.warns ? std::vector<std::string>{MetricKISSFileWarning} : std::vector<std::string>{})
+            << c.header;
+        EXPECT_EQ(openJob.JobItemCount, 1) << c.header;
+    }
 }
 
 TEST_F(Importing, KISSSourceWarningCanCancelAndBeHidden) {
@@ -905,6 +998,10 @@ TEST(ImportFile, ItemLinesNearTheStart) {
         {"item after 99 blank lines", std::string(99, '\n') + "B1,2,W,12X26\n", true},
         // Six titles settle no kind; the seventh line's delimiters do.
         {"delimited item after six titles", Repeated("Material list", 6) + "B1,2,W,12X26,20'-0\n", true},
+        // From the seventh line on, a line of no kind is read in fixed columns: a type code in
+        // columns 15 and 16 makes it an item, though its quantity columns hold none.
+        {"type code after six titles", Repeated("Material list", 6) + "Cutting list  PL\n", true},
+        {"type code after five titles", Repeated("Material list", 5) + "Cutting list  PL\n", false},
         {"log", Repeated(log, 150), false},
         {"another program's CSV", "name,age,city\n" + Repeated("Bob,42,Paris", 150), false},
         {"item after 100 lines of log", Repeated(log, 100) + "B1,2,W,12X26\n", false},
