@@ -98,6 +98,8 @@ TEST(ImportFile, LinesOfEveryEndingAndEncoding) {
     EXPECT_EQ(DecodeImportFileBytes(std::string("\xFF\xFE" "A\0\r\0\n\0B\0", 10)),
               (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(DecodeImportFileBytes(std::string("\xFE\xFF\0A\0B", 6)), (std::vector<std::string>{"AB"}));
+    // An odd last byte is half a unit: left off.
+    EXPECT_EQ(DecodeImportFileBytes(std::string("\xFF\xFE" "A\0B", 5)), (std::vector<std::string>{"A"}));
     EXPECT_THROW(ReadImportFile("/nonexistent/file.txt"), std::exception);
 }
 
@@ -819,6 +821,27 @@ TEST_F(Importing, MainMemberQuantityCorrection) {
     ASSERT_EQ(openJob.JobItemCount, 2);
     EXPECT_EQ(openJob.JobMaterialList[1].Quantity, 2);
     EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 1);
+}
+
+// The correction reads a quantity as a whole number above 0 that fits 32 bits, leading
+// zeros left aside; any other second field leaves the line out of it.
+TEST_F(Importing, MainMemberQuantityCorrectionReadsWholeNumbers) {
+    const struct {
+        const char *main;
+        const char *item;
+        bool asked;
+    } cases[] = {
+        {"12", "000000000001", true},  {"2147483647", "1", true},  {"2147483648", "1", false},
+        {"99999999999", "1", false},   {"12", "0", false},         {"12", "1.0", false},
+        {"0", "1", false},
+    };
+    for (const auto &c : cases) {
+        EmptyJob();
+        prompt->records.clear();
+        prompt->answers = {PromptAnswer::No};
+        ImportText(std::string("A1,") + c.main + ",MM,TRUSS\nA1," + c.item + ",W,12X26,20'-0\n", host);
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), c.asked ? 1u : 0u) << c.main << " " << c.item;
+    }
 }
 
 TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
