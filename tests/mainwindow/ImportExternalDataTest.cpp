@@ -484,8 +484,16 @@ TEST_F(ImportFields, Bolts) {
                   .SelectedText(),
               "3.5004\"; invalid");
     EXPECT_EQ(Check(ImportKindKISS, "D,1,2,,B1,2,HS,20 X 2 1/2,A325,", mtShopBolt), 495);
-    EXPECT_EQ(Fields(ImportKindDelimited, "B1,2,SB,1-1/8,0'-3", mtShopBolt).List(C::BoltDiameter).SelectedText(),
-              "1 1/8\"");
+    // A diameter that ends in a digit, 0 to 9, takes the inch mark.
+    for (const auto &[written, diameter] : std::vector<std::pair<std::string, std::string>>{
+             {"1-1/8", "1 1/8\""}, {"9", "9\"; invalid"}, {"10", "10\"; invalid"}, {"M20", "M20\"; invalid"},
+             {"7/8\"", "7/8\""}, {"1A", "1A; invalid"}}) {
+        EXPECT_EQ(Fields(ImportKindDelimited, "B1,2,SB," + written + ",0'-3", mtShopBolt)
+                      .List(C::BoltDiameter)
+                      .SelectedText(),
+                  diameter)
+            << written;
+    }
 }
 
 // The weight of one misc item: delimited field 16, columns 70 to 76, KISS field 14; the
