@@ -551,8 +551,12 @@ TEST_F(ImportFields, FixedColumns) {
     EXPECT_EQ(f.Text(C::Length), "10'-0");
     EXPECT_EQ(f.Text(C::Grade), "A36");
     EXPECT_EQ(f.Text(C::Remarks), "BASE PL");
-    f = Fields(ImportKindFixedColumns, "P1           2PL  8     384", mtPlate);
-    EXPECT_EQ(f.Text(C::Thickness), "1/2");
+    // A thickness of 209 to 247 sixteenths is gauge 0 to 38; others are sixteenths.
+    for (const auto &[value, thickness] : std::vector<std::pair<std::string, std::string>>{
+             {"  8", "1/2"}, {"208", "13"}, {"209", "0G"}, {"247", "38G"}, {"248", "15 1/2"}}) {
+        f = Fields(ImportKindFixedColumns, "P1           2PL  " + value + "   384", mtPlate);
+        EXPECT_EQ(f.Text(C::Thickness), thickness) << value;
+    }
     // The mill mark in columns 77 to 82, the price unit's column 83 right after it.
     std::string marked = plate;
     marked.resize(76, ' ');
@@ -850,6 +854,23 @@ TEST_F(Importing, MainMemberQuantityCorrectionReadsWholeNumbers) {
         ImportText(std::string("A1,") + c.main + ",MM,TRUSS\nA1," + c.item + ",W,12X26,20'-0\n", host);
         EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), c.asked ? 1u : 0u) << c.main << " " << c.item;
     }
+}
+
+// Only a line of the job is the watched heading: not one past its end that a shorter job
+// left behind.
+TEST_F(Importing, TheWatchedHeadingIsALineOfTheJob) {
+    TMaterialItem heading;
+    heading.MaterialType = mtMainMember;
+    heading.PieceMark = "A1";
+    heading.Quantity = 2;
+    openJob.JobMaterialList[1] = heading;
+    openJob.JobMaterialList[2] = heading;
+    openJob.JobItemCount = 1;
+    EXPECT_TRUE(IsWatchedMainMemberLine(openJob, 0, "A1", 2));
+    EXPECT_FALSE(IsWatchedMainMemberLine(openJob, 1, "A1", 2));
+    EXPECT_FALSE(IsWatchedMainMemberLine(openJob, -1, "A1", 2));
+    EXPECT_FALSE(IsWatchedMainMemberLine(openJob, 0, "A1", 3));
+    EXPECT_FALSE(IsWatchedMainMemberLine(openJob, 0, "", 2));
 }
 
 TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
