@@ -557,6 +557,9 @@ TEST_F(ImportFields, FixedColumns) {
         f = Fields(ImportKindFixedColumns, "P1           2PL  " + value + "   384", mtPlate);
         EXPECT_EQ(f.Text(C::Thickness), thickness) << value;
     }
+    // A line that ends with the grade prefix in column 41 still gives it.
+    f = Fields(ImportKindFixedColumns, plate.substr(0, 41), mtPlate);
+    EXPECT_EQ(f.Text(C::Grade), "A");
     // The mill mark in columns 77 to 82, the price unit's column 83 right after it.
     std::string marked = plate;
     marked.resize(76, ' ');
