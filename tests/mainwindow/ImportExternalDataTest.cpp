@@ -325,6 +325,11 @@ TEST(ImportTypes, KISSWords) {
     EXPECT_EQ(KISSType("HSS", "6.625X.280"), mtRoundHSS);
     EXPECT_EQ(KISSType("TS", "4 O.D. X .25"), mtRoundTube);
     EXPECT_EQ(KISSType("PIPE", "6.625X0.280"), mtRoundHSS);
+    // A pipe is round HSS by a size with a digit 0 to 8 before "X0.".
+    EXPECT_EQ(KISSType("PIPE", "10X0.5"), mtRoundHSS);
+    EXPECT_EQ(KISSType("PIPE", "18 X 0.375"), mtRoundHSS);
+    EXPECT_EQ(KISSType("PIPE", "20.9X0.5"), mtPipe);
+    EXPECT_EQ(KISSType("PIPE", "6X1.5"), mtPipe);
     EXPECT_EQ(KISSType("TS", "4 DIA X .25"), mtRoundTube);
     EXPECT_EQ(KISSType("RB", "1"), mtRod);
     EXPECT_EQ(KISSType("RB", "1 DIA"), mtRod); // only a tube is round by its diameter
@@ -389,6 +394,10 @@ TEST(ImportLayouts, SizeDescriptions) {
     // A plate's size splits once: its width keeps whatever follows.
     EXPECT_EQ(parts("1/2 X 12 X 24", mtPlate), "1/2|12 X 24||");
     EXPECT_EQ(parts("4 O.D. X .25", mtRoundTube), "4|.25||");
+    // " Dia." goes whole from types 17 to 22 only; other types lose just " Dia".
+    EXPECT_EQ(parts("4 Dia. X .25", mtRoundTube), "4|.25||");
+    EXPECT_EQ(parts("3/4 Dia. X 2 1/2", mtShopBolt), "3/4|2 1/2||");
+    EXPECT_EQ(parts("6 Dia. X 6 X 1/4", mtHSS), "6.|6|1/4|");
     EXPECT_EQ(parts("X12", mtW), "X12|||");
     EXPECT_EQ(parts("BASE PLATE 1X2", mtMiscItem), "BASE PLATE 1X2|||");
 }
@@ -769,6 +778,19 @@ TEST_F(Importing, HeaderThenRefusedLineWithPlaceholderAndSummary) {
               "   Descriptions of specific errors:\r\n"
               "      Line #4 " +
                   MaterialItemErrorText(999) + "\r\n");
+}
+
+// Without errors the summary ends with its last counter line, no blank line after it.
+TEST_F(Importing, HeaderAndBlankLinesWithoutErrorsEndTheSummaryAtTheirCount) {
+    ImportText("Mark,Qty,Type,Size\r\nB1,2,W,12X26,20'-0\r\n\r\nB2,1,W,14X22,10'-0\r\n", host);
+    ASSERT_EQ(openJob.JobItemCount, 2);
+    EXPECT_EQ(host.Summaries.back(),
+              "All of the lines of the external file test.txt have been processed.  The following summarizes the "
+              "results of the import operation:\r\n"
+              "   Lines read from external file: 4\r\n\r\n"
+              "   Lines successfully imported: 2\r\n\r\n"
+              "   Header lines that were ignored (harmless): 1\r\n\r\n"
+              "   Blank lines that were ignored (harmless): 1");
 }
 
 TEST_F(Importing, CancelAtABadLineStopsTheImport) {
