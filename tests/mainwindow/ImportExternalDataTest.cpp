@@ -174,6 +174,9 @@ TEST(ImportFile, BytesThatAreNoItemFileAreRefusedWithOneReason) {
     }
     // The longest line and the most lines allowed, and Windows-1252 text, are read.
     EXPECT_EQ(DecodeImportFile("a.txt", std::string(32767, 'x') + "\r\n\xB0").Lines.size(), 2u);
+    const TImportFileText longestLast = DecodeImportFile("a.txt", "B1\r\n" + std::string(32767, 'x'));
+    EXPECT_EQ(longestLast.Refusal, "");
+    EXPECT_EQ(longestLast.Lines.size(), 2u);
     const TImportFileText most = DecodeImportFile("a.txt", std::string(1000000, '\n'));
     EXPECT_EQ(most.Refusal, "");
     EXPECT_EQ(most.Lines.size(), 1000000u);
