@@ -200,6 +200,23 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
     EXPECT_EQ(result.TieBound, -2);
 }
 
+// The 40' preferred: the first LP ends on two 20' (two 1900s each). Cut short after its
+// third round, the tie-break's LP proves nothing, so its MIP must weigh every pattern,
+// not only those of the answer in hand, to find the one 40' of four.
+TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
+    TCuttingStockWork work;
+    work.TieRounds = 3;
+    work.TieSwapWork = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_FALSE(result.TieBounded);
+    EXPECT_EQ(result.Total, 7680);
+    EXPECT_EQ(result.TieTotal, -1);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
+}
+
 TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
     // 20', 30' and 40' stock, the 40' preferred. Without the MIPs the stage lands on two
     // 30'; cutting their pieces again onto a 40' and a 20' reaches the tie-break's bound.

@@ -173,6 +173,47 @@ TEST_F(LengthOptimizerJob, AnglesAndTubesOfAnotherThicknessAreGroupedApart) {
     }
 }
 
+// Camber splits a group only for beams and channels (types 1..9), and there not when
+// standard stocks are nested with camber: any of those stocks can take either piece.
+TEST_F(LengthOptimizerJob, CamberSplitsGroupsOnlyOfBeamsAndChannelsNotNestedWithCamberOnStandardStocks) {
+    struct Case {
+        int Type;
+        TInventorySource Source;
+        bool NestCamber;
+        int32_t SecondCamber;
+        std::size_t Groups;
+    };
+    const std::vector<Case> cases = {
+        {W, TInventorySource::StandardStocks, true, 6, 1},
+        {W, TInventorySource::StandardStocks, false, 6, 2},
+        {W, TInventorySource::InHouseInventory, true, 6, 2},
+        {9, TInventorySource::StandardStocks, false, 6, 2},
+        {13, TInventorySource::StandardStocks, false, 6, 1},
+        {14, TInventorySource::StandardStocks, false, 6, 1},
+        {14, TInventorySource::InHouseInventory, false, 6, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Type) + " " + std::to_string(int(c.Source)) + " " +
+                     std::to_string(c.NestCamber));
+        values = {};
+        values.StockLengths[c.Type][1] = 3840;
+        values.PreferredStock[c.Type] = 3840;
+        values.AbsoluteLongestStock = 11520;
+        values.PreferredLongestStock = 11520;
+        values.NestCamber[c.Type] = c.NestCamber;
+        job.InventorySource = c.Source;
+        items = {WBeam(1920, 1, "", 5), WBeam(1920, 1, "", c.SecondCamber)};
+        for (TMaterialItem &item : items)
+            item.MaterialType = c.Type;
+        EXPECT_FALSE(Run());
+        const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+        const std::vector<TLengthReportType> types =
+            ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 2; });
+        ASSERT_EQ(types.size(), 1u);
+        EXPECT_EQ(types[0].Groups.size(), c.Groups);
+    }
+}
+
 TEST_F(LengthOptimizerJob, NoStockLengthsMakeEveryItemNonNestable) {
     values.StockLengths[W][1] = 0;
     items = {WBeam(1920, 4), WBeam(2400, 2)};
