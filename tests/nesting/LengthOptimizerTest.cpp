@@ -357,6 +357,55 @@ TEST_F(LengthOptimizerJob, AStandardStockBeyondTheLimitInTheFirstSlotEndsTheNest
     EXPECT_TRUE(ResultWords().empty());
 }
 
+// A cambered group, or one with an end allowance, is cut longest first, so the pieces the
+// one in-house 20' bar leaves over are listed longest first; otherwise as the sorted copy
+// has them.
+TEST_F(LengthOptimizerJob, CamberOrAnEndAllowanceListsTheLeftOverPiecesLongestFirst) {
+    struct Case {
+        int32_t Camber;
+        std::string Remarks;
+        std::vector<int32_t> LeftOver;
+    };
+    const std::vector<Case> cases = {
+        {0, "", {1, 2}},
+        {1, "", {2, 1}},
+        {0, "MILL TWO ENDS", {2, 1}},
+    };
+    job.InventorySource = TInventorySource::InHouseInventory;
+    values.NestCamber[W] = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Camber) + " " + c.Remarks);
+        StockList(InHouseJob, {WBeam(3840, 1, "", c.Camber)});
+        items = {WBeam(1000, 1, c.Remarks, c.Camber), WBeam(1500, 1, c.Remarks, c.Camber),
+                 WBeam(3500, 1, c.Remarks, c.Camber)};
+        Run();
+        const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+        const std::vector<TLengthReportType> types =
+            ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 3; });
+        ASSERT_EQ(types.size(), 1u);
+        ASSERT_EQ(types[0].Groups.size(), 1u);
+        const TLengthReportGroup &group = types[0].Groups[0];
+        ASSERT_EQ(group.Patterns.size(), 1u);
+        std::vector<int32_t> leftOver;
+        for (const TLengthReportNonNested &entry : group.NonNested)
+            leftOver.push_back(entry.ItemIndex);
+        EXPECT_EQ(leftOver, c.LeftOver);
+    }
+}
+
+// The second stage takes back the pieces the longest stock of its list holds less the
+// buffer, to the sixteenth: 7664 of a 40' supplier bar with a 1" buffer, not 7665.
+TEST_F(LengthOptimizerJob, TheSecondStageTakesBackPiecesUpToItsLongestUsableLength) {
+    job.InventorySource = TInventorySource::InHouseInventoryThenSupplierStock;
+    values.SafetyBuffer[W] = 16;
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    StockList(SupplierJob, {WBeam(7680, 5)});
+    items = {WBeam(7664, 1), WBeam(7665, 1)};
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 16, 0, 2, 3840, 7680, 2, 1, 1, -7664, 16, -31000, 1,
+                                               2, 1, 2, -30000}));
+}
+
 TEST_F(LengthOptimizerJob, NoStockLengthsMakeEveryItemNonNestable) {
     values.StockLengths[W][1] = 0;
     items = {WBeam(1920, 4), WBeam(2400, 2)};
