@@ -81,6 +81,44 @@ TEST_F(LengthSearch, PassFindsTheLeastWastePattern) {
     EXPECT_EQ(host.Passes, int(cases.size()));
 }
 
+// Rows of the pass at its limits and ties.
+TEST_F(LengthSearch, PassKeepsTheFirstOfEqualWastesAndFiveHundredPiecesAtMost) {
+    struct Case {
+        int32_t Usable;
+        std::vector<TLineSpec> Lines;
+        int32_t Waste;
+        std::vector<int32_t> Pieces;
+    };
+    std::vector<int32_t> fiveHundred(400, 11);
+    fiveHundred.insert(fiveHundred.end(), 100, 10);
+    const std::vector<Case> cases = {
+        // 60 + 40 and 50 + 30 + 20 both leave 1: the fewer pieces, found first, stay.
+        {101, {{1, 60, 1}, {2, 50, 1}, {3, 40, 1}, {4, 30, 1}, {5, 20, 1}}, 1, {60, 40}},
+        // 800 pieces would fit; a pattern holds 500, the longest first.
+        {7680, {{1, 11, 400}, {2, 10, 400}}, 2280, fiveHundred},
+    };
+    for (const Case &c : cases) {
+        Lines(c.Lines);
+        Stocks({c.Usable}, {1});
+        search->LengthNestingOptimizationPass(c.Usable, 0);
+        EXPECT_EQ(search->BestWaste(), c.Waste) << c.Usable;
+        EXPECT_EQ(BestPieces(), c.Pieces) << c.Usable;
+    }
+}
+
+// Stocks beyond the absolute longest go from the end, not one at it, and one always stays.
+TEST_F(LengthSearch, StocksBeyondTheAbsoluteLongestGoButOneStays) {
+    TLengthStageSettings settings;
+    settings.AbsoluteLongestStock = 7680;
+    const std::vector<std::pair<std::vector<int32_t>, int>> cases = {
+        {{3840, 7680, 11520}, 2}, {{3840, 9600, 11520}, 1}, {{9600, 11520}, 1}};
+    for (const auto &[lengths, left] : cases) {
+        Stocks(lengths, std::vector<int32_t>(lengths.size(), UnlimitedStockQuantity), settings);
+        search->RemoveStocksBeyondAbsoluteLimit();
+        EXPECT_EQ(search->StockCount(), left) << lengths.size() << " " << lengths[1];
+    }
+}
+
 TEST_F(LengthSearch, SixHundredPiecesAreCutAfterTheCountsAreRebuilt) {
     Lines({{1, 1920, 600}});
     EXPECT_TRUE(search->CountsWereCapped());
@@ -311,6 +349,21 @@ TEST_F(LengthSearch, AFullTrialBufferEndsTheNest) {
     EXPECT_FALSE(search->ChooseNextStockGreedily(20000));
     EXPECT_EQ(host.BufferLimitReports, 1);
     EXPECT_TRUE(host.Written.empty());
+}
+
+// A trial of 16,134 one-piece patterns fills the 64,536 words of the buffer exactly and is
+// cut; one more pattern is the buffer's limit.
+TEST_F(LengthSearch, ATrialThatFillsTheBufferExactlyIsCut) {
+    for (const int32_t pieces : {16134, 16135}) {
+        host.Written.clear();
+        host.Aborted = false;
+        host.BufferLimitReports = 0;
+        Lines({{1, 7680, pieces}});
+        Stocks({7680}, {UnlimitedStockQuantity});
+        EXPECT_EQ(search->ChooseNextStockGreedily(0), pieces == 16134) << pieces;
+        EXPECT_EQ(host.BufferLimitReports, pieces == 16134 ? 0 : 1) << pieces;
+        EXPECT_EQ(host.Written.size(), pieces == 16134 ? 16134u : 0u) << pieces;
+    }
 }
 
 TEST(LengthSearchTables, ATieBreakNeverOutweighsStockLength) {
