@@ -582,5 +582,23 @@ TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
     EXPECT_EQ(PiecesPerRecord(host.Written), (std::map<int32_t, int>{{7, 6}}));
 }
 
+// Two 5000s that only a 40' holds and nine 1000s on 20' and 40', the clock still. The bound
+// (19,200) is out of reach: the search finds three 40' (23,040) and then needs no order of
+// 20' + 20' + 20' + 40' tried, one 40' for two pieces that need one each. Its passes: 4 for
+// the useful counts, then 3, 2, 1 and 1 for the orders of the variants 1, 0, 2 and 3.
+TEST_F(LengthSearch, ACombinationWithTooFewOfTheOnlyStockThatHoldsAPieceIsNotTried) {
+    Lines({{1, 5000, 2}, {2, 1000, 9}});
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity});
+    EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1)));
+    EXPECT_EQ(search->LastSearch().LowerBound, 19200);
+    EXPECT_FALSE(search->LastSearch().StoppedAtBound);
+    EXPECT_EQ(search->LastSearch().Passes, 11);
+    ASSERT_EQ(host.Written.size(), 3u);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_EQ(host.Written[1].Records, (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_EQ(host.Written[2].Records, (std::vector<int32_t>(5, 2)));
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{2, 3}}));
+}
+
 } // namespace
 } // namespace twk
