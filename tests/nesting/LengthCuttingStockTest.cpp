@@ -241,6 +241,36 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
     }
 }
 
+// Without the MIPs the stage lands on two 20' (two 1900s each); the two bars cut again
+// onto one 40', the preferred stock, as long as both.
+TEST(CuttingStock, TwoBarsAreMergedOntoOneStockOfTheirTotal) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
+    TCuttingStockWork work;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 7680);
+    EXPECT_EQ(result.TieTotal, -1);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
+}
+
+// Four 30' bars of 3700 + 1900 can go two at a time onto a 40' (3700 + 3700) and a 20'
+// (1900 + 1900), the 40' preferred; there is one 40', so the second pair stays, and the
+// answer keeps the first move.
+TEST(CuttingStock, BarsAreCutAgainOnlyOntoStocksThereAreLeft) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, 0}, {7680, 7680, 1, -1}},
+                {{3700, 4}, {1900, 4}});
+    TCuttingStockWork work;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 23040);
+    EXPECT_EQ(result.TieTotal, -1);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {1, 2}, {2, 1}}));
+}
+
 TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
     // Four 20' and four 10' pieces fill four 30' exactly (20' + 10' each) or three 40'
     // (20' + 20', and 20' + 10' + 10' twice), 120' either way, and the 40' is preferred.

@@ -96,6 +96,9 @@ TEST_F(LengthSearch, PassKeepsTheFirstOfEqualWastesAndFiveHundredPiecesAtMost) {
         {101, {{1, 60, 1}, {2, 50, 1}, {3, 40, 1}, {4, 30, 1}, {5, 20, 1}}, 1, {60, 40}},
         // 800 pieces would fit; a pattern holds 500, the longest first.
         {7680, {{1, 11, 400}, {2, 10, 400}}, 2280, fiveHundred},
+        // After three pieces the search of four still has the one 16 only once: 16 + 10 + 3 + 3
+        // leaves 6, and three pieces' 2 stays the best.
+        {38, {{1, 16, 1}, {2, 10, 2}, {3, 3, 2}}, 2, {16, 10, 10}},
     };
     for (const Case &c : cases) {
         Lines(c.Lines);
