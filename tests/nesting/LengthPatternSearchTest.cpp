@@ -45,6 +45,22 @@ protected:
     }
 };
 
+// The written cutting: bars per stock index, and every record as often as its quantity.
+std::map<int, int> BarsPerStock(const std::vector<test::TWrittenPattern> &written) {
+    std::map<int, int> bars;
+    for (const auto &pattern : written)
+        ++bars[pattern.Stock];
+    return bars;
+}
+
+std::map<int32_t, int> PiecesPerRecord(const std::vector<test::TWrittenPattern> &written) {
+    std::map<int32_t, int> pieces;
+    for (const auto &pattern : written)
+        for (const int32_t record : pattern.Records)
+            ++pieces[record];
+    return pieces;
+}
+
 TEST_F(LengthSearch, PassFindsTheLeastWastePattern) {
     struct Case {
         int32_t Usable, Kerf;
@@ -248,6 +264,15 @@ TEST_F(LengthSearch, EqualYieldsInTheGreedyStepGoToThePreferredStock) {
     EXPECT_EQ(host.Written[0].Stock, 1);
 }
 
+// No stock preferred: eight 10' pieces fill four 20' or two 40', the same yield and the same
+// length cut; the first stock of that score keeps its place.
+TEST_F(LengthSearch, OfEqualScoresInTheGreedyStepTheFirstStockStays) {
+    Lines({{1, 1920, 8}});
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity});
+    EXPECT_TRUE(search->ChooseNextStockGreedily(0));
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 4}}));
+}
+
 TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPiece) {
     TLengthStageSettings settings;
     Lines({{1, 5760, 1}, {2, 2880, 1}});
@@ -417,22 +442,6 @@ TEST_F(LengthSearch, TheTieBreakIsSettledOnlyWhenNoCuttingOfThatTotalHasMorePref
     EXPECT_EQ(search->FirstIndexLongerThanPreferredLongest(), 3);
     EXPECT_FALSE(search->TieBreakSettled(11520, 0, 0));
     EXPECT_TRUE(search->TieBreakSettled(11520, 0, 1));
-}
-
-// The written cutting: bars per stock index, and every record as often as its quantity.
-std::map<int, int> BarsPerStock(const std::vector<test::TWrittenPattern> &written) {
-    std::map<int, int> bars;
-    for (const auto &pattern : written)
-        ++bars[pattern.Stock];
-    return bars;
-}
-
-std::map<int32_t, int> PiecesPerRecord(const std::vector<test::TWrittenPattern> &written) {
-    std::map<int32_t, int> pieces;
-    for (const auto &pattern : written)
-        for (const int32_t record : pattern.Records)
-            ++pieces[record];
-    return pieces;
 }
 
 TEST_F(LengthSearch, AProvenOptimumIsWrittenWithoutSearching) {
