@@ -571,6 +571,20 @@ TEST_F(LengthSearch, TheTieBreakChoosesBetweenAnswersOfEqualStockAndEndsTheSecti
     }
 }
 
+// One in-house 1000 and one 3000 for pieces of just those lengths: the stock covers the
+// pieces exactly, a stock as long as the shortest piece counted, so the stage cuts them.
+TEST_F(LengthSearch, AStockAsLongAsTheShortestPieceCountsTowardsTheCover) {
+    Lines({{1, 1000, 1}, {2, 3000, 1}});
+    TLengthStageSettings settings;
+    settings.InHouseStocks = true;
+    Stocks({1000, 3000}, {1, 1}, settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    EXPECT_TRUE(search->LastCuttingStock().Ran);
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 1}, {2, 1}}));
+}
+
 TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
     // Six pieces of 2500 on in-house 20' (one to a bar), 30' (two) and 40' (three). Two
     // 40' would do with 15,360; there is one, so 17,280 is least: 40' + 30' + 20', or
