@@ -298,7 +298,8 @@ TEST_F(LengthOptimizerJob, ADropOfExactlyTheMinimumGoesBack) {
     }
 }
 
-// A group may match 250 in-house stocks; the 251st ends the nest with its message.
+// A group may match 250 in-house stocks; the 251st ends the nest with its message. A line
+// of none left is no stock.
 TEST_F(LengthOptimizerJob, TwoHundredFiftyInventoryStocksAndNoMore) {
     job.InventorySource = TInventorySource::InHouseInventory;
     items = {WBeam(20000, 1)}; // too long for any of them: no search runs
@@ -307,6 +308,8 @@ TEST_F(LengthOptimizerJob, TwoHundredFiftyInventoryStocksAndNoMore) {
         std::vector<TMaterialItem> list;
         for (int i = 0; i < stocks; ++i)
             list.push_back(WBeam(3840 + i, 1));
+        if (stocks == 250)
+            list.push_back(WBeam(3840, 0));
         StockList(InHouseJob, list);
         link.LimitMessages.clear();
         Run();
