@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -477,6 +478,7 @@ TEST_F(LengthSearch, TheCombinationSearchStopsAtTheBound) {
     EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1)));
     EXPECT_TRUE(search->LastSearch().StoppedAtBound);
     EXPECT_FALSE(search->LastSearch().Phase1StoppedByBudget);
+    EXPECT_EQ(search->LastSearch().LastKOfVariant1, 1); // one stock done, stopped within two
     EXPECT_EQ(search->LastSearch().LowerBound, 7680);
     EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 2}}));
     EXPECT_EQ(host.Now, 0);
@@ -583,6 +585,37 @@ TEST_F(LengthSearch, AStockAsLongAsTheShortestPieceCountsTowardsTheCover) {
     EXPECT_TRUE(search->LastCuttingStock().Ran);
     EXPECT_TRUE(search->LastCuttingStock().Used);
     EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 1}, {2, 1}}));
+}
+
+// Thirty triples of 1000 exactly on the thirty 1000s in the house: the stage's rounding runs
+// out of stock and it has no answer. Whatever the searches after it find, every piece is cut
+// or left over as not nestable, none lost.
+TEST_F(LengthSearch, AStageWithoutAnAnswerLosesNoPiece) {
+    const std::vector<std::array<int32_t, 3>> triples = {
+        {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
+        {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
+        {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
+        {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
+        {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
+    std::map<int32_t, int32_t> demand;
+    for (const std::array<int32_t, 3> &triple : triples)
+        for (const int32_t length : triple)
+            ++demand[length];
+    std::vector<TLineSpec> lines;
+    for (const auto &[length, quantity] : demand)
+        lines.push_back({length, length, quantity}); // the record number is the length
+    Lines(lines);
+    TLengthStageSettings settings;
+    settings.InHouseStocks = true;
+    Stocks({1000}, {30}, settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->LastCuttingStock().Ran);
+    EXPECT_FALSE(search->LastCuttingStock().Complete);
+    std::map<int32_t, int> pieces = PiecesPerRecord(host.Written);
+    for (int i = 0; i < search->NonNestableCount(); ++i)
+        pieces[search->NonNestable(i).RecordNumber] += search->NonNestable(i).Quantity;
+    EXPECT_EQ(pieces, (std::map<int32_t, int>(demand.begin(), demand.end())));
+    EXPECT_LE(host.Written.size(), 30u);
 }
 
 TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
