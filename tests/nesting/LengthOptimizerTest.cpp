@@ -350,6 +350,16 @@ TEST_F(LengthOptimizerJob, ASortedEntryOfQuantityZeroCutsNothing) {
     EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, -31000, 0, -30000}));
 }
 
+// The ninth and last stock slot holds a standard stock like the others.
+TEST_F(LengthOptimizerJob, TheLastStockSlotHoldsAStandardStock) {
+    values.StockLengths[W][LengthNestingStockSlots] = 7680;
+    items = {WBeam(1920, 1)};
+    Run();
+    const std::vector<int> words = ResultWords();
+    ASSERT_GE(words.size(), 10u);
+    EXPECT_EQ(std::vector<int>(words.begin() + 7, words.begin() + 10), (std::vector<int>{2, 3840, 7680}));
+}
+
 // The first stock slot is checked as the others are.
 TEST_F(LengthOptimizerJob, AStandardStockBeyondTheLimitInTheFirstSlotEndsTheNest) {
     values.StockLengths[W][1] = 20352;
