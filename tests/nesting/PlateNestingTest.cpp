@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace twk {
@@ -570,6 +572,60 @@ TEST_F(PlateNestingRunTest, OneAndFourProcessorsWriteTheSameFile) {
         NestPlates(input, link);
         EXPECT_EQ(ResultWords(), one) << intensity << shearing;
         EXPECT_GT(one.size(), 20u);
+    }
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+// A row placer whose searches report whether the largest-piece rule decided anything, with
+// clones that score entries on a link and clock of their own.
+class ScoringRowPlacer : public TPlatePlacer {
+public:
+    explicit ScoringRowPlacer(bool decided) : link_(clock_), rows_(link_), decided_(decided) {}
+    int PlateNestingPlacementSearch(const TPlatePlacementInput &in, bool quickMode) override {
+        return rows_.PlateNestingPlacementSearch(in, quickMode);
+    }
+    const PlateLayoutRecord &Result(int slot) const override { return rows_.Result(slot); }
+    bool LargestPieceRuleDecided() const override { return decided_; }
+
+private:
+    TFakeNestClock clock_;
+    TRecordingNestingEngineLink link_;
+    RowPlacer rows_;
+    bool decided_;
+};
+
+class RulingRowPlacer : public RowPlacer {
+public:
+    RulingRowPlacer(TRecordingNestingEngineLink &link, bool decided) : RowPlacer(link), decided_(decided) {}
+    bool LargestPieceRuleDecided() const override { return decided_; }
+    std::unique_ptr<TPlatePlacer> Clone(TNestingEngineLink &) const override {
+        return std::make_unique<ScoringRowPlacer>(decided_);
+    }
+
+private:
+    bool decided_;
+};
+
+TEST_F(PlateNestingRunTest, ASecondCycleRunsOnlyWhereTheLargestPieceRuleDecided) {
+    // Four 300 x 300 pieces go on one 700 x 700 sheet with waste, both entries scored side by
+    // side on four processors: one trial sheet per cycle, and a second cycle only when some
+    // search of the first says the rule decided.
+    input.NumThreads = 4;
+    Job({Plate(4, 300, 300, 4)}, {Stock(4, 400, 400, 9), Stock(4, 700, 700, 9)});
+    for (const auto &[decided, searches] : {std::pair{false, 1}, {true, 2}}) {
+        RulingRowPlacer ruling(link, decided);
+        NestPlates(input, link, ruling);
+        EXPECT_EQ(ruling.NormalSearches, searches) << decided;
+        EXPECT_EQ(ruling.QuickSearches, 0) << decided;
+        const std::vector<int32_t> words = ResultWords();
+        ASSERT_GE(words.size(), 15u);
+        EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 4}))
+            << decided;
     }
 }
 

@@ -952,4 +952,34 @@ TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPi
     EXPECT_GT(compared, 1000);
 }
 
+// Whether ranking the layouts holding the largest piece first changed what a first-cycle
+// search kept. Pieces of one size rank alike either way, however many layouts are kept.
+// A 1,000 x 600 piece leaves no room for a 500 x 500 one, while four of those fill the
+// sheet: by unused area alone they would lead, by the rule the large piece does.
+TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKept) {
+    struct Case {
+        const char *name;
+        std::vector<TPlatePlacementItem> items;
+        int keep;
+        bool firstCycle;
+        bool decided;
+    } cases[] = {
+        {"one size, one kept", {{500, 500, 4}}, 1, true, false},
+        {"one size, three kept", {{500, 500, 4}}, 3, true, false},
+        {"one size, fewer pieces than kept", {{500, 500, 2}}, 3, true, false},
+        {"the large piece leads", {{1000, 600, 1}, {500, 500, 4}}, 1, true, true},
+        {"after the first cycle", {{1000, 600, 1}, {500, 500, 4}}, 1, false, false},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.link.step = 0;
+        f.items = c.items;
+        TPlatePlacementInput in = f.Input(1000, 1000, 1);
+        in.PatternsToKeep = c.keep;
+        in.FirstCycle = c.firstCycle;
+        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, true), 1) << c.name;
+        EXPECT_EQ(f.search->LargestPieceRuleDecided(), c.decided) << c.name;
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace twk {
@@ -149,6 +150,8 @@ TEST(PlateSheetFill, TakesThePiecesWorthMostNotTheMostArea) {
     const std::vector<Case> cases = {
         {"values as areas: the two 50s", {3000, 2500, 2500}, {{1, 1, 1, 50, 50}, {2, 51, 1, 50, 50}}},
         {"the 60 worth more than both", {10000, 2500, 2500}, {{0, 1, 1, 60, 50}}},
+        // Worth the same: the layout the pilot found first, the 60 as the order has it.
+        {"the 60 worth as much as both", {5000, 2500, 2500}, {{0, 1, 1, 60, 50}}},
     };
     TSheetFillProblem problem;
     problem.SheetWidth = 100;
@@ -161,6 +164,22 @@ TEST(PlateSheetFill, TakesThePiecesWorthMostNotTheMostArea) {
         std::sort(placed.begin(), placed.end());
         EXPECT_EQ(placed, c.placed) << c.name;
         EXPECT_GT(work, 0) << c.name;
+    }
+}
+
+// A sheet without width or length holds nothing, not even a piece without width, and
+// nothing is tried on it.
+TEST(PlateSheetFill, ASheetWithoutWidthOrLengthHoldsNothing) {
+    const std::vector<TSheetFillPiece> pool = {{0, 10}, {10, 0}, {10, 10}};
+    const std::vector<double> values = {1, 1, 1};
+    for (const auto &[width, length] : {std::pair{0, 50}, {50, 0}, {0, 0}, {-10, 50}}) {
+        TSheetFillProblem problem;
+        problem.SheetWidth = width;
+        problem.SheetLength = length;
+        problem.Kerf = 10;
+        int64_t work = 0;
+        EXPECT_TRUE(FillOneSheetInOrder(problem, pool, {0, 1, 2}, values, work).empty()) << width << length;
+        EXPECT_EQ(work, 0) << width << length;
     }
 }
 
