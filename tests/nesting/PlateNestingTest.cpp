@@ -331,7 +331,9 @@ TEST_F(PlateNestingRunTest, TwoEntriesAreScoredAndTheLeastWasteWins) {
     const std::vector<int32_t> words = Run();
     ASSERT_GE(words.size(), 16u);
     EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}));
-    EXPECT_GT(placer.QuickSearches, 0);
+    // Its one sheet (589,824) is the group's area bound: both entries scored, one search, done.
+    EXPECT_EQ(placer.QuickSearches, 2);
+    EXPECT_EQ(placer.NormalSearches, 1);
 }
 
 TEST_F(PlateNestingRunTest, OfTrialsThatLeaveAndWasteAlikeTheFirstIsKept) {

@@ -208,6 +208,41 @@ TEST(PlatePlacementSearch, KerfKeepsCandidatesAwayFromPiecesButNotFromTheBorder)
     }
 }
 
+// Walking away from an edge, a piece that starts on the last row or column of the span
+// bounds the candidate: on a 100 x 100 sheet, the edge of piece A and the span it reaches,
+// with piece B starting where the span ends (C only ends the span above A at x 69).
+TEST(PlatePlacementSearch, APieceStartingWhereTheSpanEndsBoundsTheCandidate) {
+    struct Case {
+        const char *name;
+        std::vector<PlateLayoutPiece> pieces;
+        std::tuple<int32_t, int32_t, int32_t, int32_t> bounded;
+    } cases[] = {
+        {"left", {{1, 51, 1, 50, 50}, {1, 1, 50, 20, 30}}, {21, 1, 30, 50}},
+        {"right", {{1, 1, 1, 50, 50}, {1, 81, 50, 20, 30}}, {51, 1, 30, 50}},
+        {"below", {{1, 1, 51, 50, 50}, {1, 50, 1, 30, 20}}, {1, 21, 50, 30}},
+        {"above", {{1, 1, 1, 50, 50}, {1, 70, 40, 31, 20}, {1, 69, 81, 20, 20}}, {1, 51, 69, 30}},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{10, 10, 5}};
+        f.search->BeginSearch(f.Input(100, 100), false);
+        PlateLayoutRecord &layout = f.search->Layout();
+        for (const PlateLayoutPiece &p : c.pieces)
+            layout.Pieces[layout.PieceCount++] = p;
+        f.search->GenerateCandidateRectangles();
+        bool listed = false;
+        for (int i = 0; i < f.search->CandidateCount(); ++i) {
+            const TPlacementCandidate &cand = f.search->Candidate(i);
+            listed = listed || std::make_tuple(cand.XStart, cand.YStart, cand.Width, cand.Length) == c.bounded;
+            for (const PlateLayoutPiece &p : c.pieces)
+                EXPECT_FALSE(cand.XStart < p.XStart + p.XSize && p.XStart < cand.XStart + cand.Width &&
+                             cand.YStart < p.YStart + p.YSize && p.YStart < cand.YStart + cand.Length)
+                    << c.name << ": candidate at " << cand.XStart << "," << cand.YStart << " overlaps a piece";
+        }
+        EXPECT_TRUE(listed) << c.name;
+    }
+}
+
 TEST(PlatePlacementSearch, KerfSidesAreTakenInOrderBelowLeftAboveRight) {
     // A 100 x 100 hole between four pieces; kerf 4 takes 4 from each side, in turn.
     Fixture f;
@@ -259,6 +294,17 @@ TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
     } cases[] = {{19, 100, true, false}, {25, 25, true, false}, {25, 40, true, true}, {25, 40, false, true},
                  {45, 30, true, true},   {45, 30, false, false}, {30, 34, true, true}, {20, 49, true, false}};
     for (const Case &c : cases) {
+        in.FlipsAllowed = c.flips;
+        f.search->BeginSearch(in, false);
+        EXPECT_EQ(f.search->CandidateMeetsMinimums(c.w, c.h), c.meets) << c.w << "x" << c.h;
+    }
+    // Only a candidate below d2 both ways is too small: one d2 wide or long and at least d1
+    // the other way holds the 30 x 20 piece, as it is or turned.
+    f.items = {{30, 20, 1}, {100, 100, 1}}; // d1 20, d2 30, smallest area 600
+    in = f.Input(400, 400);
+    const Case d2Cases[] = {{30, 25, false, true}, {30, 20, false, true}, {25, 30, true, true},
+                            {20, 30, true, true},  {29, 29, true, false}, {30, 19, true, false}};
+    for (const Case &c : d2Cases) {
         in.FlipsAllowed = c.flips;
         f.search->BeginSearch(in, false);
         EXPECT_EQ(f.search->CandidateMeetsMinimums(c.w, c.h), c.meets) << c.w << "x" << c.h;
