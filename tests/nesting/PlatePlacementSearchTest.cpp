@@ -1013,6 +1013,9 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
         {"one size, one kept", {{500, 500, 4}}, 1, true, false},
         {"one size, three kept", {{500, 500, 4}}, 3, true, false},
         {"one size, fewer pieces than kept", {{500, 500, 2}}, 3, true, false},
+        // Layouts of 9 to 16 squares, found in no order: the lists shift as they fill.
+        {"small squares, two kept", {{210, 210, 30}}, 2, true, false},
+        {"small squares, six kept", {{210, 210, 30}}, 6, true, false},
         {"the large piece leads", {{1000, 600, 1}, {500, 500, 4}}, 1, true, true},
         {"after the first cycle", {{1000, 600, 1}, {500, 500, 4}}, 1, false, false},
     };
