@@ -187,5 +187,19 @@ TEST(PlateValueCorrection, PassesStartWhileTheWorkIsBelowTheBudgetAndTheRunIsNot
     }
 }
 
+// A pass takes no more sheets of an entry than it has: two 10 x 10 pieces, each filling a
+// 10 x 10 sheet, need two; with one in stock no pass places both.
+TEST(PlateValueCorrection, APassTakesNoMoreSheetsThanTheEntryHas) {
+    for (const auto &[quantity, sheets, area] : {std::tuple{1, 0u, 0}, {2, 2u, 200}, {3, 2u, 200}}) {
+        TValueCorrectionProblem problem;
+        problem.Pieces = {{10, 10}, {10, 10}};
+        problem.Stocks = {{10, 10, false, 0, quantity}};
+        problem.WorkBudget = 1;
+        const TValueCorrectionResult result = NestByValueCorrection(problem, {});
+        EXPECT_EQ(result.Sheets.size(), sheets) << quantity;
+        EXPECT_EQ(result.StockArea, area) << quantity;
+    }
+}
+
 } // namespace
 } // namespace twk
