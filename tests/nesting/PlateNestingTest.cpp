@@ -633,3 +633,22 @@ TEST_F(PlateNestingRunTest, ASecondCycleRunsOnlyWhereTheLargestPieceRuleDecided)
 
 } // namespace
 } // namespace twk
+
+namespace twk {
+namespace {
+
+TEST_F(PlateNestingRunTest, EntriesBeyondTheShopLimitServeWhenNoEntryIsWithinIt) {
+    // Both entries (48" x 144" and 48" x 125") are longer than the limit of 120", and no
+    // piece is: neither is passed over. Both are scored; the shorter leaves the smaller
+    // share unused (62 % against 67 %) and takes both 24" x 48" pieces: one search, and the
+    // sheet is the group's area bound.
+    Job({Plate(4, 384, 768, 2)}, {Stock(4, 768, 2304, 9), Stock(4, 768, 2000, 9)}, 1920, 1920);
+    const std::vector<int32_t> words = Run();
+    ASSERT_GE(words.size(), 15u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_EQ(placer.QuickSearches, 2);
+    EXPECT_EQ(placer.NormalSearches, 1);
+}
+
+} // namespace
+} // namespace twk
