@@ -913,7 +913,6 @@ TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
     }
     EXPECT_GT(compared, 400);
 }
-
 } // namespace
 
 namespace {
@@ -1013,9 +1012,9 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
         {"one size, one kept", {{500, 500, 4}}, 1, true, false},
         {"one size, three kept", {{500, 500, 4}}, 3, true, false},
         {"one size, fewer pieces than kept", {{500, 500, 2}}, 3, true, false},
-        // Layouts of 9 to 16 squares, found in no order: the lists shift as they fill.
-        {"small squares, two kept", {{210, 210, 30}}, 2, true, false},
-        {"small squares, six kept", {{210, 210, 30}}, 6, true, false},
+        {"one size, six kept", {{170, 130, 60}}, 6, true, false},
+        // Turned, a better layout comes after a worse one and both lists move it down.
+        {"turned pieces, two kept", {{600, 400, 4}}, 2, true, false},
         {"the large piece leads", {{1000, 600, 1}, {500, 500, 4}}, 1, true, true},
         {"after the first cycle", {{1000, 600, 1}, {500, 500, 4}}, 1, false, false},
     };
@@ -1023,10 +1022,11 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
         Fixture f;
         f.link.step = 0;
         f.items = c.items;
-        TPlatePlacementInput in = f.Input(1000, 1000, 1);
+        TPlatePlacementInput in = f.Input(1000, 1000, 5);
+        in.FlipsAllowed = true;
         in.PatternsToKeep = c.keep;
         in.FirstCycle = c.firstCycle;
-        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, true), 1) << c.name;
+        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, false), 1) << c.name;
         EXPECT_EQ(f.search->LargestPieceRuleDecided(), c.decided) << c.name;
     }
 }
