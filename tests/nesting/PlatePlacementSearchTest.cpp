@@ -208,6 +208,41 @@ TEST(PlatePlacementSearch, KerfKeepsCandidatesAwayFromPiecesButNotFromTheBorder)
     }
 }
 
+// Walking away from an edge, a piece that starts on the last row or column of the span
+// bounds the candidate: on a 100 x 100 sheet, the edge of piece A and the span it reaches,
+// with piece B starting where the span ends (C only ends the span above A at x 69).
+TEST(PlatePlacementSearch, APieceStartingWhereTheSpanEndsBoundsTheCandidate) {
+    struct Case {
+        const char *name;
+        std::vector<PlateLayoutPiece> pieces;
+        std::tuple<int32_t, int32_t, int32_t, int32_t> bounded;
+    } cases[] = {
+        {"left", {{1, 51, 1, 50, 50}, {1, 1, 50, 20, 30}}, {21, 1, 30, 50}},
+        {"right", {{1, 1, 1, 50, 50}, {1, 81, 50, 20, 30}}, {51, 1, 30, 50}},
+        {"below", {{1, 1, 51, 50, 50}, {1, 50, 1, 30, 20}}, {1, 21, 50, 30}},
+        {"above", {{1, 1, 1, 50, 50}, {1, 70, 40, 31, 20}, {1, 69, 81, 20, 20}}, {1, 51, 69, 30}},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{10, 10, 5}};
+        f.search->BeginSearch(f.Input(100, 100), false);
+        PlateLayoutRecord &layout = f.search->Layout();
+        for (const PlateLayoutPiece &p : c.pieces)
+            layout.Pieces[layout.PieceCount++] = p;
+        f.search->GenerateCandidateRectangles();
+        bool listed = false;
+        for (int i = 0; i < f.search->CandidateCount(); ++i) {
+            const TPlacementCandidate &cand = f.search->Candidate(i);
+            listed = listed || std::make_tuple(cand.XStart, cand.YStart, cand.Width, cand.Length) == c.bounded;
+            for (const PlateLayoutPiece &p : c.pieces)
+                EXPECT_FALSE(cand.XStart < p.XStart + p.XSize && p.XStart < cand.XStart + cand.Width &&
+                             cand.YStart < p.YStart + p.YSize && p.YStart < cand.YStart + cand.Length)
+                    << c.name << ": candidate at " << cand.XStart << "," << cand.YStart << " overlaps a piece";
+        }
+        EXPECT_TRUE(listed) << c.name;
+    }
+}
+
 TEST(PlatePlacementSearch, KerfSidesAreTakenInOrderBelowLeftAboveRight) {
     // A 100 x 100 hole between four pieces; kerf 4 takes 4 from each side, in turn.
     Fixture f;
@@ -259,6 +294,17 @@ TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
     } cases[] = {{19, 100, true, false}, {25, 25, true, false}, {25, 40, true, true}, {25, 40, false, true},
                  {45, 30, true, true},   {45, 30, false, false}, {30, 34, true, true}, {20, 49, true, false}};
     for (const Case &c : cases) {
+        in.FlipsAllowed = c.flips;
+        f.search->BeginSearch(in, false);
+        EXPECT_EQ(f.search->CandidateMeetsMinimums(c.w, c.h), c.meets) << c.w << "x" << c.h;
+    }
+    // Only a candidate below d2 both ways is too small: one d2 wide or long and at least d1
+    // the other way holds the 30 x 20 piece, as it is or turned.
+    f.items = {{30, 20, 1}, {100, 100, 1}}; // d1 20, d2 30, smallest area 600
+    in = f.Input(400, 400);
+    const Case d2Cases[] = {{30, 25, false, true}, {30, 20, false, true}, {25, 30, true, true},
+                            {20, 30, true, true},  {29, 29, true, false}, {30, 19, true, false}};
+    for (const Case &c : d2Cases) {
         in.FlipsAllowed = c.flips;
         f.search->BeginSearch(in, false);
         EXPECT_EQ(f.search->CandidateMeetsMinimums(c.w, c.h), c.meets) << c.w << "x" << c.h;
@@ -867,7 +913,6 @@ TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
     }
     EXPECT_GT(compared, 400);
 }
-
 } // namespace
 
 namespace {
@@ -950,6 +995,40 @@ TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPi
         }
     }
     EXPECT_GT(compared, 1000);
+}
+
+// Whether ranking the layouts holding the largest piece first changed what a first-cycle
+// search kept. Pieces of one size rank alike either way, however many layouts are kept.
+// A 1,000 x 600 piece leaves no room for a 500 x 500 one, while four of those fill the
+// sheet: by unused area alone they would lead, by the rule the large piece does.
+TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKept) {
+    struct Case {
+        const char *name;
+        std::vector<TPlatePlacementItem> items;
+        int keep;
+        bool firstCycle;
+        bool decided;
+    } cases[] = {
+        {"one size, one kept", {{500, 500, 4}}, 1, true, false},
+        {"one size, three kept", {{500, 500, 4}}, 3, true, false},
+        {"one size, fewer pieces than kept", {{500, 500, 2}}, 3, true, false},
+        {"one size, six kept", {{170, 130, 60}}, 6, true, false},
+        // Turned, a better layout comes after a worse one and both lists move it down.
+        {"turned pieces, two kept", {{600, 400, 4}}, 2, true, false},
+        {"the large piece leads", {{1000, 600, 1}, {500, 500, 4}}, 1, true, true},
+        {"after the first cycle", {{1000, 600, 1}, {500, 500, 4}}, 1, false, false},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.link.step = 0;
+        f.items = c.items;
+        TPlatePlacementInput in = f.Input(1000, 1000, 5);
+        in.FlipsAllowed = true;
+        in.PatternsToKeep = c.keep;
+        in.FirstCycle = c.firstCycle;
+        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, false), 1) << c.name;
+        EXPECT_EQ(f.search->LargestPieceRuleDecided(), c.decided) << c.name;
+    }
 }
 
 } // namespace
