@@ -129,7 +129,7 @@ TEST(FindMasterPriceListMatch, MiscItemsCompareRemarksIgnoringLetterCase) {
     const struct {
         const char *item, *record;
         bool match;
-    } texts[] = {{"Azimuth Zone", "aZIMUTH zONE", true}, {"Bracket [2]", "Bracket {2}", false},
+    } texts[] = {{"Azimuth Zone", "aZIMUTH zONE", true}, {"Bracket [2", "Bracket {2", false},
                  {"Clip @ end", "Clip ` end", false}, {"Clip", "Clip end", false}};
     misc.ItemLength = record.ItemLength = In(10);
     for (const auto &t : texts) {
