@@ -325,8 +325,6 @@ public:
         metric_ = dimension == 'M';
         inchesOnly_ = dimension == 'I';
         TTypesPresent masterTypes{};
-        for (int t = 1; t <= MaterialTypeCount; ++t)
-            masterTypes[t] = false;
         if (Automatic()) {
             char masterDimension = 'E';
             ReadTypesFile(master_->DataRoot, master_->Folder, master_->Job, masterDimension, masterTypes);

@@ -263,6 +263,17 @@ TEST_F(EstimatingValuesTransfer, ShownTextsParseBackUnderBothSettings) {
     EXPECT_EQ(Transfer().Code, 0);
     EXPECT_FALSE(ExtendedEstimatingValuesDiffer(result, GoldenValues()));
 
+    // The last coat and the last weld size are shown too.
+    extended_estimating_record five = GoldenValues();
+    five.coats = 5;
+    five.coat_info[5] = {300, 9.5, 2, 150, "Top Coat"};
+    const TEstimatingValuesTexts last = EstimatingValuesToTexts(five);
+    const char *coat5[] = {"Top Coat", "$9.50", "300.00", "150.00", "2.00"};
+    for (int row = crName; row <= crOverspray; ++row)
+        EXPECT_EQ(last.Coats[5][row], coat5[row - 1]) << row;
+    EXPECT_EQ(last.FilletWelds[9], "2.00");
+    EXPECT_EQ(last.ElectrodeCosts[9], "$4.10");
+
     CommaDecimals comma;
     texts = EstimatingValuesToTexts(GoldenValues());
     EXPECT_EQ(texts.ShopLabor, "$1.250,50");

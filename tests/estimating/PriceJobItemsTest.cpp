@@ -161,6 +161,12 @@ TEST(PricingItemDescription, FieldsOfTheItemLine) {
     }
 }
 
+// The waiting text stands eight lines down the prompt's box.
+TEST(PricingWaitText, EightLineBreaksThenTheType) {
+    EXPECT_EQ(PricingWaitText(mtW), std::string("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n") +
+                                        "Please wait while material prices are applied to W Shapes...");
+}
+
 TEST(ParsePrice, ErrorsAndZero) {
     struct Case {
         const char *text;
