@@ -287,6 +287,8 @@ void TRecordFile::Truncate() {
 
 void TRecordFile::Close() {
     requireOpen();
+    if (int code = policy_->BeforeFileCall(FileCall::Close))
+        RaiseSystemFileError(code);
     flushWrites(); // on failure the file stays open, so a retry writes the rest
     bufferLength_ = 0;
     file_.close();
@@ -396,6 +398,8 @@ void TTextFile::Append() {
 
 void TTextFile::Close() {
     requireOpen();
+    if (int code = policy_->BeforeFileCall(FileCall::Close))
+        RaiseSystemFileError(code);
     if (writing_)
         Flush(); // on failure the file stays open, so a retry writes the rest
     buffer_.clear();

@@ -634,12 +634,13 @@ void RenameDirectoryVerified(const std::string &oldFolder, const std::string &ne
                              TFileRetryPolicy &policy) {
     TRetryCourse course(oldFolder);
     for (int attempt = 1;; ++attempt) {
-        int code = 0;
-        if (renameat2(AT_FDCWD, oldFolder.c_str(), AT_FDCWD, newFolder.c_str(), RENAME_NOREPLACE) != 0) {
+        int code = policy.BeforeFileCall(FileCall::Rename);
+        if (code == 0 &&
+            renameat2(AT_FDCWD, oldFolder.c_str(), AT_FDCWD, newFolder.c_str(), RENAME_NOREPLACE) != 0)
             code = errno;
-            if ((code == EINVAL || code == ENOSYS) && !AnyEntryExists(newFolder))
-                code = rename(oldFolder.c_str(), newFolder.c_str()) == 0 ? 0 : errno;
-        }
+        // File systems without the no-replace flag.
+        if ((code == EINVAL || code == ENOSYS) && !AnyEntryExists(newFolder))
+            code = rename(oldFolder.c_str(), newFolder.c_str()) == 0 ? 0 : errno;
         if (code == 0)
             break;
         bool pause = true;

@@ -131,16 +131,20 @@ bool IsNetworkFileSystemType(unsigned long type) {
     }
 }
 
-bool OnNetworkFileSystem(const std::string &name) {
+unsigned long FileSystemTypeOf(const std::string &name) {
     std::filesystem::path path(name);
     for (;;) {
         struct statfs info {};
         if (::statfs(path.c_str(), &info) == 0)
-            return IsNetworkFileSystemType(static_cast<unsigned long>(info.f_type));
+            return static_cast<unsigned long>(info.f_type);
         if (!path.has_relative_path() || path == path.parent_path())
-            return false;
+            return 0;
         path = path.parent_path();
     }
+}
+
+bool OnNetworkFileSystem(const std::string &name) {
+    return IsNetworkFileSystemType(FileSystemTypeOf(name));
 }
 
 // A look at each part of the name that must ask the file server, not the client's cache:
@@ -552,15 +556,21 @@ void RenameFileVerified(const std::string &oldName, const std::string &newName, 
     Retry(
         policy, RetryPauseKind::Short, oldName,
         [&] {
+            int code = policy.BeforeFileCall(FileCall::Rename);
             if (replace) {
-                if (rename(oldName.c_str(), newName.c_str()) != 0)
-                    RaiseSystemFileError(errno);
+                if (code == 0 && rename(oldName.c_str(), newName.c_str()) != 0)
+                    code = errno;
+                if (code != 0)
+                    RaiseSystemFileError(code);
                 return;
             }
-            if (renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
+            if (code == 0 &&
+                renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
                 return;
-            if (errno != EINVAL && errno != ENOSYS)
-                RaiseSystemFileError(errno);
+            if (code == 0)
+                code = errno;
+            if (code != EINVAL && code != ENOSYS)
+                RaiseSystemFileError(code);
             // File systems without the no-replace flag.
             if (AnyEntryExists(newName))
                 RaiseSystemFileError(EEXIST);
@@ -742,7 +752,7 @@ int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime, TFil
     int code = 0;
     TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
-        struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+        const struct timespec times[] = {{0, UTIME_OMIT}, {when, 0}};
         code = policy.BeforeFileCall(FileCall::WriteAttributes);
         if (code == 0 && utimensat(AT_FDCWD, name.c_str(), times, 0) != 0)
             code = errno;

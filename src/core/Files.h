@@ -78,10 +78,11 @@ enum class RetryPauseKind { Short, Long }; // 1,000 ms and 2,500 ms in the progr
 // The program's pause (ProgramFileRetryPolicy's).
 void RetryPause(RetryPauseKind kind);
 
-// The system calls a retry policy sees before they are made: the opens, reads and writes of
-// the file objects bound to it, and the folder opens, deletions, folder creations and
-// attribute (and date) reads and changes of the operations by name it is handed to.
-enum class FileCall { Open, Read, Write, Delete, MakeFolder, ReadAttributes, WriteAttributes };
+// The system calls a retry policy sees before they are made: the opens, reads, writes and
+// closes of the file objects bound to it, and the folder opens, deletions, renames (the
+// first call of each attempt), folder creations and attribute (and date) reads and changes
+// of the operations by name it is handed to.
+enum class FileCall { Open, Read, Write, Close, Delete, Rename, MakeFolder, ReadAttributes, WriteAttributes };
 
 // How the retrying layer waits between attempts and what its system calls meet. The
 // program's own (ProgramFileRetryPolicy) waits for the retry setting and lets every call

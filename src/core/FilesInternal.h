@@ -45,6 +45,9 @@ int OpenFolderVerified(const std::string &folder, bool followLastLink, TFileRetr
 
 // True for the statfs type of a network file system, whose client may answer from a cache.
 bool IsNetworkFileSystemType(unsigned long type);
+// The statfs type of the file system of the name, or of the nearest folder of its path that
+// exists; 0 when none does.
+unsigned long FileSystemTypeOf(const std::string &name);
 // Whether an entry of an open folder, of the type (d_type) its listing gave, is a real folder
 // and not a link to one; an entry of unknown type is looked up.
 bool ListedEntryIsFolder(int dirFd, const char *name, unsigned char type);

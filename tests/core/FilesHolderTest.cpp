@@ -128,6 +128,33 @@ TEST_F(FilesHolderTest, MissingFilesAndOtherFailures) {
     EXPECT_FALSE(file.IsOpen());
 }
 
+// The test's own open that cannot be closed is closed once more after a pause; when that
+// fails too, the test fails naming itself.
+TEST_F(FilesHolderTest, ATestOpenThatCannotBeClosed) {
+    {
+        PauseCounter pauses;
+        pauses.Fail(EIO, 18, {FileCall::Close});
+        EXPECT_FALSE(FileIsLockedInSomeSharingMode(name, pauses));
+        EXPECT_EQ(pauses.longPauses, 18);
+        EXPECT_EQ(pauses.calls[FileCall::Close], 19);
+    }
+    const std::pair<const char *, std::function<bool(PauseCounter &)>> tests[] = {
+        {"FileIsLockedInSomeSharingMode",
+         [&](PauseCounter &p) { return FileIsLockedInSomeSharingMode(name, p); }},
+        {"FileIsLockedInShareExclusiveMode",
+         [&](PauseCounter &p) { return FileIsLockedInShareExclusiveMode(name, p); }},
+    };
+    for (const auto &[routine, check] : tests) {
+        PauseCounter pauses;
+        pauses.Fail(EIO, 36, {FileCall::Close});
+        EXPECT_EQ(test::MessageOf([&] { check(pauses); }),
+                  "A test file " + name + " was successfully opened by the \"" + routine +
+                      "\" function, but it subsequently could not be closed.");
+        EXPECT_EQ(pauses.longPauses, 35);
+    }
+    EXPECT_EQ(HolderProcess(name, "rw", "none").Status(), "held"); // nothing was left open
+}
+
 TEST_F(FilesHolderTest, FileWithoutPermissionIsAFailedOpenAtOnce) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file, so a file without permission cannot be made";

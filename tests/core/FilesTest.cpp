@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -176,7 +177,10 @@ TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
     const std::string folder = dir / "busy";
     const std::string made = dir / "made" / "deeper";
     const std::string unseen = dir / "unseen";
+    const std::string renamed = dir / "renamed.dat";
+    const std::string other = dir / "other.dat";
     WriteAllBytes(file, "x");
+    WriteAllBytes(other, "o");
     std::filesystem::create_directory(folder);
     const std::int32_t packed = (2018 - 1980) << 25 | 6 << 21 | 21 << 16 | 13 << 11 | 45 << 5 | 15;
 
@@ -216,6 +220,24 @@ TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
          message([&](PauseCounter &p) { CreateDirectoryVerified(unseen, p); }),
          "Folder " + unseen + " was successfully created, but for some reason it now cannot be detected.", 17,
          0},
+        {"close", FileCall::Close, message([&](PauseCounter &p) {
+             TRecordFile f(file, p);
+             SafeResetTypedFile(f, 1);
+             SafeCloseUntypedFile(f);
+         }),
+         "The following file could not be closed: " + LB + file + Tail(EBUSY) + Held, 0, 17},
+        {"close text", FileCall::Close, message([&](PauseCounter &p) {
+             TTextFile f(file, p);
+             SafeResetTextFile(f);
+             SafeCloseTextFile(f);
+         }),
+         "The following file could not be closed: " + LB + file + Tail(EBUSY) + Held, 0, 17},
+        {"rename", FileCall::Rename,
+         message([&](PauseCounter &p) { RenameFileVerified(file, renamed, false, p); }),
+         "The file " + file + " could not be renamed to " + renamed + "." + Tail(EBUSY) + Held, 17, 0},
+        {"rename over", FileCall::Rename,
+         message([&](PauseCounter &p) { RenameFileVerified(file, other, true, p); }),
+         "The file " + file + " could not be renamed to " + other + "." + Tail(EBUSY) + Held, 17, 0},
         {"get attributes", FileCall::ReadAttributes,
          message([&](PauseCounter &p) { GetFileAttributesVerified(file, p); }),
          "Could not get file attributes of " + file, 0, 17},
@@ -243,6 +265,8 @@ TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
     EXPECT_EQ(ReadAllBytes(file), "x");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_FALSE(std::filesystem::exists(dir / "made"));
+    EXPECT_FALSE(std::filesystem::exists(renamed));
+    EXPECT_EQ(ReadAllBytes(other), "o");
 
     // Failures that end before the last attempt: the operation is done after them.
     PauseCounter pauses;
@@ -643,6 +667,42 @@ TEST(FilesTest, AWriteRefusedBeforeItsFirstByteIsAnsweredAtOnce) {
     EXPECT_EQ(ReadAllBytes(name), "head");
 }
 
+// A file system without the rename that refuses to replace (EINVAL) is served by a plain
+// rename after a look for the target: an existing target still fails the rename.
+TEST(FilesTest, RenamesWhereTheFileSystemCannotRefuseToReplace) {
+    TempDir dir;
+    const std::string a = dir / "a.dat";
+    const std::string b = dir / "b.dat";
+    const std::string c = dir / "c.dat";
+    WriteAllBytes(a, "a");
+    WriteAllBytes(b, "b");
+    PauseCounter pauses;
+    pauses.Fail(EINVAL, 1000, {FileCall::Rename});
+    RenameFileVerified(a, c, false, pauses);
+    EXPECT_EQ(ReadAllBytes(c), "a");
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_EQ(pauses.shortPauses, 0);
+    EXPECT_EQ(MessageOf([&] { RenameFileVerified(c, b, false, pauses); }),
+              "The file " + c + " could not be renamed to " + b + "." + Tail(EEXIST));
+    EXPECT_EQ(pauses.shortPauses, 17);
+    EXPECT_EQ(ReadAllBytes(b), "b");
+    EXPECT_EQ(ReadAllBytes(c), "a");
+
+    const std::string one = dir / "one";
+    const std::string two = dir / "two";
+    std::filesystem::create_directory(one);
+    std::filesystem::create_directory(dir / "taken");
+    PauseCounter folders;
+    folders.Fail(EINVAL, 1000, {FileCall::Rename});
+    RenameDirectoryVerified(one, two, folders);
+    EXPECT_TRUE(std::filesystem::is_directory(two));
+    EXPECT_EQ(folders.shortPauses, 0);
+    EXPECT_EQ(MessageOf([&] { RenameDirectoryVerified(two, dir / "taken", folders); }),
+              "Could not rename the directory " + two + " to " + (dir / "taken").string());
+    EXPECT_EQ(folders.shortPauses, 17);
+    EXPECT_TRUE(std::filesystem::is_directory(two));
+}
+
 TEST(FilesTest, DeleteRenameAndTheirFlags) {
     TempDir dir;
     const std::string a = dir / "a.dat";
@@ -763,7 +823,18 @@ TEST(FilesTest, NetworkFileSystemTypes) {
     };
     for (const auto &[type, network] : cases)
         EXPECT_EQ(IsNetworkFileSystemType(type), network) << std::hex << type;
-    EXPECT_FALSE(OnNetworkFileSystem(::testing::TempDir() + "no/such/folder")); // the nearest that exists
+}
+
+// The file system of a name that does not exist is that of the nearest folder of its path.
+TEST(FilesTest, FileSystemTypeOfTheNearestExistingFolder) {
+    TempDir dir;
+    struct statfs own {};
+    ASSERT_EQ(statfs(dir.str().c_str(), &own), 0);
+    EXPECT_EQ(FileSystemTypeOf(dir.str()), static_cast<unsigned long>(own.f_type));
+    EXPECT_EQ(FileSystemTypeOf(dir / "no" / "such" / "file"), static_cast<unsigned long>(own.f_type));
+    EXPECT_EQ(FileSystemTypeOf("/proc/self/no/such"), 0x9FA0UL); // proc
+    EXPECT_EQ(FileSystemTypeOf(""), 0UL);
+    EXPECT_FALSE(OnNetworkFileSystem(dir / "no" / "such"));
 }
 
 TEST(FilesTest, NameLookupSteps) {

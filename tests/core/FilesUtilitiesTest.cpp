@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -432,6 +433,36 @@ TEST(FilesUtilitiesTest, DocumentsWithoutAViewer) {
         0u);
 }
 
+// Each kind of document asks for the viewer of its own kind.
+TEST(FilesUtilitiesTest, DocumentsShownByTheViewerOfTheirKind) {
+    if (!fs::is_directory("/usr/share/mime"))
+        GTEST_SKIP() << "no file type database to tell a PDF from other documents";
+    TempDir dir;
+    ScopedEnv home("HOME", dir.str());
+    ScopedEnv config("XDG_CONFIG_HOME", dir.str());
+    ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.str());
+    ScopedEnv data("XDG_DATA_HOME", dir.str());
+    ScopedEnv dataDirs("XDG_DATA_DIRS", dir.str());
+    fs::create_directory(dir / "applications");
+    fs::create_directory_symlink("/usr/share/mime", dir / "mime"); // the system's file types only
+    WriteAllBytes(dir / "applications" / "viewer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\n");
+    WriteAllBytes(dir / "mimeapps.list", "[Default Applications]\napplication/pdf=viewer.desktop\n");
+    ScopedScriptedPrompt prompt;
+    ShowPdfDocument("/g/Guide.pdf", nullptr, false, *prompt);
+    EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{});
+    ShowHtmlDocument("/g/Guide.html", nullptr, false, *prompt);
+    ShowTextDocument("/g/Guide.txt", nullptr, false, *prompt);
+    const auto texts = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(
+        texts[0].rfind("Sorry...this PC has no program registered as the default browser for HTML files.", 0),
+        0u);
+    EXPECT_EQ(
+        texts[1].rfind("Sorry...this PC has no program registered as the default editor for text files.", 0),
+        0u);
+}
+
 TEST(FilesUtilitiesTest, BrowseForFolderShapesTheChoice) {
     static std::string answer;
     static bool accepted = true;
@@ -467,6 +498,7 @@ TEST(FilesUtilitiesTest, SetupCopiesAndRenames) {
     WriteAllBytes(source / "twk", "program");
     fs::create_directories(source / "Help" / "img");
     WriteAllBytes(source / "Help" / "Guide.pdf", "guide");
+    WriteAllBytes(source / "Help" / "notes.txt", "notes");
     WriteAllBytes(source / "Help" / "img" / "a.png", "png");
 
     EXPECT_TRUE(CopyFileVerified(source.str(), target.str(), "twk", true, CurrentPrompt()));
@@ -478,6 +510,27 @@ TEST(FilesUtilitiesTest, SetupCopiesAndRenames) {
         EXPECT_EQ(pauses.longPauses, 17);
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{"The file missing could not be copied from " +
                                                                source.str() + " to " + target.str() + "."});
+    }
+    // Only matching files, and without recursion no folders.
+    TempDir masked;
+    EXPECT_TRUE(CopyFolderTree((source / "Help").string(), masked.str(), "*.pdf", false, NoEventPump(),
+                               CurrentPrompt()));
+    EXPECT_EQ(ReadAllBytes(masked / "Guide.pdf"), "guide");
+    EXPECT_FALSE(fs::exists(masked / "notes.txt"));
+    EXPECT_TRUE(CopyFolderTree(source.str(), masked.str(), "*", false, NoEventPump(), CurrentPrompt()));
+    EXPECT_EQ(ReadAllBytes(masked / "twk"), "program");
+    EXPECT_FALSE(fs::exists(masked / "Help"));
+    // A target that cannot hold them: each file and folder is reported, and the copy fails.
+    {
+        WriteAllBytes(masked / "plain", "");
+        const std::string plain = (masked / "plain").string();
+        ScopedScriptedPrompt prompt;
+        EXPECT_FALSE(CopyFolderTree(source.str(), plain, "*", true, NoEventPump(), *prompt));
+        auto texts = prompt->Texts(PromptKind::Error);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, (std::vector<std::string>{"Could not create directory Help.",
+                                                   "The file twk could not be copied from " + source.str() +
+                                                       " to " + plain + "."}));
     }
     EXPECT_TRUE(CopyFolderTree(source.str(), target.str(), "*.*", true, NoEventPump(), CurrentPrompt()));
     EXPECT_EQ(ReadAllBytes(target / "Help" / "img" / "a.png"), "png");
