@@ -662,6 +662,21 @@ TEST(ZipArchiveTest, AnArchiveOfTooManyEntriesIsRefusedFromItsEndRecord) {
     };
     expectListed(TZipReader::OpenFile(path));
     expectListed(TZipReader::OpenBytes(ReadAllBytes(path), "few"));
+
+    // Only a Zip64 end record gives the count: 40 bytes without its signature where the
+    // locator points say nothing, whatever their count field holds.
+    std::string unsigned64 = ManyEntryZip(3);
+    const std::size_t record = unsigned64.find(std::string("PK\x06\x06", 4));
+    ASSERT_NE(record, std::string::npos);
+    unsigned64[record + 2] = 'X';
+    for (int i = 0; i < 8; ++i)
+        unsigned64[record + 32 + static_cast<std::size_t>(i)] = static_cast<char>(((300000 >> (8 * i)) & 0xFF));
+    try {
+        const TZipReader opened = TZipReader::OpenBytes(unsigned64, "unsigned");
+        EXPECT_EQ(opened.ExpansionLimitFault().find("300,000"), std::string::npos) << opened.ExpansionLimitFault();
+    } catch (const TwkError &) {
+        // libzip finds the archive damaged: as good an answer
+    }
 }
 
 TEST(ZipArchiveTest, EntryYieldingMoreThanItDeclaresIsDamaged) {
