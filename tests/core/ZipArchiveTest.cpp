@@ -736,8 +736,14 @@ TEST(ZipArchiveTest, ExistingFileIsReplacedOnlyByAWholeNewOne) {
 }
 
 TEST(ZipArchiveTest, GarbageIsRefusedOnOpen) {
-    EXPECT_THROW(TZipReader::OpenBytes("not a zip at all", "junk"), TwkError);
     TempDir dir;
+    // Short and long files with no end record, and one whose end record is cut short.
+    for (const std::string &junk : {std::string("not a zip at all"), std::string(100, 'j'),
+                                    std::string(100, 'j') + std::string("PK\x05\x06", 4) + "cut"}) {
+        EXPECT_THROW(TZipReader::OpenBytes(junk, "junk"), TwkError) << junk.size();
+        WriteAllBytes(dir / "junk.BRK", junk);
+        EXPECT_THROW(TZipReader::OpenFile((dir / "junk.BRK").string()), TwkError) << junk.size();
+    }
     EXPECT_THROW(TZipReader::OpenFile((dir / "missing.BRK").string()), TwkError);
 }
 
