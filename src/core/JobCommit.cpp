@@ -34,10 +34,10 @@ std::string FolderOf(const std::string &name) {
 }
 
 // A plain file name of the job: no folder part, and the job suffix ending the name or
-// followed by a dot (Ww_0001, Plates_0001.Nst, Sequence._0001, Job_0001.Jnl).
+// followed by a dot (Ww_0001, Plates_0001.Nst, Sequence._0001, Job_0001.Jnl). "." and ".."
+// never hold a suffix.
 bool NameOfJob(const std::string &name, const std::string &suffix) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-        name.find('\0') != std::string::npos)
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
         return false;
     for (std::size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix, at + 1)) {
         const std::size_t after = at + suffix.size();
@@ -48,8 +48,7 @@ bool NameOfJob(const std::string &name, const std::string &suffix) {
 }
 
 bool TemporaryOfJob(const std::string &name, const std::string &suffix) {
-    const std::string target = TargetOfTemporaryName(name);
-    return !target.empty() && NameOfJob(target, suffix);
+    return NameOfJob(TargetOfTemporaryName(name), suffix); // empty for no temporary name
 }
 
 struct TJournalEntry {

@@ -626,6 +626,35 @@ TEST_F(RestoreFixture, JobHeldByAnotherUserRefusesTheRestore) {
     slot.Folder.Index = 1;
     slot.Job.Index = 1;
     UnlockJob(slot, lock);
+
+    // A job opened while the archive is being extracted stops the restore before the swap.
+    struct LockWhenRestoring : TRestoreProgress {
+        std::string root;
+        TJobLockFile lock;
+        void Phase(const std::string &caption) override {
+            if (caption == "Restoring...")
+                LockJob(root, 1, 2, lock, CurrentPrompt());
+        }
+    } opener;
+    opener.root = dir.str();
+    fs::remove(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0001");
+    const auto before = FolderBytes(DataFolderPath(dir.str(), 1));
+    prompt->records.clear();
+    prompt->answers = {PromptAnswer::Ok};
+    EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt, &opener));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreJobInUseText("F")}));
+    EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), before);
+    EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+    slot.Folder.Index = 1;
+    slot.Job.Index = 2;
+    UnlockJob(slot, opener.lock);
+
+    // The lock files the closed jobs leave behind hold nothing up.
+    ASSERT_TRUE(fs::exists(JobLockFileName(dir.str(), 1, 1)));
+    prompt->records.clear();
+    prompt->answers = {PromptAnswer::Ok};
+    EXPECT_TRUE(RestoreFolderFromArchive(request, *prompt));
+    EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), original);
 }
 
 } // namespace

@@ -134,6 +134,26 @@ TEST_F(FolderListTest, EmptyMissingAndShortFiles) {
     EXPECT_EQ(used, 2);
     EXPECT_EQ(folders[3].Name, "B");
     EXPECT_EQ(folders[4].Name, "");
+    // The longest list is 9,999 names of 40 characters with their terminators, 409,959
+    // bytes; a longer file is damaged, and names the file and both sizes.
+    std::string longest;
+    for (int i = 0; i < 9999; ++i)
+        longest += std::string(40, 'n') + kFF;
+    WriteAllBytes(FolderListFileName(root), longest);
+    ASSERT_EQ(ReadFolderListFile(file, root, folders, used, free, false), kFileOpened);
+    EXPECT_EQ(used, 9999);
+    EXPECT_EQ(folders[9999].Name, std::string(40, 'n'));
+    WriteAllBytes(FolderListFileName(root), longest + "x");
+    try {
+        ReadFolderListFile(file, root, folders, used, free, false);
+        ADD_FAILURE() << "a list of 409,960 bytes was read";
+    } catch (const TwkError &error) {
+        EXPECT_NE(error.message().find("folders.txt"), std::string::npos) << error.message();
+        EXPECT_NE(error.message().find("The file is 409960 bytes long; a list file holds at most 409959."),
+                  std::string::npos)
+            << error.message();
+    }
+    EXPECT_FALSE(file.IsOpen());
 }
 
 TEST_F(FolderListTest, KeptOpenListRewrittenShorterUnderOneHold) {

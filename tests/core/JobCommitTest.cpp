@@ -100,6 +100,25 @@ TEST_F(JobCommitTest, FailureAtEachRenameAndDeletionLeavesTheOldFilesOrAfterTheN
     EXPECT_EQ(failed, 7);
 }
 
+// The last word on a file counts: a deletion after a rewrite drops the rewrite, a rewrite
+// after a deletion keeps the file; once committed, the transaction takes nothing more.
+TEST_F(JobCommitTest, TheLastStepForAFileCountsAndACommittedRewriteTakesNoMore) {
+    Put({{"Ww_0001", "old items"}, {"Unsort_0001", "old order"}, {"Types_0001", "old types"}});
+    TJobFileTransaction tx(folder, "_0001");
+    tx.ReplaceWithBytes(File("Ww_0001"), "new items");
+    tx.Delete(File("Ww_0001"));
+    tx.Delete(File("Unsort_0001"));
+    tx.ReplaceWithBytes(File("Unsort_0001"), "new order");
+    tx.ReplaceWithBytes(File("Pl_0001"), "");
+    tx.Commit();
+    const TFiles after{{"Unsort_0001", "new order"}, {"Types_0001", "old types"}, {"Pl_0001", ""}};
+    EXPECT_EQ(Folder(), after);
+    EXPECT_THROW(tx.Commit(), TwkError);
+    EXPECT_THROW(tx.Delete(File("Types_0001")), TwkError);
+    EXPECT_THROW(tx.ReplaceWithBytes(File("Types_0001"), "late"), TwkError);
+    EXPECT_EQ(Folder(), after);
+}
+
 TEST_F(JobCommitTest, TheNextLockRollsALeftoverJournalForwardAndRemovesTheJobsOrphansOnly) {
     Put({{"Ww_0001", "old"},
          {".Ww_0001.4242-7.tmp", "new"},
@@ -129,6 +148,7 @@ TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNoth
              {"D\tWw_0002", outside},
              {"R\tvictim\tWw_0001", outside},
              {"R\t\tWw_0001", outside},
+             {std::string("D\tWw_0001.\0x", 12), outside},
              {"X\tWw_0001", "Line 4 is not a step of a journal."}}) {
         const TFiles files{
             {"Ww_0002", "another job"},

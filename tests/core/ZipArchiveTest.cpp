@@ -662,6 +662,21 @@ TEST(ZipArchiveTest, AnArchiveOfTooManyEntriesIsRefusedFromItsEndRecord) {
     };
     expectListed(TZipReader::OpenFile(path));
     expectListed(TZipReader::OpenBytes(ReadAllBytes(path), "few"));
+
+    // Only a Zip64 end record gives the count: 40 bytes without its signature where the
+    // locator points say nothing, whatever their count field holds.
+    std::string unsigned64 = ManyEntryZip(3);
+    const std::size_t record = unsigned64.find(std::string("PK\x06\x06", 4));
+    ASSERT_NE(record, std::string::npos);
+    unsigned64[record + 2] = 'X';
+    for (int i = 0; i < 8; ++i)
+        unsigned64[record + 32 + static_cast<std::size_t>(i)] = static_cast<char>(((300000 >> (8 * i)) & 0xFF));
+    try {
+        const TZipReader opened = TZipReader::OpenBytes(unsigned64, "unsigned");
+        EXPECT_EQ(opened.ExpansionLimitFault().find("300,000"), std::string::npos) << opened.ExpansionLimitFault();
+    } catch (const TwkError &) {
+        // libzip finds the archive damaged: as good an answer
+    }
 }
 
 TEST(ZipArchiveTest, EntryYieldingMoreThanItDeclaresIsDamaged) {
@@ -721,8 +736,14 @@ TEST(ZipArchiveTest, ExistingFileIsReplacedOnlyByAWholeNewOne) {
 }
 
 TEST(ZipArchiveTest, GarbageIsRefusedOnOpen) {
-    EXPECT_THROW(TZipReader::OpenBytes("not a zip at all", "junk"), TwkError);
     TempDir dir;
+    // Short and long files with no end record, and one whose end record is cut short.
+    for (const std::string &junk : {std::string("not a zip at all"), std::string(100, 'j'),
+                                    std::string(100, 'j') + std::string("PK\x05\x06", 4) + "cut"}) {
+        EXPECT_THROW(TZipReader::OpenBytes(junk, "junk"), TwkError) << junk.size();
+        WriteAllBytes(dir / "junk.BRK", junk);
+        EXPECT_THROW(TZipReader::OpenFile((dir / "junk.BRK").string()), TwkError) << junk.size();
+    }
     EXPECT_THROW(TZipReader::OpenFile((dir / "missing.BRK").string()), TwkError);
 }
 
