@@ -747,6 +747,31 @@ TEST_F(Importing, ThreeGoodLinesGiveTheSuccessText) {
     EXPECT_EQ(openJob.JobItemCount, 3);
 }
 
+// The host hears of the first imported line once per import, whether or not it switched its
+// insert mode then, and undoes only a switch it made.
+TEST_F(Importing, TheFirstImportedLineIsReportedOnce) {
+    struct CountingHost : THeadlessImportHost {
+        using THeadlessImportHost::THeadlessImportHost;
+        bool switches = false;
+        int firstItems = 0;
+        int restores = 0;
+        bool FirstItemImported() override {
+            ++firstItems;
+            return switches;
+        }
+        void RestoreInsertAbove() override { ++restores; }
+    };
+    for (const bool switches : {false, true}) {
+        EmptyJob();
+        CountingHost counting(openJob, *prompt);
+        counting.switches = switches;
+        ImportText("Mark,Qty,Type,Size\nB1,2,W,12X26,20'-0\nB2,1,W,14X22,10'-0\nP1,4,PL,1/2X12,1'-0\n", counting);
+        EXPECT_EQ(openJob.JobItemCount, 3);
+        EXPECT_EQ(counting.firstItems, 1) << switches;
+        EXPECT_EQ(counting.restores, switches ? 1 : 0);
+    }
+}
+
 TEST_F(Importing, OneLineAndTwoLinesHaveTheirOwnTexts) {
     ImportText("B1,2,W,12X26,20'-0", host);
     EXPECT_EQ(host.Summaries.back(), "The import operation of external file test.txt is complete.\r\n\r\n"
