@@ -379,6 +379,11 @@ TEST(ImportKISS, CamberFromTheLinesBelow) {
     EXPECT_EQ(KISSCamberForDetailLine(lines, 1), "3/4");
     EXPECT_EQ(KISSCamberForDetailLine(lines, 4), "25");
     EXPECT_EQ(KISSCamberForDetailLine(lines, 5), "");
+    // The next detail line ("D," or "d,") ends the search; a line that merely begins with D
+    // does not.
+    EXPECT_EQ(KISSCamberForDetailLine({"D,1", "D,2", "L,CAMBER,1,5"}, 1), "");
+    EXPECT_EQ(KISSCamberForDetailLine({"D,1", "d,2", "L,CAMBER,1,5"}, 1), "");
+    EXPECT_EQ(KISSCamberForDetailLine({"D,1", "Dummy", "L,CAMBER,1,5"}, 1), "5");
 }
 
 // ---- Size descriptions --------------------------------------------------------------
@@ -481,6 +486,9 @@ TEST_F(ImportFields, KISSLengthsInEachJob) {
     EXPECT_EQ(Fields(ImportKindKISS, line, mtW, 'I').Text(C::Length), "120");
     EXPECT_EQ(Fields(ImportKindKISS, line, mtW, 'M').Text(C::Length), "3048");
     EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,GRADE,abc", mtW).Text(C::Length), "abc");
+    // Millimetres are read to three decimals: 3.9686 mm as 3.969, 2.50016 sixteenths, so 3/16.
+    EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,A36,3.9686", mtW, 'E').Text(C::Length), "0'-0 3/16");
+    EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,A36,3.9686", mtW, 'I').Text(C::Length), "3/16");
 }
 
 TEST_F(ImportFields, Bolts) {
@@ -701,7 +709,8 @@ TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
     // 2.50016 sixteenths, so 3/16 (at four decimals it would be 2.49991, so 1/8). A bare
     // number from 9.999 up is millimetres: 9.999 mm is 6.2986 sixteenths, so 3/8.
     for (const auto &[written, camber] : std::vector<std::pair<std::string, std::string>>{
-             {"5", "5"}, {"25.400mm", "1"}, {"3.9686mm", "3/16"}, {"9.999", "3/8"}, {"9.998", "9.998"}}) {
+             {"5", "5"}, {"25.400mm", "1"}, {"3.9686mm", "3/16"}, {"9.999", "3/8"}, {"9.9985", "3/8"},
+             {"9.998", "9.998"}}) {
         run.KISSImportCamber = written;
         PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
         EXPECT_EQ(fields.Text(C::Camber), camber) << written;
