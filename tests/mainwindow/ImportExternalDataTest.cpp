@@ -312,6 +312,9 @@ TEST(ImportTypes, DelimitedWords) {
     EXPECT_EQ(DelimitedType("A,2,XYZ12", &word, &fields), 0);
     EXPECT_EQ(word, "XYZ12");
     EXPECT_EQ(fields[2], "XYZ12");
+    // A word that is no type even split keeps the fields as they were.
+    EXPECT_EQ(DelimitedType("A,2,XYZ12,SIZE,10'-0", nullptr, &fields), 0);
+    EXPECT_EQ(fields, (std::vector<std::string>{"A", "2", "XYZ12", "SIZE", "10'-0"}));
     EXPECT_EQ(DelimitedType("A,2,HSS,6X6X1/4"), mtHSS);
     EXPECT_EQ(DelimitedType("A,2,HSS,6.625X.280"), mtRoundHSS);
     // The size split off the word is the one an HSS word reads.
