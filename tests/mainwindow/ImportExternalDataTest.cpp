@@ -607,6 +607,10 @@ TEST_F(ImportFields, FixedColumns) {
     // A short line reads every missing column as empty.
     f = Fields(ImportKindFixedColumns, "R1           2", mtRebar);
     EXPECT_EQ(f.List(C::RebarSize).SelectedText(), "blank; invalid");
+    // Blank sizes and length stay empty, not 0.
+    f = Fields(ImportKindFixedColumns, "P1           2PL  8", mtPlate);
+    EXPECT_EQ(f.Text(C::Width), "");
+    EXPECT_EQ(f.Text(C::Length), "");
 }
 
 // With its option on, a plate or checkered plate gets the smaller size first and a bar the
