@@ -354,6 +354,55 @@ TEST_F(Export, QuantityZeroPricesOneItemAtZero) {
     EXPECT_EQ(one, 0.0);
 }
 
+// Each field is exactly its columns of the display line: with every position of the line a
+// different character (0-9, A-Z, a-z, over and over), a column too many or too few on either
+// side of any field shows.
+TEST(ExportItemLine, EachFieldIsExactlyItsColumns) {
+    const std::string cycle = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    TExportRun run;
+    for (int position = 1; position <= DisplayBufferLength; ++position)
+        run.Line.Put(position, cycle[static_cast<std::size_t>(position - 1) % cycle.size()]);
+    TMemoryPrintoutSink sink;
+    run.Output = &sink;
+    TCustomerLayoutExport customer;
+    run.Customer = &customer;
+    const std::string tail = "\tFGHIJKLM\tOPQRSTUVWXYZabcde\tghijklmn\tqrstuvwxyz0123456789ABCDEFGHIJ\tLMNOPQR\tTUVWX"
+                             "\tZabcd\tfghij\tlmno\t1.50\t3.00\t2.25\t4.50\r\n";
+    const struct {
+        int type;
+        bool customerLayout;
+        std::string line;
+        const char *key; // the unmatched key of the customer layout
+    } cases[] = {
+        {mtW, false, "456789ABCDEFGHIJKLM\tOPQRS\tUVWX\tZabcdefghijklmnopqrstuvwxyz\t123456789ABCD" + tail, ""},
+        {mtMiscItem, false,
+         "456789ABCDEFGHIJKLM\tOPQRS\tMISC\tUVWXYZabcdefghijklmnopqrstuvwxyz\t123456789ABCD" + tail, ""},
+        {mtMainMember, false,
+         "456789ABCDEFGHIJKLM\tOPQRS\tMAIN\tUVWXYZabcdefghijklmnopqrstuvwxyz0123456789ABCD\t" + tail, ""},
+        {mtW, true, "OPQRS\tUVWX\tZabcdefghijklmnopqrstuvwxyz\t123456789ABCD\tOPQRSTUVWXYZabcde\t*** NOT FOUND! ***\r\n",
+         "UVWX Zabcdefghijklmnopqrstuvwxyz x 123456789ABCD"},
+        {mtPlate, true,
+         "OPQRS\tUVWX\tZabcdefghijklmnopqrstuvwxyz\t123456789ABCD\tOPQRSTUVWXYZabcde\t*** NOT FOUND! ***\r\n",
+         "UVWX Zabcdefghijklmnopqrstuvwxyz x 123456789ABCD OPQRSTUVWXYZabcde"},
+        {mtMiscItem, true,
+         "OPQRS\tMISC\tUVWXYZabcdefghijklmnopqrstuvwxyz\t123456789ABCD\tOPQRSTUVWXYZabcde\t*** NOT FOUND! ***\r\n",
+         "MISC Zabcdefghijklmnopqrstuvwxyz0123456789ABCD"},
+    };
+    for (const auto &c : cases) {
+        sink.Text.clear();
+        customer.UnmatchedRawMaterialStocks.clear();
+        run.CustomerLayout = c.customerLayout;
+        TMaterialItem item;
+        item.MaterialType = c.type;
+        bool canceled = false;
+        WriteExportItemLine(run, item, 1.5, 3, 2.25, 4.5, canceled);
+        EXPECT_EQ(sink.Text, c.line) << c.type << " " << c.customerLayout;
+        EXPECT_EQ(customer.UnmatchedRawMaterialStocks,
+                  c.customerLayout ? std::vector<std::string>{c.key} : std::vector<std::string>{})
+            << c.type;
+    }
+}
+
 TEST(HalvorList, EntriesOfTheTabDelimitedList) {
     // Lines after an LF and after a lone CR begin with an empty field: no character of theirs is lost.
     const std::string text = "a\tb\tc\tW 14 x 22 x 20'-0\tRM-100\r\n"

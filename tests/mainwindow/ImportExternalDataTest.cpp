@@ -312,6 +312,9 @@ TEST(ImportTypes, DelimitedWords) {
     EXPECT_EQ(DelimitedType("A,2,XYZ12", &word, &fields), 0);
     EXPECT_EQ(word, "XYZ12");
     EXPECT_EQ(fields[2], "XYZ12");
+    // A word that is no type even split keeps the fields as they were.
+    EXPECT_EQ(DelimitedType("A,2,XYZ12,SIZE,10'-0", nullptr, &fields), 0);
+    EXPECT_EQ(fields, (std::vector<std::string>{"A", "2", "XYZ12", "SIZE", "10'-0"}));
     EXPECT_EQ(DelimitedType("A,2,HSS,6X6X1/4"), mtHSS);
     EXPECT_EQ(DelimitedType("A,2,HSS,6.625X.280"), mtRoundHSS);
     // The size split off the word is the one an HSS word reads.
@@ -379,6 +382,11 @@ TEST(ImportKISS, CamberFromTheLinesBelow) {
     EXPECT_EQ(KISSCamberForDetailLine(lines, 1), "3/4");
     EXPECT_EQ(KISSCamberForDetailLine(lines, 4), "25");
     EXPECT_EQ(KISSCamberForDetailLine(lines, 5), "");
+    // The next detail line ("D," or "d,") ends the search; a line that merely begins with D
+    // does not.
+    EXPECT_EQ(KISSCamberForDetailLine({"D,1", "D,2", "L,CAMBER,1,5"}, 1), "");
+    EXPECT_EQ(KISSCamberForDetailLine({"D,1", "d,2", "L,CAMBER,1,5"}, 1), "");
+    EXPECT_EQ(KISSCamberForDetailLine({"D,1", "Dummy", "L,CAMBER,1,5"}, 1), "5");
 }
 
 // ---- Size descriptions --------------------------------------------------------------
@@ -481,6 +489,9 @@ TEST_F(ImportFields, KISSLengthsInEachJob) {
     EXPECT_EQ(Fields(ImportKindKISS, line, mtW, 'I').Text(C::Length), "120");
     EXPECT_EQ(Fields(ImportKindKISS, line, mtW, 'M').Text(C::Length), "3048");
     EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,GRADE,abc", mtW).Text(C::Length), "abc");
+    // Millimetres are read to three decimals: 3.9686 mm as 3.969, 2.50016 sixteenths, so 3/16.
+    EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,A36,3.9686", mtW, 'E').Text(C::Length), "0'-0 3/16");
+    EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,A36,3.9686", mtW, 'I').Text(C::Length), "3/16");
 }
 
 TEST_F(ImportFields, Bolts) {
@@ -596,6 +607,10 @@ TEST_F(ImportFields, FixedColumns) {
     // A short line reads every missing column as empty.
     f = Fields(ImportKindFixedColumns, "R1           2", mtRebar);
     EXPECT_EQ(f.List(C::RebarSize).SelectedText(), "blank; invalid");
+    // Blank sizes and length stay empty, not 0.
+    f = Fields(ImportKindFixedColumns, "P1           2PL  8", mtPlate);
+    EXPECT_EQ(f.Text(C::Width), "");
+    EXPECT_EQ(f.Text(C::Length), "");
 }
 
 // With its option on, a plate or checkered plate gets the smaller size first and a bar the
@@ -701,7 +716,8 @@ TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
     // 2.50016 sixteenths, so 3/16 (at four decimals it would be 2.49991, so 1/8). A bare
     // number from 9.999 up is millimetres: 9.999 mm is 6.2986 sixteenths, so 3/8.
     for (const auto &[written, camber] : std::vector<std::pair<std::string, std::string>>{
-             {"5", "5"}, {"25.400mm", "1"}, {"3.9686mm", "3/16"}, {"9.999", "3/8"}, {"9.998", "9.998"}}) {
+             {"5", "5"}, {"25.400mm", "1"}, {"3.9686mm", "3/16"}, {"9.999", "3/8"}, {"9.9985", "3/8"},
+             {"9.998", "9.998"}}) {
         run.KISSImportCamber = written;
         PopulateImportLineFields(fields, mtW, run, TImportLineContext(), *prompt);
         EXPECT_EQ(fields.Text(C::Camber), camber) << written;
@@ -745,6 +761,31 @@ TEST_F(Importing, ThreeGoodLinesGiveTheSuccessText) {
     EXPECT_EQ(host.Summaries[0], "The import operation of external file test.txt is complete.\r\n\r\n"
                                  "The external file contained 3 lines, and they were all successfully imported.");
     EXPECT_EQ(openJob.JobItemCount, 3);
+}
+
+// The host hears of the first imported line once per import, whether or not it switched its
+// insert mode then, and undoes only a switch it made.
+TEST_F(Importing, TheFirstImportedLineIsReportedOnce) {
+    struct CountingHost : THeadlessImportHost {
+        using THeadlessImportHost::THeadlessImportHost;
+        bool switches = false;
+        int firstItems = 0;
+        int restores = 0;
+        bool FirstItemImported() override {
+            ++firstItems;
+            return switches;
+        }
+        void RestoreInsertAbove() override { ++restores; }
+    };
+    for (const bool switches : {false, true}) {
+        EmptyJob();
+        CountingHost counting(openJob, *prompt);
+        counting.switches = switches;
+        ImportText("Mark,Qty,Type,Size\nB1,2,W,12X26,20'-0\nB2,1,W,14X22,10'-0\nP1,4,PL,1/2X12,1'-0\n", counting);
+        EXPECT_EQ(openJob.JobItemCount, 3);
+        EXPECT_EQ(counting.firstItems, 1) << switches;
+        EXPECT_EQ(counting.restores, switches ? 1 : 0);
+    }
 }
 
 TEST_F(Importing, OneLineAndTwoLinesHaveTheirOwnTexts) {
