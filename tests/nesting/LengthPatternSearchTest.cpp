@@ -180,6 +180,7 @@ TEST(LengthSearchTables, BudgetLimitsAndGreedyShare) {
         {100, 10, 3, 32767, 1},            // fewer left than held back: at least 1
         {1000, 1000, 1, 5, 5},             // at most the trial quantity
         {100000, 100000, 1, 32767, 32767}, // at most 32,767
+        {100, 100, 0, 32767, 1},           // a pattern of no pieces: one
     };
     for (const Share &s : shares)
         EXPECT_EQ(GreedyShare(s.AtStart, s.Remaining, s.Pieces, s.TrialQuantity), s.Expected) << s.AtStart;
