@@ -302,6 +302,22 @@ TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPie
               (std::vector<int32_t>{1, 1, -3840, 0, 1, 2, 2, -3840, 0}));
 }
 
+// A combination exactly as long as its pieces, or whose longest stock is exactly as long as
+// the longest piece, is tried: one 40' holds them.
+TEST_F(LengthSearch, ACombinationTheStocksFillExactlyIsTried) {
+    const std::vector<std::vector<TLineSpec>> cases = {{{1, 3840, 1}, {2, 1920, 2}}, {{1, 7680, 1}}};
+    for (const std::vector<TLineSpec> &lines : cases) {
+        host.Written.clear();
+        Lines(lines);
+        Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity});
+        EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1))) << lines.size();
+        ASSERT_EQ(host.Written.size(), 1u) << lines.size();
+        EXPECT_EQ(host.Written[0].Stock, 2);
+        EXPECT_EQ(host.Written[0].Used, 7680);
+        EXPECT_EQ(host.Written[0].Drop, 0);
+    }
+}
+
 TEST_F(LengthSearch, TooFewStocksForThePiecesSearchNoPieceCountAfterAWiderSearch) {
     // Four 3000s on 20' and 40': the first search uses both lengths. Then only two 20' are
     // left: the four pieces need four bars, so no count of stocks is searched at all,
