@@ -318,6 +318,19 @@ TEST_F(LengthSearch, ACombinationTheStocksFillExactlyIsTried) {
     }
 }
 
+// The 20' preferred: three 20' pieces and a 5000 cut from three 20' and a 40' (19,200, the
+// bound) beat one 20' and two 40'. A piece exactly as long as the shorter stock needs none of
+// the longest stock: the combination of one 40' is tried.
+TEST_F(LengthSearch, APieceAsLongAsTheShorterStockNeedsNotTheLongest) {
+    Lines({{1, 5000, 1}, {2, 3840, 3}});
+    TLengthStageSettings settings;
+    settings.PreferredStock = 3840;
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1)));
+    EXPECT_EQ(search->LastSearch().LowerBound, 19200);
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 3}, {2, 1}}));
+}
+
 TEST_F(LengthSearch, TooFewStocksForThePiecesSearchNoPieceCountAfterAWiderSearch) {
     // Four 3000s on 20' and 40': the first search uses both lengths. Then only two 20' are
     // left: the four pieces need four bars, so no count of stocks is searched at all,
