@@ -648,6 +648,34 @@ TEST_F(LengthSearch, AStageWithoutAnAnswerLosesNoPiece) {
     EXPECT_LE(host.Written.size(), 30u);
 }
 
+// 20', 30' and 40' stock, nothing beyond 20' preferred: the 30' is the first long stock and
+// not to be avoided, the 40' is. A 5000 takes one 30', a 7000 one 40' (the one that holds it):
+// the stage proves either answer, the second by its own bound on the tie-break.
+TEST_F(LengthSearch, AnswersOnTheFirstLongStockOrTheOnlyOneThatHoldsThePieceAreProven) {
+    for (const int32_t piece : {5000, 7000}) {
+        host.Written.clear();
+        Lines({{1, piece, 1}});
+        TLengthStageSettings settings;
+        settings.PreferredLongestStock = 3840;
+        settings.PreferredStock = 3840;
+        Stocks({3840, 5760, 7680}, std::vector<int32_t>(3, UnlimitedStockQuantity), settings);
+        search->NestGroupIntoStocks();
+        EXPECT_TRUE(search->LastCuttingStock().Proven) << piece;
+        EXPECT_FALSE(search->LastSearch().Ran) << piece;
+        EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{piece == 5000 ? 2 : 3, 1}})) << piece;
+    }
+}
+
+// The stage's answer of 16,134 one-piece bars fills the 64,536 words of its buffer exactly.
+TEST_F(LengthSearch, AStageAnswerThatFillsTheBufferExactlyIsWritten) {
+    Lines({{1, 7680, 16134}});
+    Stocks({7680}, {UnlimitedStockQuantity});
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(host.Written.size(), 16134u);
+    EXPECT_EQ(host.BufferLimitReports, 0);
+}
+
 TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
     // Six pieces of 2500 on in-house 20' (one to a bar), 30' (two) and 40' (three). Two
     // 40' would do with 15,360; there is one, so 17,280 is least: 40' + 30' + 20', or
