@@ -313,6 +313,69 @@ TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
     EXPECT_TRUE(result.Proven());
 }
 
+TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
+    // 10' and 15' stock, no dive and no MIP: the rounded LP cuts the pieces into four 10'
+    // bars; two of them hold no more than a 15' bar does, which brings the stock down to
+    // the bound (326 and 263 of pieces: no stocks of 10' and 15' add up to 300 or more
+    // below 350 and 300).
+    struct Case {
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total;
+    };
+    const std::vector<Case> cases = {
+        {{{36, 3}, {48, 2}, {61, 2}}, 350},                   // 61 + 36 twice, 48 + 48 + 36
+        {{{25, 3}, {15, 3}, {73, 1}, {28, 1}, {21, 2}}, 300}, // 73 + 25 x 3, 28 + 21 x 2 + 15 x 3
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const TCuttingStockProblem problem =
+            Problem(0, {{100, 100, Unlimited, 0}, {150, 150, Unlimited, 0}}, cases[k].Pieces);
+        TCuttingStockWork work;
+        work.DiveNodes = 0;
+        work.MipNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, cases[k].Total) << k;
+        EXPECT_EQ(result.Bound, cases[k].Total) << k;
+        CheckPatterns(problem, result);
+    }
+}
+
+TEST(CuttingStock, TheStocksAloneProveTheTieBreakWithoutItsLp) {
+    // 20' and 40' stock, the tie-break's LP given no rounds: the least tie sum of any
+    // stocks of the answer's total proves it or not.
+    struct Case {
+        TCuttingStockStock Stock20, Stock40;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total, TieTotal, TieBound;
+    };
+    const std::vector<Case> cases = {
+        // Four 1900s on one 40', the 40' preferred: nothing of 40' holds more of it.
+        {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}, {{1900, 4}}, 7680, -1, -1},
+        // Eight on one 40' (all there is) and two 20': 80' holds no second 40'.
+        {{3840, 3840, Unlimited, 0}, {7680, 7680, 1, -1}, {{1900, 8}}, 15360, -1, -1},
+        // A 3900 only the 40' holds, the 20' preferred: no 20' holds nothing else it could.
+        {{3840, 3840, Unlimited, -1}, {7680, 7680, Unlimited, 0}, {{3900, 1}}, 7680, 0, 0},
+        // And a 1900 beside it: two 20' (for the 1900 and one more) would make the same 40',
+        // so the answer is not proven.
+        {{3840, 3840, Unlimited, -1}, {7680, 7680, Unlimited, 0}, {{3900, 1}, {1900, 1}}, 7680, 0, -2},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, {c.Stock20, c.Stock40}, c.Pieces);
+        TCuttingStockWork work;
+        work.TieRounds = 0;
+        work.TieWork = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.TieTotal, c.TieTotal) << k;
+        EXPECT_TRUE(result.TieBounded) << k;
+        EXPECT_EQ(result.TieBound, c.TieBound) << k;
+        EXPECT_EQ(result.Proven(), c.TieTotal <= c.TieBound) << k;
+        CheckPatterns(problem, result);
+    }
+}
+
 TEST(CuttingStock, MostPreferredStocksAtATotal) {
     // 20', 25' and 40' stock, the 40' preferred.
     const TCuttingStockProblem stocks =
