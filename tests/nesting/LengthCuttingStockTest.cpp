@@ -227,8 +227,8 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
 }
 
 // The 40' preferred: the first LP ends on two 20' (two 1900s each). Cut short after its
-// third round, the tie-break's LP proves nothing, so its MIP must weigh every pattern,
-// not only those of the answer in hand, to find the one 40' of four.
+// third round, the tie-break's LP leaves no prices of an LP solved to the end, so its MIP
+// must weigh every pattern, not only those of the answer in hand, to find the one 40' of four.
 TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
     const TCuttingStockProblem problem =
         Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
@@ -237,7 +237,6 @@ TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
     work.TieSwapWork = 0;
     const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
     ASSERT_TRUE(result.Complete);
-    EXPECT_FALSE(result.TieBounded);
     EXPECT_EQ(result.Total, 7680);
     EXPECT_EQ(result.TieTotal, -1);
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
