@@ -269,15 +269,32 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
 // Without the MIPs the stage lands on two 20' (two 1900s each); the two bars cut again
 // onto one 40', the preferred stock, as long as both.
 TEST(CuttingStock, TwoBarsAreMergedOntoOneStockOfTheirTotal) {
+    // Four 1900s, and four 1920s that fill the 40' to the end.
+    for (const int32_t piece : {1900, 1920}) {
+        const TCuttingStockProblem problem =
+            Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{piece, 4}});
+        TCuttingStockWork work;
+        work.MipNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << piece;
+        EXPECT_EQ(result.Total, 7680) << piece;
+        EXPECT_EQ(result.TieTotal, -1) << piece;
+        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}})) << piece;
+    }
+}
+
+// Six 10' pieces on three 20' (two each) or two 30' (three each), 60' either way, the 30'
+// preferred: no one or two bars can move, the three cut again onto two can.
+TEST(CuttingStock, ThreeBarsAreCutAgainOntoTwoOfThePreferredStock) {
     const TCuttingStockProblem problem =
-        Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
+        Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, -1}}, {{1920, 6}});
     TCuttingStockWork work;
     work.MipNodes = 0;
     const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
     ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 7680);
-    EXPECT_EQ(result.TieTotal, -1);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
+    EXPECT_EQ(result.Total, 11520);
+    EXPECT_EQ(result.TieTotal, -2);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 2}}));
 }
 
 // Four 30' bars of 3700 + 1900 can go two at a time onto a 40' (3700 + 3700) and a 20'

@@ -606,7 +606,7 @@ TEST_F(LengthSearch, TheTieBreakChoosesBetweenAnswersOfEqualStockAndEndsTheSecti
 // One in-house 1000 and one 3000 for pieces of just those lengths: the stock covers the
 // pieces exactly, a stock as long as the shortest piece counted, so the stage cuts them.
 TEST_F(LengthSearch, AStockAsLongAsTheShortestPieceCountsTowardsTheCover) {
-    Lines({{1, 1000, 1}, {2, 3000, 1}});
+    Lines({{5, 1000, 1}, {6, 3000, 1}});
     TLengthStageSettings settings;
     settings.InHouseStocks = true;
     Stocks({1000, 3000}, {1, 1}, settings);
@@ -614,7 +614,18 @@ TEST_F(LengthSearch, AStockAsLongAsTheShortestPieceCountsTowardsTheCover) {
     EXPECT_TRUE(search->EverythingCut());
     EXPECT_TRUE(search->LastCuttingStock().Ran);
     EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(search->LastCuttingStock().Total, 4000);
     EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 1}, {2, 1}}));
+}
+
+// A stock no longer than the safety buffer holds nothing: no count of stocks is searched.
+TEST_F(LengthSearch, AStockNoLongerThanTheBufferIsNoSearch) {
+    Lines({{1, 100, 1}});
+    TLengthStageSettings settings;
+    settings.SafetyBuffer = 100;
+    Stocks({100}, {UnlimitedStockQuantity}, settings);
+    EXPECT_FALSE(search->SearchStockCombinations(CombinationSearchStockLimit(1, 1)));
+    EXPECT_TRUE(host.Written.empty());
 }
 
 // Thirty triples of 1000 exactly on the thirty 1000s in the house: the stage's rounding runs
