@@ -127,6 +127,32 @@ TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
     }
 }
 
+// The thirty triples of 1000 once more, beside a stock there is none of: it is no second
+// stock length, so the exact cover still finds the thirty bars.
+TEST(CuttingStock, AStockOfNoneLeftLeavesTheExactCoverToTheOneLength) {
+    const std::vector<std::array<int32_t, 3>> triples = {
+        {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
+        {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
+        {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
+        {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
+        {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
+    std::map<int32_t, int32_t> demand;
+    for (const std::array<int32_t, 3> &triple : triples)
+        for (const int32_t length : triple)
+            ++demand[length];
+    std::vector<TCuttingStockPiece> pieces;
+    for (auto it = demand.rbegin(); it != demand.rend(); ++it)
+        pieces.push_back({it->first, it->second});
+    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}, {1500, 1500, 0, 0}}, pieces);
+    TCuttingStockWork work;
+    work.DiveNodes = 0;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 30000);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 30}}));
+}
+
 TEST(CuttingStock, StockQuantitiesHold) {
     struct Case {
         std::vector<TCuttingStockStock> Stocks;
@@ -201,8 +227,8 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
 }
 
 // The 40' preferred: the first LP ends on two 20' (two 1900s each). Cut short after its
-// third round, the tie-break's LP proves nothing, so its MIP must weigh every pattern,
-// not only those of the answer in hand, to find the one 40' of four.
+// third round, the tie-break's LP leaves no prices of an LP solved to the end, so its MIP
+// must weigh every pattern, not only those of the answer in hand, to find the one 40' of four.
 TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
     const TCuttingStockProblem problem =
         Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
@@ -211,7 +237,6 @@ TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
     work.TieSwapWork = 0;
     const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
     ASSERT_TRUE(result.Complete);
-    EXPECT_FALSE(result.TieBounded);
     EXPECT_EQ(result.Total, 7680);
     EXPECT_EQ(result.TieTotal, -1);
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
@@ -244,15 +269,32 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
 // Without the MIPs the stage lands on two 20' (two 1900s each); the two bars cut again
 // onto one 40', the preferred stock, as long as both.
 TEST(CuttingStock, TwoBarsAreMergedOntoOneStockOfTheirTotal) {
+    // Four 1900s, and four 1920s that fill the 40' to the end.
+    for (const int32_t piece : {1900, 1920}) {
+        const TCuttingStockProblem problem =
+            Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{piece, 4}});
+        TCuttingStockWork work;
+        work.MipNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << piece;
+        EXPECT_EQ(result.Total, 7680) << piece;
+        EXPECT_EQ(result.TieTotal, -1) << piece;
+        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}})) << piece;
+    }
+}
+
+// Six 10' pieces on three 20' (two each) or two 30' (three each), 60' either way, the 30'
+// preferred: no one or two bars can move, the three cut again onto two can.
+TEST(CuttingStock, ThreeBarsAreCutAgainOntoTwoOfThePreferredStock) {
     const TCuttingStockProblem problem =
-        Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
+        Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, -1}}, {{1920, 6}});
     TCuttingStockWork work;
     work.MipNodes = 0;
     const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
     ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 7680);
-    EXPECT_EQ(result.TieTotal, -1);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
+    EXPECT_EQ(result.Total, 11520);
+    EXPECT_EQ(result.TieTotal, -2);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 2}}));
 }
 
 // Four 30' bars of 3700 + 1900 can go two at a time onto a 40' (3700 + 3700) and a 20'

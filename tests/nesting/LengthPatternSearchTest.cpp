@@ -180,6 +180,7 @@ TEST(LengthSearchTables, BudgetLimitsAndGreedyShare) {
         {100, 10, 3, 32767, 1},            // fewer left than held back: at least 1
         {1000, 1000, 1, 5, 5},             // at most the trial quantity
         {100000, 100000, 1, 32767, 32767}, // at most 32,767
+        {100, 100, 0, 32767, 1},           // a pattern of no pieces: one
     };
     for (const Share &s : shares)
         EXPECT_EQ(GreedyShare(s.AtStart, s.Remaining, s.Pieces, s.TrialQuantity), s.Expected) << s.AtStart;
@@ -299,6 +300,35 @@ TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPie
     const auto full = search->TrialBuffer();
     EXPECT_EQ(std::vector<int32_t>(full.begin(), full.end()),
               (std::vector<int32_t>{1, 1, -3840, 0, 1, 2, 2, -3840, 0}));
+}
+
+// A combination exactly as long as its pieces, or whose longest stock is exactly as long as
+// the longest piece, is tried: one 40' holds them.
+TEST_F(LengthSearch, ACombinationTheStocksFillExactlyIsTried) {
+    const std::vector<std::vector<TLineSpec>> cases = {{{1, 3840, 1}, {2, 1920, 2}}, {{1, 7680, 1}}};
+    for (const std::vector<TLineSpec> &lines : cases) {
+        host.Written.clear();
+        Lines(lines);
+        Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity});
+        EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1))) << lines.size();
+        ASSERT_EQ(host.Written.size(), 1u) << lines.size();
+        EXPECT_EQ(host.Written[0].Stock, 2);
+        EXPECT_EQ(host.Written[0].Used, 7680);
+        EXPECT_EQ(host.Written[0].Drop, 0);
+    }
+}
+
+// The 20' preferred: three 20' pieces and a 5000 cut from three 20' and a 40' (19,200, the
+// bound) beat one 20' and two 40'. A piece exactly as long as the shorter stock needs none of
+// the longest stock: the combination of one 40' is tried.
+TEST_F(LengthSearch, APieceAsLongAsTheShorterStockNeedsNotTheLongest) {
+    Lines({{1, 5000, 1}, {2, 3840, 3}});
+    TLengthStageSettings settings;
+    settings.PreferredStock = 3840;
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1)));
+    EXPECT_EQ(search->LastSearch().LowerBound, 19200);
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 3}, {2, 1}}));
 }
 
 TEST_F(LengthSearch, TooFewStocksForThePiecesSearchNoPieceCountAfterAWiderSearch) {
@@ -576,7 +606,7 @@ TEST_F(LengthSearch, TheTieBreakChoosesBetweenAnswersOfEqualStockAndEndsTheSecti
 // One in-house 1000 and one 3000 for pieces of just those lengths: the stock covers the
 // pieces exactly, a stock as long as the shortest piece counted, so the stage cuts them.
 TEST_F(LengthSearch, AStockAsLongAsTheShortestPieceCountsTowardsTheCover) {
-    Lines({{1, 1000, 1}, {2, 3000, 1}});
+    Lines({{5, 1000, 1}, {6, 3000, 1}});
     TLengthStageSettings settings;
     settings.InHouseStocks = true;
     Stocks({1000, 3000}, {1, 1}, settings);
@@ -584,7 +614,18 @@ TEST_F(LengthSearch, AStockAsLongAsTheShortestPieceCountsTowardsTheCover) {
     EXPECT_TRUE(search->EverythingCut());
     EXPECT_TRUE(search->LastCuttingStock().Ran);
     EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(search->LastCuttingStock().Total, 4000);
     EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 1}, {2, 1}}));
+}
+
+// A stock no longer than the safety buffer holds nothing: no count of stocks is searched.
+TEST_F(LengthSearch, AStockNoLongerThanTheBufferIsNoSearch) {
+    Lines({{1, 100, 1}});
+    TLengthStageSettings settings;
+    settings.SafetyBuffer = 100;
+    Stocks({100}, {UnlimitedStockQuantity}, settings);
+    EXPECT_FALSE(search->SearchStockCombinations(CombinationSearchStockLimit(1, 1)));
+    EXPECT_TRUE(host.Written.empty());
 }
 
 // Thirty triples of 1000 exactly on the thirty 1000s in the house: the stage's rounding runs
@@ -616,6 +657,34 @@ TEST_F(LengthSearch, AStageWithoutAnAnswerLosesNoPiece) {
         pieces[search->NonNestable(i).RecordNumber] += search->NonNestable(i).Quantity;
     EXPECT_EQ(pieces, (std::map<int32_t, int>(demand.begin(), demand.end())));
     EXPECT_LE(host.Written.size(), 30u);
+}
+
+// 20', 30' and 40' stock, nothing beyond 20' preferred: the 30' is the first long stock and
+// not to be avoided, the 40' is. A 5000 takes one 30', a 7000 one 40' (the one that holds it):
+// the stage proves either answer, the second by its own bound on the tie-break.
+TEST_F(LengthSearch, AnswersOnTheFirstLongStockOrTheOnlyOneThatHoldsThePieceAreProven) {
+    for (const int32_t piece : {5000, 7000}) {
+        host.Written.clear();
+        Lines({{1, piece, 1}});
+        TLengthStageSettings settings;
+        settings.PreferredLongestStock = 3840;
+        settings.PreferredStock = 3840;
+        Stocks({3840, 5760, 7680}, std::vector<int32_t>(3, UnlimitedStockQuantity), settings);
+        search->NestGroupIntoStocks();
+        EXPECT_TRUE(search->LastCuttingStock().Proven) << piece;
+        EXPECT_FALSE(search->LastSearch().Ran) << piece;
+        EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{piece == 5000 ? 2 : 3, 1}})) << piece;
+    }
+}
+
+// The stage's answer of 16,134 one-piece bars fills the 64,536 words of its buffer exactly.
+TEST_F(LengthSearch, AStageAnswerThatFillsTheBufferExactlyIsWritten) {
+    Lines({{1, 7680, 16134}});
+    Stocks({7680}, {UnlimitedStockQuantity});
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(host.Written.size(), 16134u);
+    EXPECT_EQ(host.BufferLimitReports, 0);
 }
 
 TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
