@@ -652,3 +652,32 @@ TEST_F(PlateNestingRunTest, EntriesBeyondTheShopLimitServeWhenNoEntryIsWithinIt)
 
 } // namespace
 } // namespace twk
+
+namespace twk {
+namespace {
+
+TEST_F(PlateNestingRunTest, PlatesOfTheLastTypeAreNestedToo) {
+    // Only type 12 present: four 24" x 48" pieces fill one 48" x 96" sheet of its own stock.
+    TTypesPresent types{};
+    types[12] = true;
+    WriteTypesFile(dir.str(), 1, 1, 'E', types);
+    TMaterialItem plate = Plate(4, 384, 768, 4);
+    plate.MaterialType = 12;
+    const std::vector<TMaterialItem> plates = {plate};
+    WriteItemFile(MaterialTypeFileName(12, dir.str(), 1, 1), 12, plates);
+    TPlateNestingStocks list;
+    StockPlateRecord stock = Stock(4, 768, 1536, 10);
+    stock.mattype = 12;
+    list.Records = {stock};
+    list.AbsoluteLongestStock = 30000;
+    list.PreferredLongestStock = 20000;
+    TStockListProgress progress;
+    WritePlateNestingStocks(dir.str(), 1, 1, list, false, progress, NoEventPump());
+    const std::vector<int32_t> expected = {0, 0, 1, E, E, 1, 768, 1536, 0, 0, //
+                                           1, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 1, 0, 1, 769, 1, 0, 385, 769, //
+                                           L, 0, 0, E};
+    EXPECT_EQ(Run(), expected);
+}
+
+} // namespace
+} // namespace twk

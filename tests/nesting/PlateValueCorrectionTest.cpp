@@ -111,6 +111,31 @@ TEST(PlateValueCorrection, TheSheetIsTheStockCoveredFullest) {
     EXPECT_EQ(second.StockArea, 100);
 }
 
+// On equal shares the larger sheet is taken, then the one listed first: four 10 x 10 pieces
+// fill a 20 x 20 sheet as fully as one fills a 10 x 10.
+TEST(PlateValueCorrection, OfSheetsCoveredAlikeTheLargerThenTheFirstIsTaken) {
+    struct Case {
+        const char *name;
+        int pieces;
+        std::vector<TValueCorrectionStock> stocks;
+        std::vector<int> sheets;
+    } cases[] = {
+        {"equal sheets", 1, {{10, 10, false, 0, 1}, {10, 10, false, 0, 1}}, {0}},
+        {"the larger", 4, {{10, 10, false, 0, 4}, {20, 20, false, 0, 1}}, {1}},
+        {"the larger listed first", 4, {{20, 20, false, 0, 1}, {10, 10, false, 0, 4}}, {0}},
+    };
+    for (const Case &c : cases) {
+        TValueCorrectionProblem problem;
+        problem.Pieces.assign(static_cast<std::size_t>(c.pieces), TSheetFillPiece{10, 10});
+        problem.Stocks = c.stocks;
+        problem.WorkBudget = 1;
+        std::vector<int> sheets;
+        for (const TValueCorrectionSheet &sheet : NestByValueCorrection(problem, {}).Sheets)
+            sheets.push_back(sheet.Stock);
+        EXPECT_EQ(sheets, c.sheets) << c.name;
+    }
+}
+
 TEST(PlateValueCorrection, MoreWorkOrPatienceNeverTakesMoreStockAndLayoutsStaySound) {
     // 40 pieces of many sizes on two entries, with a kerf, flips, and cut layouts.
     std::vector<TSheetFillPiece> pieces;
