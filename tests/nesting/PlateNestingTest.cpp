@@ -673,8 +673,9 @@ TEST_F(PlateNestingRunTest, PlatesOfTheLastTypeAreNestedToo) {
     list.PreferredLongestStock = 20000;
     TStockListProgress progress;
     WritePlateNestingStocks(dir.str(), 1, 1, list, false, progress, NoEventPump());
-    const std::vector<int32_t> expected = {0, 0, 1, E, E, 1, 768, 1536, 0, 0, //
-                                           1, 1, 4, 1, 0, 1, 1, 1, 0, 385, 1, 1, 0, 1, 769, 1, 0, 385, 769, //
+    const std::vector<int32_t> expected = {0, 0, 1, E, E,   1, 768, 1536, 0,   0, //
+                                           1, 1, 4, 1, 0,   1, 1,   1,    0,   385,
+                                           1, 1, 0, 1, 769, 1, 0,   385,  769, //
                                            L, 0, 0, E};
     EXPECT_EQ(Run(), expected);
 }

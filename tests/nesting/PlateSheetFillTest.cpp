@@ -196,7 +196,10 @@ TEST(PlateSheetFill, OfLayoutsWorthTheSameTheFirstFoundIsKept) {
         // On 100 x 50 the 50 x 50 leaves room beside it for the 50 x 45 or the 50 x 40 (worth 5
         // each), not for the 60 and 70 wide ones between them in the order; the pilot tries the
         // 50 x 40 there last.
-        {"by the pilot", 50, {{50, 50}, {60, 50}, {70, 50}, {50, 45}, {50, 40}}, {10, 1, 1, 5, 5},
+        {"by the pilot",
+         50,
+         {{50, 50}, {60, 50}, {70, 50}, {50, 45}, {50, 40}},
+         {10, 1, 1, 5, 5},
          {{0, 1, 1, 50, 50}, {3, 51, 1, 50, 45}}},
         // On 100 x 80 the 30 x 20 goes above the 60 x 60 by the best short side (and by area),
         // beside it by bottom left.
@@ -215,6 +218,31 @@ TEST(PlateSheetFill, OfLayoutsWorthTheSameTheFirstFoundIsKept) {
             placed.emplace_back(p.Piece, p.XStart, p.YStart, p.XSize, p.YSize);
         std::sort(placed.begin(), placed.end());
         EXPECT_EQ(placed, c.placed) << c.name;
+    }
+}
+
+// The work is the pieces tried and the free rectangles tested, the same on every machine.
+// One piece on a 100 x 50 sheet, by each of the three rules: the piece tried, the one free
+// rectangle tested, then every pair of what is left of it (a part only where room is left).
+TEST(PlateSheetFill, WorkCountsThePiecesTriedAndTheRectanglesTested) {
+    struct Case {
+        TSheetFillPiece piece;
+        int64_t work;
+    } cases[] = {
+        {{50, 30}, 3 * (1 + 1 + 4)},  // room beside and above
+        {{100, 30}, 3 * (1 + 1 + 1)}, // above only
+        {{40, 50}, 3 * (1 + 1 + 1)},  // beside only
+        {{100, 50}, 3 * (1 + 1)},     // none
+    };
+    for (const Case &c : cases) {
+        TSheetFillProblem problem;
+        problem.SheetWidth = 100;
+        problem.SheetLength = 50;
+        const std::vector<TSheetFillPiece> pool = {c.piece};
+        const std::vector<double> values = {1};
+        int64_t work = 0;
+        EXPECT_EQ(FillOneSheetInOrder(problem, pool, {0}, values, work).size(), 1u) << c.piece.Width;
+        EXPECT_EQ(work, c.work) << c.piece.Width << " x " << c.piece.Length;
     }
 }
 
