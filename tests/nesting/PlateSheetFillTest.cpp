@@ -204,6 +204,13 @@ TEST(PlateSheetFill, OfLayoutsWorthTheSameTheFirstFoundIsKept) {
         // On 100 x 80 the 30 x 20 goes above the 60 x 60 by the best short side (and by area),
         // beside it by bottom left.
         {"by the rules", 80, {{60, 60}, {30, 20}}, {10, 1}, {{0, 1, 1, 60, 60}, {1, 1, 61, 30, 20}}},
+        // Beside or above the 60 x 60 the 40 x 20 leaves the same short side: the first free
+        // rectangle (beside) is kept.
+        {"by the first free rectangle",
+         80,
+         {{60, 60}, {40, 20}},
+         {10, 1},
+         {{0, 1, 1, 60, 60}, {1, 61, 1, 40, 20}}},
     };
     for (const Case &c : cases) {
         TSheetFillProblem problem;

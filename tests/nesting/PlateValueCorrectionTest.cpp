@@ -226,5 +226,18 @@ TEST(PlateValueCorrection, APassTakesNoMoreSheetsThanTheEntryHas) {
     }
 }
 
+// Pieces of equal value keep their order: two 10 x 10 pieces side by side on a 20 x 10
+// sheet, the first at the corner.
+TEST(PlateValueCorrection, PiecesOfEqualValueKeepTheirOrder) {
+    TValueCorrectionProblem problem;
+    problem.Pieces = {{10, 10}, {10, 10}};
+    problem.Stocks = {{20, 10, false, 0, 1}};
+    problem.WorkBudget = 1;
+    const TValueCorrectionResult result = NestByValueCorrection(problem, {});
+    ASSERT_EQ(result.Sheets.size(), 1u);
+    EXPECT_EQ(Placed(result.Sheets[0].Placements),
+              (std::vector<TPlaced>{{0, 1, 1, 10, 10}, {1, 11, 1, 10, 10}}));
+}
+
 } // namespace
 } // namespace twk
