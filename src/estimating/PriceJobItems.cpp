@@ -244,6 +244,9 @@ TItemRecordHeader ReadPricingRecordHeader(TRecordFile &file) {
     return header;
 }
 
+// A record's price (3 bytes) stands this far before the record's end.
+constexpr std::int64_t PriceToRecordEnd = 7;
+
 // Steps over the record at start, checked against the file; answers the byte where its
 // price is.
 std::int64_t SkipOrRewriteRecordPrice(TRecordFile &file, std::int64_t fileSize, int materialType,
@@ -257,7 +260,7 @@ std::int64_t SkipOrRewriteRecordPrice(TRecordFile &file, std::int64_t fileSize, 
     if (!ItemRecordHeaderIsValid(header) || fileSize - start < size)
         RaiseDamagedFileError(file.Name(),
                               "The item record at byte " + std::to_string(start) + " is damaged or incomplete.");
-    const std::int64_t priceAt = start + size - 7;
+    const std::int64_t priceAt = start + size - PriceToRecordEnd;
     start += size;
     return priceAt;
 }
@@ -288,7 +291,7 @@ void RewriteItemFilePrices(const std::string &fileName, int materialType,
         if (!prices[k])
             continue;
         const auto at = static_cast<std::size_t>(priceOffsets[k]);
-        if (at + 3 > bytes.size())
+        if (at + PriceToRecordEnd > bytes.size())
             RaiseDamagedFileError(fileName, "The file changed while its prices were written.");
         const char updated[3] = {static_cast<char>((prices[k]->first >> 8) & 0xFF),
                                  static_cast<char>(prices[k]->first & 0xFF),
@@ -322,8 +325,6 @@ public:
         metric_ = dimension == 'M';
         inchesOnly_ = dimension == 'I';
         TTypesPresent masterTypes{};
-        for (int t = 1; t <= MaterialTypeCount; ++t)
-            masterTypes[t] = false;
         if (Automatic()) {
             char masterDimension = 'E';
             ReadTypesFile(master_->DataRoot, master_->Folder, master_->Job, masterDimension, masterTypes);

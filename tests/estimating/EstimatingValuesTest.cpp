@@ -263,6 +263,17 @@ TEST_F(EstimatingValuesTransfer, ShownTextsParseBackUnderBothSettings) {
     EXPECT_EQ(Transfer().Code, 0);
     EXPECT_FALSE(ExtendedEstimatingValuesDiffer(result, GoldenValues()));
 
+    // The last coat and the last weld size are shown too.
+    extended_estimating_record five = GoldenValues();
+    five.coats = 5;
+    five.coat_info[5] = {300, 9.5, 2, 150, "Top Coat"};
+    const TEstimatingValuesTexts last = EstimatingValuesToTexts(five);
+    const char *coat5[] = {"Top Coat", "$9.50", "300.00", "150.00", "2.00"};
+    for (int row = crName; row <= crOverspray; ++row)
+        EXPECT_EQ(last.Coats[5][row], coat5[row - 1]) << row;
+    EXPECT_EQ(last.FilletWelds[9], "2.00");
+    EXPECT_EQ(last.ElectrodeCosts[9], "$4.10");
+
     CommaDecimals comma;
     texts = EstimatingValuesToTexts(GoldenValues());
     EXPECT_EQ(texts.ShopLabor, "$1.250,50");
@@ -339,6 +350,20 @@ TEST_F(EstimatingValuesTransfer, NumbersAndTheirLimits) {
         {&texts.Coats[1][crOverspray], "99.999", 162, C::Coat, crOverspray},
         {&texts.Coats[1][crCoverage], "$350", 160, C::Coat, crCoverage},
         {&texts.Coats[1][crCoverage], "99,999.00", 0, C::None, 0},
+        {&texts.Coats[1][crCoverage], "100000", 161, C::Coat, crCoverage},
+        {&texts.Coats[2][crApplicationRate], "99999.99", 0, C::None, 0},
+        {&texts.Coats[2][crApplicationRate], "100000", 161, C::Coat, crApplicationRate},
+        {&texts.Coats[1][crOverspray], "99.99", 0, C::None, 0},
+        {&texts.Coats[1][crCostPerGallon], "$999.99", 0, C::None, 0},
+        {&texts.SprayLabor, "1000", 151, C::SprayLabor, 0},
+        {&texts.FilletWelds[9], "99999", 0, C::None, 0},
+        {&texts.FilletWelds[1], "100000", 161, C::FilletWelds, 1},
+        {&texts.ElectrodeCosts[1], "999.99", 0, C::None, 0},
+        {&texts.ElectrodeCosts[1], "1000", 151, C::ElectrodeCosts, 1},
+        {&texts.SteelCleaningPrepCost, "1000", 151, C::SteelCleaningPrepCost, 0},
+        {&texts.FieldLabor, "9999.99", 0, C::None, 0},
+        {&texts.FieldLabor, "10000", 151, C::FieldLabor, 0},
+        {&texts.ShippingCost, "10000", 151, C::ShippingCost, 0},
         {&texts.Coats[1][crCostPerGallon], "$", 150, C::Coat, crCostPerGallon},
         {&texts.Coats[1][crCostPerGallon], "1000", 151, C::Coat, crCostPerGallon},
         {&texts.SprayLabor, "$$5", 150, C::SprayLabor, 0},

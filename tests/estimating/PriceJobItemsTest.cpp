@@ -124,6 +124,19 @@ TEST(FindMasterPriceListMatch, MiscItemsCompareRemarksIgnoringLetterCase) {
     record.ItemLength = In(10);
     misc.ItemLength = 254;
     EXPECT_EQ(FindMasterPriceListMatch({Record(record)}, misc, 0, false, true), 0);
+
+    // Only the letters A to Z fold: the signs beside them in the code table stay apart.
+    const struct {
+        const char *item, *record;
+        bool match;
+    } texts[] = {{"Azimuth Zone", "aZIMUTH zONE", true}, {"Bracket [2", "Bracket {2", false},
+                 {"Clip @ end", "Clip ` end", false}, {"Clip", "Clip end", false}};
+    misc.ItemLength = record.ItemLength = In(10);
+    for (const auto &t : texts) {
+        misc.Remarks = (t.item + std::string(24, ' ')).substr(0, 24) + "001250";
+        record.Remarks = (t.record + std::string(24, ' ')).substr(0, 24) + "001250";
+        EXPECT_EQ(FindMasterPriceListMatch({Record(record)}, misc, 0, true, false), t.match ? 0 : -1) << t.item;
+    }
 }
 
 // ---- Typed prices ----
@@ -148,6 +161,12 @@ TEST(PricingItemDescription, FieldsOfTheItemLine) {
     }
 }
 
+// The waiting text stands eight lines down the prompt's box.
+TEST(PricingWaitText, EightLineBreaksThenTheType) {
+    EXPECT_EQ(PricingWaitText(mtW), std::string("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n") +
+                                        "Please wait while material prices are applied to W Shapes...");
+}
+
 TEST(ParsePrice, ErrorsAndZero) {
     struct Case {
         const char *text;
@@ -163,14 +182,20 @@ TEST(ParsePrice, ErrorsAndZero) {
         EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.error});
         EXPECT_EQ(whole, 0);
     }
-    {
+    // Only a price of nothing at all asks first: whole dollars or cents alone do not.
+    const struct {
+        const char *text;
+        int32_t whole;
+        int cents;
+    } accepted[] = {{" $12.5 ", 12, 50}, {"7", 7, 0}, {"$0.05", 0, 5}, {"9999.99", 9999, 99}};
+    for (const auto &c : accepted) {
         ScopedScriptedPrompt prompt;
         int32_t whole = 0;
         uint8_t cents = 0;
-        EXPECT_TRUE(ParsePrice(" $12.5 ", whole, cents, CurrentPrompt()));
-        EXPECT_EQ(whole, 12);
-        EXPECT_EQ(cents, 50);
-        EXPECT_TRUE(prompt->AllTexts().empty());
+        EXPECT_TRUE(ParsePrice(c.text, whole, cents, CurrentPrompt())) << c.text;
+        EXPECT_EQ(whole, c.whole) << c.text;
+        EXPECT_EQ(cents, c.cents) << c.text;
+        EXPECT_TRUE(prompt->AllTexts().empty()) << c.text;
     }
     for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
         ScopedScriptedPrompt prompt;
@@ -394,7 +419,8 @@ TEST_F(PricingWalk, ManualPricesAreReusedWithinTheType) {
     EXPECT_EQ(shapes[1].WholePrice, 40);
 }
 
-// An inches-only job's item is described with its length in inches: 20' is 240".
+// An inches-only job's item is described with its length in inches: 20' is 240". The master
+// list's record is described by the list's own setting, not the job's.
 TEST_F(PricingWalk, AnInchesOnlyJobShowsLengthsInInches) {
     WriteJob(kJob, 'I', {{Item(1, 8, 10, Ft(20))}});
     ScriptedPricing prompter;
@@ -403,6 +429,22 @@ TEST_F(PricingWalk, AnInchesOnlyJobShowsLengthsInInches) {
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_NE(prompter.asked[0].Instructions.find(" X 240\"  A36"), std::string::npos)
         << prompter.asked[0].Instructions;
+
+    const std::string feet = " X 20'- 0  A36", inches = " X 240\"  A36";
+    for (const auto &[jobDimension, masterDimension] : {std::pair{'I', 'E'}, std::pair{'E', 'I'}}) {
+        WriteJob(kJob, jobDimension, {{Item(1, 8, 10, Ft(20))}});
+        WriteJob(kMaster, masterDimension, {{Item(1, 8, 10, Ft(20), 40)}});
+        ScriptedPricing automatic;
+        automatic.answers = {Accept(40)};
+        Run(true, TPriceConfirmationMode::OncePerSession, false, automatic);
+        ASSERT_EQ(automatic.asked.size(), 1u);
+        const std::string &text = automatic.asked[0].Instructions;
+        const std::size_t master = text.find("Corresponding Master Price List Item:");
+        ASSERT_NE(master, std::string::npos) << text;
+        const std::string jobPart = text.substr(0, master), masterPart = text.substr(master);
+        EXPECT_NE(jobPart.find(jobDimension == 'I' ? inches : feet), std::string::npos) << text;
+        EXPECT_NE(masterPart.find(masterDimension == 'I' ? inches : feet), std::string::npos) << text;
+    }
 }
 
 TEST_F(PricingWalk, MetricRecordsAddedInTheSessionMatchLaterEqualItems) {

@@ -69,6 +69,15 @@ TEST(PriceUnits, StoreMiscWeightDigitsPadsOrCutsToThirtyCharacters) {
     EXPECT_EQ(longer, std::string(24, 'x') + "110056");
     twk::StoreMiscWeightDigits(longer, 1000, 0);
     EXPECT_EQ(longer, std::string(24, 'x') + "100000");
+    // Each digit apart: tens and hundredths of 90, a hundreds digit 0 after 2 thousands.
+    const struct {
+        int32_t whole, hundredths;
+        const char *digits;
+    } rows[] = {{4990, 90, "499090"}, {2098, 47, "209847"}, {3100, 3, "310003"}, {50, 60, "005060"}};
+    for (const auto &row : rows) {
+        twk::StoreMiscWeightDigits(longer, row.whole, row.hundredths);
+        EXPECT_EQ(longer.substr(24), row.digits) << row.whole;
+    }
 }
 
 TEST(PriceUnits, EstimatingDefaultsRoundTripAndFailuresLeaveErrorUnits) {

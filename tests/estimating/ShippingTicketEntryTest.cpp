@@ -352,6 +352,9 @@ TEST_F(ShippingTicketEntryTest, DeletingAHiddenMarksLineBringsItBackInItsPlace) 
     entry.SetHideFullyShipped(false);
     EXPECT_EQ(entry.StatusRows.size(), 3u);
     EXPECT_EQ(entry.StatusRows[2], (TMarkStatusRow{"B1", 0, "0.00"}));
+    entry.SetHideFullyShipped(true); // none left of B1: hidden again
+    ASSERT_EQ(entry.StatusRows.size(), 2u);
+    EXPECT_EQ(entry.StatusRows[1].Mark, "A10");
     EXPECT_EQ(DeleteLinesQuestion,
               std::string("Are you sure you want to delete the selected marks and quantities from the Shipping "
                           "Ticket?"));

@@ -471,6 +471,12 @@ TEST_F(BuyListGeneratorTest, MetricJobLinesAreConvertedToSixteenths) {
                              {mtPlate, 1, 8, 378, 756, 0, "P1", "RMK", 5, 0},
                              {mtShopBolt, 10, 0, 0, 48, 0, "SB", "RMK", 5, 0},
                          });
+
+    // An inch job's bar keeps its width.
+    WriteNestedJob({Shape(mtBar, 50, 10, 1, 1920, 0, "BA1")}, 'E');
+    TBuyList inches;
+    GenerateLengthNestingBuyList(generation, nested, 'E', 'E', inches);
+    ExpectLines(inches, {{mtBar, 1, 50, 10, 3840, 0, "", "Source: Supplier Stock", 5, 0}});
 }
 
 TEST_F(BuyListGeneratorTest, ListPastAJobsLimitsStopsBeforeAnythingIsWritten) {

@@ -735,6 +735,74 @@ TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
     }
 }
 
+// A quick search split over threads gives the layouts, passes and end of the search on one
+// thread: runs that stop on their step count inside a unit or end complete, with shear-cut
+// failures, fixed pieces, both cycles and kept counts 1 to 6.
+TEST(PlatePlacementSearch, QuickSearchesSplitOverThreadsFindWhatOneThreadFinds) {
+    uint32_t state = 4242;
+    auto below = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    struct Outcome {
+        std::vector<std::vector<std::tuple<int, int32_t, int32_t, int32_t, int32_t>>> layouts;
+        int runs = 0, phases = 0;
+        uint32_t passes = 0;
+        bool complete = false, ruleDecided = false;
+        bool operator==(const Outcome &) const = default;
+    };
+    int completeRounds = 0, stoppedRounds = 0;
+    for (int round = 0; round < 12; ++round) {
+        std::vector<TPlatePlacementItem> items;
+        const int sizes = 3 + below(6);
+        for (int i = 0; i < sizes; ++i)
+            items.push_back({(4 + below(14)) * Inch / 2, (4 + below(20)) * Inch / 2, 2 + below(12)});
+        std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+            return int64_t{a.Width} * a.Length > int64_t{b.Width} * b.Length;
+        });
+        const std::vector<PlateLayoutPiece> fixed = {{0, 1, 1, 10 * Inch, 6 * Inch}};
+        auto search = [&](int threads) {
+            Fixture f;
+            f.link.step = 0; // only the counted steps end a run
+            f.items = items;
+            TPlatePlacementInput in =
+                f.Input(round % 3 == 0 ? 48 * Inch : 36 * Inch, 48 * Inch, 2 + round % 2);
+            in.FlipsAllowed = round % 4 != 1;
+            in.Shearing = round % 3 == 1;
+            in.PatternsToKeep = 1 + round % MaxPatternsKept;
+            in.FirstCycle = round % 5 != 2;
+            in.RunStepLimit = round % 4 == 3 ? 5000 + 397 * round : 0;
+            if (round % 6 == 5)
+                in.FixedPieces = fixed;
+            in.Threads = threads;
+            Outcome o;
+            const int found = f.search->PlateNestingPlacementSearch(in, true);
+            for (int r = 1; r <= found; ++r) {
+                const PlateLayoutRecord &layout = f.search->Result(r);
+                o.layouts.emplace_back();
+                for (int p = 0; p < layout.PieceCount; ++p) {
+                    const PlateLayoutPiece &piece = layout.Pieces[p];
+                    o.layouts.back().emplace_back(piece.PieceType, piece.XStart, piece.YStart, piece.XSize,
+                                                  piece.YSize);
+                }
+            }
+            o.runs = f.search->RunCount();
+            o.phases = f.search->PhaseCount();
+            o.passes = f.link.PassesOfGroup;
+            o.complete = f.search->EndedComplete();
+            o.ruleDecided = f.search->LargestPieceRuleDecided();
+            return o;
+        };
+        const Outcome inTurn = search(1);
+        ++(inTurn.complete ? completeRounds : stoppedRounds);
+        for (int threads : {2, 4})
+            EXPECT_TRUE(search(threads) == inTurn) << "round " << round << " threads " << threads;
+    }
+    // The table holds both ends of a run.
+    EXPECT_GT(completeRounds, 0);
+    EXPECT_GT(stoppedRounds, 0);
+}
+
 TEST(PlatePlacementSearch, SearchEndsOnceEveryPieceIsPlacedThoughTheClockNeverMoves) {
     // Twenty 12" squares on a 48" x 96" sheet (room for 32), kerf 0, intensity 10: the
     // widest breadth, both phases and restarts. The clock stands still, so only the stop
