@@ -239,5 +239,21 @@ TEST(PlateValueCorrection, PiecesOfEqualValueKeepTheirOrder) {
               (std::vector<TPlaced>{{0, 1, 1, 10, 10}, {1, 11, 1, 10, 10}}));
 }
 
+// Without pieces or without stock no pass runs.
+TEST(PlateValueCorrection, NothingToNestOrNoStockRunsNoPass) {
+    for (const bool pieces : {false, true}) {
+        TValueCorrectionProblem problem;
+        if (pieces)
+            problem.Pieces = {{10, 10}};
+        else
+            problem.Stocks = {{10, 10, false, 0, 1}};
+        problem.WorkBudget = 100;
+        problem.StallPasses = 2;
+        const TValueCorrectionResult result = NestByValueCorrection(problem, {});
+        EXPECT_EQ(result.PassesRun, 0) << pieces;
+        EXPECT_TRUE(result.Sheets.empty()) << pieces;
+    }
+}
+
 } // namespace
 } // namespace twk
