@@ -637,6 +637,17 @@ TEST_F(PlateNestingRunTest, ASecondCycleRunsOnlyWhereTheLargestPieceRuleDecided)
 namespace twk {
 namespace {
 
+TEST_F(PlateNestingRunTest, AnEntryAsWideAsTheShopLimitIsWithinIt) {
+    // A limit of 48": the 48" x 144" entry is beyond it and passed over, the 48" x 48" one
+    // is within it and takes both 24" x 48" pieces: scored alone, one search.
+    Job({Plate(4, 384, 768, 2)}, {Stock(4, 768, 2304, 9), Stock(4, 768, 768, 9)}, 768, 768);
+    const std::vector<int32_t> words = Run();
+    ASSERT_GE(words.size(), 15u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_EQ(placer.QuickSearches, 1);
+    EXPECT_EQ(placer.NormalSearches, 1);
+}
+
 TEST_F(PlateNestingRunTest, EntriesBeyondTheShopLimitServeWhenNoEntryIsWithinIt) {
     // Both entries (48" x 144" and 48" x 125") are longer than the limit of 120", and no
     // piece is: neither is passed over. Both are scored; the shorter leaves the smaller
@@ -648,6 +659,36 @@ TEST_F(PlateNestingRunTest, EntriesBeyondTheShopLimitServeWhenNoEntryIsWithinIt)
     EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}));
     EXPECT_EQ(placer.QuickSearches, 2);
     EXPECT_EQ(placer.NormalSearches, 1);
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+TEST_F(PlateNestingRunTest, PlatesOfTheLastTypeAreNestedToo) {
+    // Only type 12 present: four 24" x 48" pieces fill one 48" x 96" sheet of its own stock.
+    TTypesPresent types{};
+    types[12] = true;
+    WriteTypesFile(dir.str(), 1, 1, 'E', types);
+    TMaterialItem plate = Plate(4, 384, 768, 4);
+    plate.MaterialType = 12;
+    const std::vector<TMaterialItem> plates = {plate};
+    WriteItemFile(MaterialTypeFileName(12, dir.str(), 1, 1), 12, plates);
+    TPlateNestingStocks list;
+    StockPlateRecord stock = Stock(4, 768, 1536, 10);
+    stock.mattype = 12;
+    list.Records = {stock};
+    list.AbsoluteLongestStock = 30000;
+    list.PreferredLongestStock = 20000;
+    TStockListProgress progress;
+    WritePlateNestingStocks(dir.str(), 1, 1, list, false, progress, NoEventPump());
+    const std::vector<int32_t> expected = {0, 0, 1, E, E,   1, 768, 1536, 0,   0, //
+                                           1, 1, 4, 1, 0,   1, 1,   1,    0,   385,
+                                           1, 1, 0, 1, 769, 1, 0,   385,  769, //
+                                           L, 0, 0, E};
+    EXPECT_EQ(Run(), expected);
 }
 
 } // namespace

@@ -160,6 +160,33 @@ TEST(PlatePlacementSearch, PieceFillingItsCandidateScoresNinetyPlusTheCandidate)
     EXPECT_EQ(f.search->Option(2, 1).Score, 90 + 23);
 }
 
+// A side's contact is the share of it that pieces touch, to the last row or column. A
+// 100 x 100 sheet with a band over rows 1-40; a candidate two rows high on it, against the
+// border on the left: w/100 + 2/100 + 2 x area/10,000 + 1 below + 1.2 left, plus the share
+// the piece beside it touches; x 10, rounded, div 3.
+TEST(PlatePlacementSearch, ContactCountsTheRowsAndColumnsTouchedToTheLast) {
+    struct Case {
+        const char *name;
+        PlateLayoutPiece beside;
+        int32_t width;
+        int score;
+    } cases[] = {
+        // Right: only row 42 of 41-42 touched, 1/2: 3.24 -> 32 div 3.
+        {"one row on the right", {1, 51, 42, 20, 20}, 50, 10},
+        // Above: only column 40 of 1-40 touched, 1/40: 2.661 -> 27 div 3.
+        {"one column above", {1, 40, 43, 10, 10}, 40, 9},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{10, 2, 5}};
+        f.search->BeginSearch(f.Input(100, 100), false);
+        PlateLayoutRecord &layout = f.search->Layout();
+        layout.Pieces[layout.PieceCount++] = {1, 1, 1, 100, 40};
+        layout.Pieces[layout.PieceCount++] = c.beside;
+        EXPECT_EQ(f.search->ContactScore(1, 41, c.width, 2), c.score) << c.name;
+    }
+}
+
 TEST(PlatePlacementSearch, SquarePiecesAndSheetsWithoutFlipsAreNeverTurned) {
     struct Case {
         int32_t width, length;

@@ -181,22 +181,76 @@ TEST(PlateSheetFill, ASheetWithoutWidthOrLengthHoldsNothing) {
     }
 }
 
-// Of layouts worth the same the one found first is kept. On a 100 x 50 sheet the 50 x 50
-// piece leaves room beside it for the 50 x 45 or the 50 x 40 (worth 5 each), not for the
-// 60 and 70 wide ones between them in the order; the pilot tries the 50 x 40 there last.
+// Of layouts worth the same the one found first is kept, and of the rules' layouts worth
+// the same, the first rule's.
 TEST(PlateSheetFill, OfLayoutsWorthTheSameTheFirstFoundIsKept) {
     using TPlaced = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>; // piece, x, y, x size, y size
-    const std::vector<TSheetFillPiece> pool = {{50, 50}, {60, 50}, {70, 50}, {50, 45}, {50, 40}};
-    TSheetFillProblem problem;
-    problem.SheetWidth = 100;
-    problem.SheetLength = 50;
-    const std::vector<double> values = {10, 1, 1, 5, 5};
-    int64_t work = 0;
-    std::vector<TPlaced> placed;
-    for (const TSheetFillPlacement &p : FillOneSheetInOrder(problem, pool, {0, 1, 2, 3, 4}, values, work))
-        placed.emplace_back(p.Piece, p.XStart, p.YStart, p.XSize, p.YSize);
-    std::sort(placed.begin(), placed.end());
-    EXPECT_EQ(placed, (std::vector<TPlaced>{{0, 1, 1, 50, 50}, {3, 51, 1, 50, 45}}));
+    struct Case {
+        const char *name;
+        int32_t sheetLength;
+        std::vector<TSheetFillPiece> pool;
+        std::vector<double> values;
+        std::vector<TPlaced> placed;
+    };
+    const std::vector<Case> cases = {
+        // On 100 x 50 the 50 x 50 leaves room beside it for the 50 x 45 or the 50 x 40 (worth 5
+        // each), not for the 60 and 70 wide ones between them in the order; the pilot tries the
+        // 50 x 40 there last.
+        {"by the pilot",
+         50,
+         {{50, 50}, {60, 50}, {70, 50}, {50, 45}, {50, 40}},
+         {10, 1, 1, 5, 5},
+         {{0, 1, 1, 50, 50}, {3, 51, 1, 50, 45}}},
+        // On 100 x 80 the 30 x 20 goes above the 60 x 60 by the best short side (and by area),
+        // beside it by bottom left.
+        {"by the rules", 80, {{60, 60}, {30, 20}}, {10, 1}, {{0, 1, 1, 60, 60}, {1, 1, 61, 30, 20}}},
+        // Beside or above the 60 x 60 the 40 x 20 leaves the same short side: the first free
+        // rectangle (beside) is kept.
+        {"by the first free rectangle",
+         80,
+         {{60, 60}, {40, 20}},
+         {10, 1},
+         {{0, 1, 1, 60, 60}, {1, 61, 1, 40, 20}}},
+    };
+    for (const Case &c : cases) {
+        TSheetFillProblem problem;
+        problem.SheetWidth = 100;
+        problem.SheetLength = c.sheetLength;
+        std::vector<int32_t> order(c.pool.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int32_t>(i);
+        int64_t work = 0;
+        std::vector<TPlaced> placed;
+        for (const TSheetFillPlacement &p : FillOneSheetInOrder(problem, c.pool, order, c.values, work))
+            placed.emplace_back(p.Piece, p.XStart, p.YStart, p.XSize, p.YSize);
+        std::sort(placed.begin(), placed.end());
+        EXPECT_EQ(placed, c.placed) << c.name;
+    }
+}
+
+// The work is the pieces tried and the free rectangles tested, the same on every machine.
+// One piece on a 100 x 50 sheet, by each of the three rules: the piece tried, the one free
+// rectangle tested, then every pair of what is left of it (a part only where room is left).
+TEST(PlateSheetFill, WorkCountsThePiecesTriedAndTheRectanglesTested) {
+    struct Case {
+        TSheetFillPiece piece;
+        int64_t work;
+    } cases[] = {
+        {{50, 30}, 3 * (1 + 1 + 4)},  // room beside and above
+        {{100, 30}, 3 * (1 + 1 + 1)}, // above only
+        {{40, 50}, 3 * (1 + 1 + 1)},  // beside only
+        {{100, 50}, 3 * (1 + 1)},     // none
+    };
+    for (const Case &c : cases) {
+        TSheetFillProblem problem;
+        problem.SheetWidth = 100;
+        problem.SheetLength = 50;
+        const std::vector<TSheetFillPiece> pool = {c.piece};
+        const std::vector<double> values = {1};
+        int64_t work = 0;
+        EXPECT_EQ(FillOneSheetInOrder(problem, pool, {0}, values, work).size(), 1u) << c.piece.Width;
+        EXPECT_EQ(work, c.work) << c.piece.Width << " x " << c.piece.Length;
+    }
 }
 
 } // namespace

@@ -166,18 +166,32 @@ TEST(PlateSimplePacking, StockThatRunsOutLeavesThePiecesThatFitNoSheetLeft) {
     EXPECT_EQ(packed.LeftArea, 2700);
 }
 
-// Of two stocks of equal area that both hold the piece, the one listed first is taken,
-// whichever way round it lies.
+// Of stocks of equal area that hold the piece, the one listed first is taken, whichever
+// way round it lies; by the largest stock first, or, where that wastes more, the smallest.
 TEST(PlateSimplePacking, OfStocksOfEqualAreaTheFirstListedIsTaken) {
-    for (const bool wideFirst : {true, false}) {
+    struct Case {
+        const char *name;
+        TSheetFillPiece piece;
+        std::vector<TSimplePackStock> stocks;
+        int stock;
+        int64_t area;
+    } cases[] = {
+        {"wide first", {40, 40}, {{100, 50, false, 5}, {50, 100, false, 5}}, 0, 5000},
+        {"long first", {40, 40}, {{50, 100, false, 5}, {100, 50, false, 5}}, 0, 5000},
+        {"the smallest",
+         {100, 100},
+         {{200, 100, false, 1}, {100, 100, false, 5}, {100, 100, false, 5}},
+         1,
+         10000},
+    };
+    for (const Case &c : cases) {
         TSimplePackProblem problem;
-        problem.Pieces = {{40, 40}};
-        const TSimplePackStock wide{100, 50, false, 5}, long_{50, 100, false, 5};
-        problem.Stocks = wideFirst ? std::vector{wide, long_} : std::vector{long_, wide};
+        problem.Pieces = {c.piece};
+        problem.Stocks = c.stocks;
         const TSimplePackResult packed = PackBySimpleRules(problem);
-        ASSERT_EQ(packed.Sheets.size(), 1u) << wideFirst;
-        EXPECT_EQ(packed.Sheets[0].Stock, 0) << wideFirst;
-        EXPECT_EQ(packed.StockArea, 5000) << wideFirst;
+        ASSERT_EQ(packed.Sheets.size(), 1u) << c.name;
+        EXPECT_EQ(packed.Sheets[0].Stock, c.stock) << c.name;
+        EXPECT_EQ(packed.StockArea, c.area) << c.name;
     }
 }
 

@@ -111,6 +111,31 @@ TEST(PlateValueCorrection, TheSheetIsTheStockCoveredFullest) {
     EXPECT_EQ(second.StockArea, 100);
 }
 
+// On equal shares the larger sheet is taken, then the one listed first: four 10 x 10 pieces
+// fill a 20 x 20 sheet as fully as one fills a 10 x 10.
+TEST(PlateValueCorrection, OfSheetsCoveredAlikeTheLargerThenTheFirstIsTaken) {
+    struct Case {
+        const char *name;
+        int pieces;
+        std::vector<TValueCorrectionStock> stocks;
+        std::vector<int> sheets;
+    } cases[] = {
+        {"equal sheets", 1, {{10, 10, false, 0, 1}, {10, 10, false, 0, 1}}, {0}},
+        {"the larger", 4, {{10, 10, false, 0, 4}, {20, 20, false, 0, 1}}, {1}},
+        {"the larger listed first", 4, {{20, 20, false, 0, 1}, {10, 10, false, 0, 4}}, {0}},
+    };
+    for (const Case &c : cases) {
+        TValueCorrectionProblem problem;
+        problem.Pieces.assign(static_cast<std::size_t>(c.pieces), TSheetFillPiece{10, 10});
+        problem.Stocks = c.stocks;
+        problem.WorkBudget = 1;
+        std::vector<int> sheets;
+        for (const TValueCorrectionSheet &sheet : NestByValueCorrection(problem, {}).Sheets)
+            sheets.push_back(sheet.Stock);
+        EXPECT_EQ(sheets, c.sheets) << c.name;
+    }
+}
+
 TEST(PlateValueCorrection, MoreWorkOrPatienceNeverTakesMoreStockAndLayoutsStaySound) {
     // 40 pieces of many sizes on two entries, with a kerf, flips, and cut layouts.
     std::vector<TSheetFillPiece> pieces;
@@ -198,6 +223,35 @@ TEST(PlateValueCorrection, APassTakesNoMoreSheetsThanTheEntryHas) {
         const TValueCorrectionResult result = NestByValueCorrection(problem, {});
         EXPECT_EQ(result.Sheets.size(), sheets) << quantity;
         EXPECT_EQ(result.StockArea, area) << quantity;
+    }
+}
+
+// Pieces of equal value keep their order: two 10 x 10 pieces side by side on a 20 x 10
+// sheet, the first at the corner.
+TEST(PlateValueCorrection, PiecesOfEqualValueKeepTheirOrder) {
+    TValueCorrectionProblem problem;
+    problem.Pieces = {{10, 10}, {10, 10}};
+    problem.Stocks = {{20, 10, false, 0, 1}};
+    problem.WorkBudget = 1;
+    const TValueCorrectionResult result = NestByValueCorrection(problem, {});
+    ASSERT_EQ(result.Sheets.size(), 1u);
+    EXPECT_EQ(Placed(result.Sheets[0].Placements),
+              (std::vector<TPlaced>{{0, 1, 1, 10, 10}, {1, 11, 1, 10, 10}}));
+}
+
+// Without pieces or without stock no pass runs.
+TEST(PlateValueCorrection, NothingToNestOrNoStockRunsNoPass) {
+    for (const bool pieces : {false, true}) {
+        TValueCorrectionProblem problem;
+        if (pieces)
+            problem.Pieces = {{10, 10}};
+        else
+            problem.Stocks = {{10, 10, false, 0, 1}};
+        problem.WorkBudget = 100;
+        problem.StallPasses = 2;
+        const TValueCorrectionResult result = NestByValueCorrection(problem, {});
+        EXPECT_EQ(result.PassesRun, 0) << pieces;
+        EXPECT_TRUE(result.Sheets.empty()) << pieces;
     }
 }
 
