@@ -408,7 +408,7 @@ TEST_F(HistoryOfOpenJobTest, OneTicketShipsEveryMarkOfTheLargestJob) {
 }
 
 TEST_F(HistoryOfOpenJobTest, ManyTicketsListSevenHundredFiftyDatesAndFillSlotsFromAll) {
-    Marks({"A1", "B1"});
+    Marks({"A1", "B1", "C1"});
     std::string bytes;
     for (int t = 0; t < 800; ++t)
         bytes += Block({{"A1", 1}}, 2018, 6, 21);
@@ -423,6 +423,8 @@ TEST_F(HistoryOfOpenJobTest, ManyTicketsListSevenHundredFiftyDatesAndFillSlotsFr
     EXPECT_EQ(history[2][74], 1);
     EXPECT_EQ(years[2][74], 74);
     EXPECT_EQ(history[1][1], 0);
+    EXPECT_EQ(history[3][0], 0); // the next mark's slots stay its own
+    EXPECT_EQ(years[3][0], 0);
 }
 
 TEST_F(HistoryOfOpenJobTest, MarksMissingFromTheJobAreReportedAndSkipped) {
