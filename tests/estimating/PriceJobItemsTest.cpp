@@ -434,6 +434,25 @@ TEST_F(PricingWalk, ManualPricesAreReusedWithinTheType) {
     EXPECT_EQ(shapes[1].WholePrice, 40);
 }
 
+// A new price also goes to every record after the one shown that covers the item, not to
+// those before it.
+TEST_F(PricingWalk, ANewPriceGoesToTheLaterRecordsThatCoverTheItem) {
+    WriteJob(kJob, 'E', {{Item(1, 8, 10, Ft(20))}});
+    WriteJob(kMaster, 'E',
+             {{Item(1, 8, 10, Ft(40), 60), Item(1, 8, 10, Ft(20), 40), Item(1, 8, 10, Ft(30), 50),
+               Item(1, 8, 10, Ft(16), 30)}});
+    ScriptedPricing prompter;
+    prompter.answers = {Accept(45)};
+    const TPricingOutcome outcome = Run(true, TPriceConfirmationMode::Always, true, prompter);
+    EXPECT_TRUE(outcome.PriceListWasChanged);
+    const auto master = Read(kMaster, 1);
+    ASSERT_EQ(master.size(), 4u);
+    const int32_t expected[] = {60, 45, 45, 30};
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(master[k].WholePrice, expected[k]) << k;
+    EXPECT_EQ(Read(kJob, 1)[0].WholePrice, 45);
+}
+
 // Asked again about an item priced in the session, the user is told of that price, unless
 // it was set back to nothing; dollars alone and cents alone both count.
 TEST_F(PricingWalk, ManualRepricingNamesThePriceOfTheSession) {
