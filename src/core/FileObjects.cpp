@@ -36,7 +36,8 @@ std::size_t ReadAt(int fd, unsigned char *out, std::size_t length, std::int64_t 
 // number written (a short write); a failure before any raises.
 std::size_t WriteAt(TFileRetryPolicy &policy, int fd, const unsigned char *data, std::size_t length,
                     std::int64_t offset) {
-    policy.BeforeFileCall(false);
+    if (int code = policy.BeforeFileCall(FileCall::Write))
+        RaiseSystemFileError(code);
     std::size_t done = 0;
     while (done < length) {
         ssize_t n = pwrite(fd, data + done, length - done, static_cast<off_t>(offset + std::int64_t(done)));
@@ -133,7 +134,8 @@ void TRecordFile::openFile(std::uint16_t recordSize, FileOpenMode mode, ShareOpe
         Close();
     if (recordSize == 0)
         RaiseSystemFileError(EINVAL);
-    policy_->BeforeFileCall(true);
+    if (int code = policy_->BeforeFileCall(FileCall::Open))
+        RaiseSystemFileError(code);
     file_.open(name_, mode.access, mode.sharing, disposition);
     recordSize_ = recordSize;
     mode_ = mode;
@@ -172,6 +174,8 @@ std::uint32_t TRecordFile::BlockRead(void *buffer, std::uint32_t count) {
         RaiseNotOpen();
     if (count == 0)
         return 0;
+    if (int code = policy_->BeforeFileCall(FileCall::Read))
+        RaiseSystemFileError(code);
     flushWrites();
     auto *out = static_cast<unsigned char *>(buffer);
     const std::size_t wanted = std::size_t(count) * recordSize_;
@@ -304,6 +308,8 @@ void TRecordFile::Abandon() noexcept {
 void TRecordFile::Erase() {
     if (IsOpen())
         RaiseSystemFileError(EBUSY);
+    if (int code = policy_->BeforeFileCall(FileCall::Delete))
+        RaiseSystemFileError(code);
     if (unlink(name_.c_str()) != 0)
         RaiseSystemFileError(errno);
 }
@@ -360,7 +366,8 @@ void TTextFile::requireOpen() const {
 void TTextFile::open(FileAccess access, ShareOpenDisposition disposition, bool atEnd) {
     if (IsOpen())
         Close();
-    policy_->BeforeFileCall(true);
+    if (int code = policy_->BeforeFileCall(FileCall::Open))
+        RaiseSystemFileError(code);
     file_.open(name_, access, FileSharing::Read, disposition);
     writing_ = access != FileAccess::Read;
     buffer_.clear();

@@ -53,12 +53,7 @@ std::vector<DirEntry> ListEntries(int dirFd) {
         std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
-        // The kind the folder gives saves a look-up per entry; some file systems give none.
-        bool isFolder = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            isFolder = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        }
+        const bool isFolder = ListedEntryIsFolder(dirFd, name.c_str(), e->d_type);
         entries.push_back({std::move(name), isFolder});
     }
     closedir(dir);
@@ -295,6 +290,14 @@ void ShowDocument(DocumentKind kind, const std::string &path, QObject *form, boo
 }
 
 } // namespace
+
+bool ListedEntryIsFolder(int dirFd, const char *name, unsigned char type) {
+    // The kind the listing gives saves a look-up per entry; some file systems give none.
+    if (type != DT_UNKNOWN)
+        return type == DT_DIR;
+    struct stat st {};
+    return fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
 
 std::string FolderAndName(const std::string &folder, const std::string &name) {
     return folder.empty() ? name : JoinPath(folder, name);

@@ -114,26 +114,29 @@ bool RetryCanHelp(int systemErrorCode, bool networkFileSystem) {
     }
 }
 
+bool IsNetworkFileSystemType(unsigned long type) {
+    switch (type) {
+    case FUSE_SUPER_MAGIC:
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case CODA_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool OnNetworkFileSystem(const std::string &name) {
     std::filesystem::path path(name);
     for (;;) {
         struct statfs info {};
-        if (::statfs(path.c_str(), &info) == 0) {
-            switch (static_cast<unsigned long>(info.f_type)) {
-            case FUSE_SUPER_MAGIC:
-            case NFS_SUPER_MAGIC:
-            case SMB_SUPER_MAGIC:
-            case 0xFF534D42UL: // CIFS
-            case 0xFE534D42UL: // SMB2
-            case CEPH_SUPER_MAGIC:
-            case AFS_SUPER_MAGIC:
-            case V9FS_MAGIC:
-            case CODA_SUPER_MAGIC:
-                return true;
-            default:
-                return false;
-            }
-        }
+        if (::statfs(path.c_str(), &info) == 0)
+            return IsNetworkFileSystemType(static_cast<unsigned long>(info.f_type));
         if (!path.has_relative_path() || path == path.parent_path())
             return false;
         path = path.parent_path();
@@ -144,20 +147,26 @@ bool OnNetworkFileSystem(const std::string &name) {
 // where the server no longer knows the file that the cache gives for a name, the client
 // drops it, and the next use of the name looks it up afresh.
 void RefreshNameLookup(const std::string &name) noexcept {
+    for (const std::string &step : NameLookupSteps(name)) {
+        struct statx fresh {};
+        ::statx(AT_FDCWD, step.c_str(), AT_STATX_FORCE_SYNC | AT_SYMLINK_NOFOLLOW, STATX_INO, &fresh);
+    }
+}
+
+std::vector<std::string> NameLookupSteps(const std::string &name) {
+    std::vector<std::string> steps;
     if (name.empty() || name[0] != '/')
-        return;
+        return steps;
     std::size_t at = 1;
     while (at <= name.size()) {
         std::size_t end = name.find('/', at);
         if (end == std::string::npos)
             end = name.size();
-        if (end > at) {
-            struct statx fresh {};
-            ::statx(AT_FDCWD, name.substr(0, end).c_str(), AT_STATX_FORCE_SYNC | AT_SYMLINK_NOFOLLOW,
-                    STATX_INO, &fresh);
-        }
+        if (end > at)
+            steps.push_back(name.substr(0, end));
         at = end + 1;
     }
+    return steps;
 }
 
 std::string PlainFailureWords(int systemErrorCode) {
@@ -257,8 +266,10 @@ void DeleteFileVerifiedAt(int dirFd, const std::string &entry, const std::string
     }();
     TRetryCourse course(displayName);
     for (int counter = 0;;) {
-        const bool removed = unlinkat(dirFd, entry.c_str(), 0) == 0;
-        const int code = removed ? 0 : errno;
+        int code = policy.BeforeFileCall(FileCall::Delete);
+        if (code == 0 && unlinkat(dirFd, entry.c_str(), 0) != 0)
+            code = errno;
+        const bool removed = code == 0;
         bool done = removed || (existedAtStart && !EntryExistsAt(dirFd, entry));
         if (done)
             break;
@@ -294,8 +305,10 @@ void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::s
     const bool existedAtStart = folderExists();
     TRetryCourse course(displayName);
     for (int counter = 0;;) {
-        const bool removed = unlinkat(dirFd, entry.c_str(), AT_REMOVEDIR) == 0;
-        const int code = removed ? 0 : errno;
+        int code = policy.BeforeFileCall(FileCall::Delete);
+        if (code == 0 && unlinkat(dirFd, entry.c_str(), AT_REMOVEDIR) != 0)
+            code = errno;
+        const bool removed = code == 0;
         bool done = removed || (existedAtStart && !folderExists());
         if (done)
             break;
@@ -321,6 +334,8 @@ int OpenFolderVerified(const std::string &folder, bool followLastLink, TFileRetr
     Retry(
         policy, RetryPauseKind::Short, folder,
         [&] {
+            if (int code = policy.BeforeFileCall(FileCall::Open))
+                RaiseSystemFileError(code);
             int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLastLink ? 0 : O_NOFOLLOW);
             fd = open(folder.c_str(), flags);
             if (fd < 0)
@@ -362,7 +377,9 @@ void TFileRetryPolicy::Wait(RetryPauseKind kind) {
     }
 }
 
-void TFileRetryPolicy::BeforeFileCall(bool) {}
+int TFileRetryPolicy::BeforeFileCall(FileCall) {
+    return 0;
+}
 
 TFileRetryPolicy &ProgramFileRetryPolicy() {
     static TFileRetryPolicy policy;
@@ -440,7 +457,8 @@ std::string ReadWholeFileWithRetry(const std::string &name, std::int64_t maxByte
     try {
         const std::int64_t size = file.FileSize();
         if (size > maxBytes)
-            RaiseDamagedFileError(name, "The file is " + std::to_string(size) + " bytes long; its format allows at most " +
+            RaiseDamagedFileError(name, "The file is " + std::to_string(size) +
+                                            " bytes long; its format allows at most " +
                                             std::to_string(maxBytes) + ".");
         bytes.resize(static_cast<std::size_t>(size));
         if (!bytes.empty())
@@ -567,12 +585,14 @@ void CreateDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy
     Retry(
         policy, RetryPauseKind::Short, folder,
         [&] {
+            if (int code = policy.BeforeFileCall(FileCall::MakeFolder))
+                RaiseSystemFileError(code);
             if (mkdir(folder.c_str(), 0777) != 0)
                 RaiseSystemFileError(errno);
         },
         [&] { return Described("Could not create the following directory: ", folder); });
     for (int check = 1; check <= kRetryAttempts; ++check) {
-        if (FolderExists(folder))
+        if (policy.BeforeFileCall(FileCall::ReadAttributes) == 0 && FolderExists(folder))
             return;
         if (check < kRetryAttempts)
             policy.Pause(RetryPauseKind::Short);
@@ -586,7 +606,9 @@ void ForceDirectoriesVerified(const std::string &folder, TFileRetryPolicy &polic
     TRetryCourse course(folder);
     for (int counter = 0;;) {
         std::error_code ec;
-        if (!folder.empty()) {
+        if (int code = policy.BeforeFileCall(FileCall::MakeFolder)) {
+            ec.assign(code, std::generic_category());
+        } else if (!folder.empty()) {
             std::filesystem::create_directories(folder, ec);
             if (!ec && FolderExists(folder))
                 return;
@@ -609,7 +631,10 @@ void ChangeDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy
 }
 
 namespace {
-std::uint32_t AttributesOf(const std::string &name, int &errorCode) {
+std::uint32_t AttributesOf(const std::string &name, int &errorCode, TFileRetryPolicy &policy) {
+    errorCode = policy.BeforeFileCall(FileCall::ReadAttributes);
+    if (errorCode != 0)
+        return 0;
     struct stat st {};
     if (stat(name.c_str(), &st) != 0 && lstat(name.c_str(), &st) != 0) {
         errorCode = errno;
@@ -630,7 +655,7 @@ std::uint32_t GetFileAttributesVerified(const std::string &name, TFileRetryPolic
     TRetryCourse course(name);
     for (int counter = 0;;) {
         int code = 0;
-        std::uint32_t bits = AttributesOf(name, code);
+        std::uint32_t bits = AttributesOf(name, code, policy);
         if (code == 0)
             return bits;
         ++counter;
@@ -653,8 +678,9 @@ void SetFileAttributesVerified(const std::string &name, std::uint32_t bitsToClea
     TRetryCourse course(name);
     for (int counter = 0;;) {
         struct stat st {};
-        int code = 0;
-        if (stat(name.c_str(), &st) != 0 || chmod(name.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0)
+        int code = policy.BeforeFileCall(FileCall::WriteAttributes);
+        if (code == 0 &&
+            (stat(name.c_str(), &st) != 0 || chmod(name.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0))
             code = errno;
         if (code == 0)
             return;
@@ -671,7 +697,12 @@ std::int32_t FileAgeWithRetry(const std::string &name, TFileRetryPolicy &policy)
     TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
         struct stat st {};
-        if (stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        int code = policy.BeforeFileCall(FileCall::ReadAttributes);
+        if (code == 0 && stat(name.c_str(), &st) != 0)
+            code = errno;
+        if (code == 0 && S_ISDIR(st.st_mode))
+            code = EISDIR; // a folder has no file date, and waiting gives it none
+        if (code == 0) {
             struct tm local {};
             time_t seconds = st.st_mtim.tv_sec;
             if (!localtime_r(&seconds, &local))
@@ -685,7 +716,7 @@ std::int32_t FileAgeWithRetry(const std::string &name, TFileRetryPolicy &policy)
             return static_cast<std::int32_t>(packed);
         }
         bool pause = true;
-        if (attempt >= kRetryAttempts || !course.GoOn(errno, pause))
+        if (attempt >= kRetryAttempts || !course.GoOn(code, pause))
             return -1;
         if (pause)
             policy.Pause(RetryPauseKind::Short);
@@ -712,9 +743,11 @@ int FileSetDateWithRetry(const std::string &name, std::int32_t dosDateTime, TFil
     TRetryCourse course(name);
     for (int attempt = 1;; ++attempt) {
         struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-        if (utimensat(AT_FDCWD, name.c_str(), times, 0) == 0)
+        code = policy.BeforeFileCall(FileCall::WriteAttributes);
+        if (code == 0 && utimensat(AT_FDCWD, name.c_str(), times, 0) != 0)
+            code = errno;
+        if (code == 0)
             return 0;
-        code = errno;
         bool pause = true;
         if (attempt >= kRetryAttempts || !course.GoOn(code, pause))
             return code;
@@ -945,7 +978,9 @@ std::string TimeOfDayDigits(int hour, int minute, int second, int millisecond) {
            std::to_string(millisecond / 100) + std::to_string(millisecond % 10);
 }
 
-std::string MakeSessionTag() { return MakeSessionTag(TimeOfDayDigits(), static_cast<long>(::getpid())); }
+std::string MakeSessionTag() {
+    return MakeSessionTag(TimeOfDayDigits(), static_cast<long>(::getpid()));
+}
 
 std::string MakeSessionTag(const std::string &timeOfDayDigits, long processId) {
     return timeOfDayDigits + "_" + std::to_string(processId);

@@ -78,10 +78,15 @@ enum class RetryPauseKind { Short, Long }; // 1,000 ms and 2,500 ms in the progr
 // The program's pause (ProgramFileRetryPolicy's).
 void RetryPause(RetryPauseKind kind);
 
-// How the retrying layer waits between attempts and what the file objects' opens and
-// writes meet. The program's own (ProgramFileRetryPolicy) waits for the retry setting and
-// lets every call through; a test hands its own to the file objects and operations it
-// drives, to count the pauses and to make calls fail.
+// The system calls a retry policy sees before they are made: the opens, reads and writes of
+// the file objects bound to it, and the folder opens, deletions, folder creations and
+// attribute (and date) reads and changes of the operations by name it is handed to.
+enum class FileCall { Open, Read, Write, Delete, MakeFolder, ReadAttributes, WriteAttributes };
+
+// How the retrying layer waits between attempts and what its system calls meet. The
+// program's own (ProgramFileRetryPolicy) waits for the retry setting and lets every call
+// through; a test hands its own to the file objects and operations it drives, to count the
+// pauses and the calls and to make calls fail.
 class TFileRetryPolicy {
 public:
     virtual ~TFileRetryPolicy() = default;
@@ -90,9 +95,9 @@ public:
     // The program's sleeps for the retry setting of the kind, letting the window's events
     // through now and then.
     virtual void Wait(RetryPauseKind kind);
-    // Before each open (open true) and each write of a file object bound to the policy; a
-    // raise fails that call.
-    virtual void BeforeFileCall(bool open);
+    // Before each call of the kind: a system error code other than 0 fails the call with
+    // that error without making it.
+    virtual int BeforeFileCall(FileCall call);
 };
 
 // The program's own policy (it holds no state).
@@ -244,6 +249,9 @@ bool OnNetworkFileSystem(const std::string &name);
 // name, so that a name another workstation replaced or removed is looked up afresh at its
 // next use. Changes nothing; failures are passed over.
 void RefreshNameLookup(const std::string &name) noexcept;
+// The names it asks about, in order: the name up to each separator that follows a part,
+// then the whole name; none for a name that is not absolute.
+std::vector<std::string> NameLookupSteps(const std::string &name);
 // What a system error means to a user, in plain words; empty for errors without them.
 std::string PlainFailureWords(int systemErrorCode);
 

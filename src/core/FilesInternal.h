@@ -43,4 +43,10 @@ void RemoveDirectoryVerifiedAt(int dirFd, const std::string &entry, const std::s
 // Opens a folder by the retry template of ChangeDirectoryVerified (and its text).
 int OpenFolderVerified(const std::string &folder, bool followLastLink, TFileRetryPolicy &policy);
 
+// True for the statfs type of a network file system, whose client may answer from a cache.
+bool IsNetworkFileSystemType(unsigned long type);
+// Whether an entry of an open folder, of the type (d_type) its listing gave, is a real folder
+// and not a link to one; an entry of unknown type is looked up.
+bool ListedEntryIsFolder(int dirFd, const char *name, unsigned char type);
+
 } // namespace twk

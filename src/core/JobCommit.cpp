@@ -21,15 +21,16 @@ std::string BaseName(const std::string &name) {
     return std::filesystem::path(name).filename().string();
 }
 
-std::string FolderOf(const std::string &name) {
-    return std::filesystem::path(name).parent_path().lexically_normal().string();
-}
-
 std::string Normal(const std::string &folder) {
     std::string normal = std::filesystem::path(folder).lexically_normal().string();
     while (normal.size() > 1 && normal.back() == '/')
         normal.pop_back();
     return normal;
+}
+
+// Normal as the transaction's own folder is, so that "folder/./name" is in that folder.
+std::string FolderOf(const std::string &name) {
+    return Normal(std::filesystem::path(name).parent_path().string());
 }
 
 // A plain file name of the job: no folder part, and the job suffix ending the name or

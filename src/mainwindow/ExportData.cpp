@@ -379,8 +379,9 @@ double ComputeExportItemCost(const TMaterialItem &item, const TPriceUnitArray &p
 }
 
 void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled) {
-    ++run.LineNumber;
-    BuildMaterialDescription(run.Line, false, run.InchesOnly, run.Metric, run.LineNumber, item,
+    // The item number has no column in the export; one of four digits or more would run
+    // into the piece mark's columns, so every line is built as item 1.
+    BuildMaterialDescription(run.Line, false, run.InchesOnly, run.Metric, 1, item,
                              run.PriceUnits, false, run.MiscTextInDescriptionColumn);
     run.Events->LetEventsThrough();
     double oneItemWeight = 0;

@@ -122,7 +122,6 @@ struct TExportRun {
     bool ForceRoundUp = false;
     TPriceUnitArray PriceUnits{};
     TDisplayBuffer Line; // the item's display line
-    int LineNumber = 0;
     TCustomerLayoutExport *Customer = nullptr; // set with CustomerLayout
     // Let through once per item so that the user interface can take a Cancel; never null.
     TEventPump *Events = &NoEventPump();

@@ -45,17 +45,19 @@ bool IsDigitsAndPoints(const std::string &text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
 
-// A positive whole number that fits 32 bits, else nothing.
+// A positive whole number that fits 32 bits, else nothing; leading zeros do not count.
 std::optional<int32_t> PositiveWholeNumber(const std::string &text) {
-    if (text.empty() || text.size() > 10)
+    if (text.empty())
         return std::nullopt;
     long long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             return std::nullopt;
         value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return std::nullopt;
     }
-    if (value <= 0 || value > INT32_MAX)
+    if (value <= 0)
         return std::nullopt;
     return static_cast<int32_t>(value);
 }

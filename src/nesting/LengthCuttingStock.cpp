@@ -433,7 +433,9 @@ private:
         int Stock = 0;
         std::vector<int> Pieces; // one per unit, only the units still wanted
     };
-    void ImproveTieBySwaps(std::vector<int32_t> &counts);
+    // material: onto stocks of less total length (target: the bound in units), else of
+    // the same total and a lower tie sum (target: the tie bound, INT64_MIN: none).
+    void RecutBars(std::vector<int32_t> &counts, bool material, int64_t target);
     bool RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work) const;
     bool PackOnto(std::vector<int> pieces, const std::vector<int> &stocks,
                   std::vector<std::vector<int>> &packed, int64_t &work) const;
@@ -442,6 +444,9 @@ private:
     void ImproveByMip(std::vector<int32_t> &counts, bool tie, double target, const std::vector<double> &duals,
                       double lpValue);
     bool Covers(const std::vector<int32_t> &counts) const;
+    // The least tie sum of stocks, within their quantities, whose total length in units
+    // is from lo to hi; INT64_MIN when there is none or finding out would take too long.
+    int64_t LeastTieAtTotals(int64_t lo, int64_t hi) const;
     TWorth Worth(const std::vector<int32_t> &counts) const;
     TCuttingStockResult Patterns(const std::vector<int32_t> &counts) const;
 
@@ -1194,11 +1199,13 @@ void TSolver::TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &c
         counts = found;
 }
 
-// One or two bars cut again onto one or two stocks of the same total length whose tie
-// terms add up to less: the stock of the answer stays, its tie-break improves. The pairs come in a fixed
-// order and the work is counted, so more work only goes further along the same moves.
-void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
-    if (work_.TieSwapWork <= 0)
+// One or two bars cut again onto one or two stocks: of less total length (material), or
+// of the same total length whose tie terms add up to less, where the stock of the answer
+// stays and its tie-break improves. The pairs come in a fixed order and the work is
+// counted, so more work only goes further along the same moves.
+void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t target) {
+    const int64_t limit = material ? work_.MaterialSwapWork : work_.TieSwapWork;
+    if (limit <= 0)
         return;
     counts.resize(columns_.size(), 0);
     std::vector<TBar> bars;
@@ -1231,20 +1238,28 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
     std::vector<int> some{-1};
     some.insert(some.end(), stocks_.begin(), stocks_.end());
     bool anyOption = false;
+    // The shortest first (material), then the lowest tie sum.
+    const auto better = [&](const std::pair<int, int> &x, const std::pair<int, int> &y) {
+        const int64_t lx = length(x.first) + length(x.second), ly = length(y.first) + length(y.second);
+        if (material && lx != ly)
+            return lx < ly;
+        return tie(x.first) + tie(x.second) < tie(y.first) + tie(y.second);
+    };
     for (const int a : stocks_)
         for (const int b : some) {
             if (b >= 0 && b < a)
                 continue;
             std::vector<std::pair<int, int>> &replace = list(a, b);
             for (const int c : stocks_)
-                for (const int d : some)
-                    if ((d < 0 || c <= d) && (b >= 0 || d >= 0) &&
-                        length(c) + length(d) == length(a) + length(b) && tie(c) + tie(d) < tie(a) + tie(b))
+                for (const int d : some) {
+                    if (d >= 0 && c > d)
+                        continue;
+                    const int64_t before = length(a) + length(b), after = length(c) + length(d);
+                    if (material ? after < before
+                                 : (b >= 0 || d >= 0) && after == before && tie(c) + tie(d) < tie(a) + tie(b))
                         replace.emplace_back(c, d);
-            std::stable_sort(replace.begin(), replace.end(),
-                             [&](const std::pair<int, int> &x, const std::pair<int, int> &y) {
-                                 return tie(x.first) + tie(x.second) < tie(y.first) + tie(y.second);
-                             });
+                }
+            std::stable_sort(replace.begin(), replace.end(), better);
             anyOption = anyOption || !replace.empty();
         }
     const auto room = [&](int s, int64_t extra) {
@@ -1253,6 +1268,15 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
     };
     int64_t work = 0;
     bool moved = false, more = true;
+    // What the moves lower, against target: the total length in units, or the tie sum.
+    int64_t reached = 0;
+    const auto sum = [&] {
+        reached = 0;
+        for (const TBar &bar : bars)
+            reached += material ? length(bar.Stock) / unit_ : tie(bar.Stock);
+    };
+    sum();
+    const auto going = [&] { return work < limit && reached > target; };
     std::vector<int> both, onC;
     // The pieces of bars i and j (none: -1) onto c and d (none: -1) when they fit; the
     // quantities are checked with i's and j's stocks given back.
@@ -1283,6 +1307,9 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
             for (std::size_t m = 0; m < both.size(); ++m)
                 (taken[m] ? piecesC : piecesD).push_back(both[m]);
         }
+        const int sj = j == SIZE_MAX ? -1 : bars[j].Stock;
+        reached -= material ? (length(bars[i].Stock) + length(sj) - length(c) - length(d)) / unit_
+                            : tie(bars[i].Stock) + tie(sj) - tie(c) - tie(d);
         bars[i] = TBar{c, std::move(piecesC)};
         ++used[std::size_t(c)];
         if (d >= 0) {
@@ -1302,27 +1329,33 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
         const std::vector<std::pair<int, int>> &replace = list(a, b);
         if (replace.empty())
             return false;
+        int64_t total = 0; // what no stocks of less capacity hold
+        for (const int piece : bars[i].Pieces)
+            total += Size(piece);
+        if (j != SIZE_MAX)
+            for (const int piece : bars[j].Pieces)
+                total += Size(piece);
         --used[std::size_t(si)];
         if (sj >= 0)
             --used[std::size_t(sj)];
         for (const auto &[c, d] : replace)
-            if (recut(i, j, c, d))
+            if (Capacity(c) + (d < 0 ? 0 : Capacity(d)) >= total && recut(i, j, c, d))
                 return true;
         ++used[std::size_t(si)];
         if (sj >= 0)
             ++used[std::size_t(sj)];
         return false;
     };
-    while (more && work < work_.TieSwapWork && !OutOfTime()) {
+    while (more && going() && !OutOfTime()) {
         more = false;
-        for (std::size_t i = 0; anyOption && i < bars.size() && work < work_.TieSwapWork; ++i) {
+        for (std::size_t i = 0; anyOption && i < bars.size() && going(); ++i) {
             if (bars[i].Stock < 0)
                 continue;
             if (tryReplace(i, SIZE_MAX)) {
                 moved = more = true;
                 continue;
             }
-            for (std::size_t j = i + 1; j < bars.size() && work < work_.TieSwapWork; ++j) {
+            for (std::size_t j = i + 1; j < bars.size() && going(); ++j) {
                 if (bars[j].Stock < 0 || !tryReplace(i, j))
                     continue;
                 moved = more = true;
@@ -1330,8 +1363,10 @@ void TSolver::ImproveTieBySwaps(std::vector<int32_t> &counts) {
                     break;
             }
         }
-        if (!more && work < work_.TieSwapWork && !OutOfTime() && RecutGroups(bars, used, work))
+        if (!material && !more && going() && !OutOfTime() && RecutGroups(bars, used, work)) {
             moved = more = true;
+            sum();
+        }
     }
     if (!moved)
         return;
@@ -1675,6 +1710,49 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
         counts = found;
 }
 
+int64_t TSolver::LeastTieAtTotals(int64_t lo, int64_t hi) const {
+    std::vector<std::pair<int64_t, int64_t>> items; // (units, tie), limited stocks split in powers of two
+    std::vector<bool> bounded;
+    for (const int s : stocks_) {
+        const TCuttingStockStock &stock = p_.Stocks[std::size_t(s)];
+        const int64_t units = stock.Length / unit_;
+        if (!Limited(stock)) {
+            items.emplace_back(units, stock.Tie);
+            bounded.push_back(false);
+            continue;
+        }
+        for (int64_t k = 1, left = std::min<int64_t>(stock.Quantity, hi / units); left > 0; k *= 2) {
+            const int64_t take = std::min(k, left);
+            items.emplace_back(units * take, int64_t(stock.Tie) * take);
+            bounded.push_back(true);
+            left -= take;
+        }
+    }
+    if (hi < 0 || lo > hi || (hi + 1) * int64_t(items.size()) > MaterialDpWorkLimit)
+        return INT64_MIN;
+    constexpr int64_t None = INT64_MAX;
+    std::vector<int64_t> least(std::size_t(hi + 1), None);
+    least[0] = 0;
+    const auto relax = [&](int64_t t, int64_t units, int64_t tie) {
+        if (least[std::size_t(t - units)] != None)
+            least[std::size_t(t)] = std::min(least[std::size_t(t)], least[std::size_t(t - units)] + tie);
+    };
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const auto [units, tie] = items[k];
+        if (bounded[k]) {
+            for (int64_t t = hi; t >= units; --t)
+                relax(t, units, tie);
+        } else {
+            for (int64_t t = units; t <= hi; ++t)
+                relax(t, units, tie);
+        }
+    }
+    int64_t best = None;
+    for (int64_t t = std::max<int64_t>(lo, 0); t <= hi; ++t)
+        best = std::min(best, least[std::size_t(t)]);
+    return best == None ? INT64_MIN : best;
+}
+
 // The chosen columns as patterns, with units beyond the demand left out, in stock order.
 TCuttingStockResult TSolver::Patterns(const std::vector<int32_t> &counts) const {
     TCuttingStockResult result;
@@ -1812,6 +1890,8 @@ TCuttingStockResult TSolver::Run() {
         TakeBars(coverBars_, counts);
     else if (Worth(counts).Units > boundUnits_ && !OutOfTime() && ExactCover(work_.ExactFillNodes, bars))
         TakeBars(bars, counts);
+    if (Worth(counts).Units > boundUnits_ && !OutOfTime())
+        RecutBars(counts, true, boundUnits_);
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
         Dive(counts);
     }
@@ -1826,8 +1906,10 @@ TCuttingStockResult TSolver::Run() {
     for (const int s : stocks_)
         ties = ties || p_.Stocks[std::size_t(s)].Tie != 0;
     if (ties) {
-        tieBounded = false;
-        if (!OutOfTime() && roundsLeft_ > 0) {
+        // The stocks alone, whatever they hold, may already prove the answer's tie terms.
+        tieBound = LeastTieAtTotals(boundUnits_, Worth(counts).Units);
+        tieBounded = tieBound > INT64_MIN;
+        if (!(tieBounded && Worth(counts).Tie <= tieBound) && !OutOfTime() && roundsLeft_ > 0) {
             SetTieMode(true);
             lp_->setRowUpper(stockRow_, double(Worth(counts).Units));
             double tieLp = -COIN_DBL_MAX;
@@ -1835,14 +1917,14 @@ TCuttingStockResult TSolver::Run() {
             lpWorkLimit_ = lpWork_ + work_.TieWork;
             if (ColumnGeneration(tieLp, work_.TieRounds) && tieLp > -COIN_DBL_MAX) {
                 tieBounded = true;
-                tieBound = int64_t(std::ceil(tieLp - 1e-6));
+                tieBound = std::max(tieBound, int64_t(std::ceil(tieLp - 1e-6)));
                 tieDuals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
             }
             if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && !OutOfTime())
                 ImproveByMip(counts, true, tieBounded ? double(tieBound) : -COIN_DBL_MAX, tieDuals,
-                             tieBounded ? tieLp : 0.0);
+                             tieLp > -COIN_DBL_MAX ? tieLp : 0.0);
             if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN))
-                ImproveTieBySwaps(counts);
+                RecutBars(counts, false, tieBounded ? tieBound : INT64_MIN);
         }
     }
     TCuttingStockResult patterns = Patterns(counts);

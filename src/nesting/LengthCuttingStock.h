@@ -64,6 +64,9 @@ struct TCuttingStockWork {
     // Of cutting bars again onto stocks of the same total and a lower tie sum: a unit is one
     // word of the subset sums of their pieces.
     int64_t TieSwapWork = 4000000;
+    // Of cutting bars again onto stocks of less total length before the dive, counted
+    // alike; the same at every intensity, so that every dive starts from the same answer.
+    int64_t MaterialSwapWork = 4000000;
     int MipNodes = 2000; // Cbc nodes of each MIP
     // and its simplex iterations, fewer in proportion on a model of over 2,000 patterns
     int64_t MipIterations = 100000;

@@ -1381,6 +1381,11 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
     const int slots = std::min(TrialProcessors(), static_cast<int>(entries.size()));
     if (slots < 2)
         return false;
+    // A search that goes over every processor itself is better run in turn: the searches
+    // of large sheets take far longer than those of small ones.
+    CollectPlacementItems();
+    if (QuickPlacementRunSplits(PlacementInput(sheets_[static_cast<std::size_t>(entries.front() - 1)], 1)))
+        return false;
     while (static_cast<int>(scorers_.size()) < slots) {
         auto scoringLink = std::make_unique<TSideSearchLink>(link_);
         std::unique_ptr<TPlatePlacer> placer = placer_.Clone(*scoringLink);

@@ -4,8 +4,11 @@
 #include "nesting/ParallelWork.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 namespace twk {
@@ -22,6 +25,15 @@ constexpr int64_t StallStepsPerIntensitySquared = 4000;
 // time limits stay as ceilings.
 constexpr int64_t RunStepsPerIntensitySquared = 16000;
 constexpr int64_t QuickRunStepsPerIntensitySquared = 2500;
+// A quick run shorter than this goes on one thread: the units would cost more to hand out
+// than they save.
+constexpr int64_t QuickSplitLeastSteps = 5000;
+// A unit works out again how far the units before it surely take the run every so many
+// of its steps.
+constexpr int64_t UnitBoundEverySteps = 256;
+// A part of a split run searches the options of this many levels above the bottom of its
+// first dive itself (some 200 steps at breadth 6) before it hands out the rest.
+constexpr int SplitLevelsInPlace = 3;
 // The contact score counts a side on the sheet border as more than fully touched.
 constexpr double BorderContact = 1.2;
 // A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
@@ -67,8 +79,113 @@ void MergeAdjacentSpans(TPlacementSpan *spans, int &count) {
 
 } // namespace
 
+struct TPlatePlacementSearch::TSplitUnit {
+    enum class TEventKind : uint8_t { Check, Stop, Insert, Shadow };
+    enum class TState : uint8_t { Waiting, Running, Done };
+    struct TEvent {
+        int64_t Step = 0;
+        int32_t Record = -1; // into Records: Insert, Shadow
+        TEventKind Kind = TEventKind::Check;
+    };
+    struct TRecord {
+        int64_t Unused = 0;
+        uint64_t Signature = 0;
+        int32_t Pieces = 0;
+        int32_t First = 0; // into Placed and Types
+        bool HoldsLargest = false;
+    };
+    // Option Option of level Level, below the path of the search that handed it out.
+    int Level = 0;
+    int Option = 0;
+    std::shared_ptr<const TSplitBase> Base;
+    TState State = TState::Waiting; // under the run's lock
+    // 0 while unknown; 1 when its option is on the sheet; 2 when its level ends with it
+    // (its option failed the shear test), so the units after it on its level never run.
+    std::atomic<int> Root{0};
+    std::atomic<int64_t> Progress{0}; // its own steps so far
+    TRunEnd End = TRunEnd::Cut;
+    int64_t Steps = 0;
+    std::vector<TEvent> Events;
+    std::vector<TRecord> Records;
+    std::vector<PlateLayoutPiece> Placed;
+    std::vector<int16_t> Types;
+    // Yield: the rest of its share, deepest level first; they follow it in the run's order.
+    std::vector<std::unique_ptr<TSplitUnit>> Units;
+};
+
+// What the units a search hands out share: its pieces and its levels' options.
+struct TPlatePlacementSearch::TSplitBase {
+    struct TLevel {
+        std::array<TPlacementOption, MaxPlacementOptions> Options{};
+        int OptionCount = 0;
+        int Breadth = 0;
+        TCachedList Candidates{};
+    };
+    std::vector<PlateLayoutPiece> Path; // the fixed pieces and those of the levels above
+    std::vector<TLevel> Levels;         // by level, 1-based
+};
+
+struct TPlatePlacementSearch::TSplitRun {
+    TPlatePlacementInput Input;
+    int64_t Most = 0;
+    int64_t DiveSteps = 0; // of the part the calling search made
+    int64_t RunStartMilliseconds = 0;
+    int64_t RunLimitSeconds = 0;
+    std::vector<std::unique_ptr<TSplitUnit>> Units; // handed out by the calling search
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    int Running = 0;
+    PlateLayoutRecord Scratch; // for the replay
+
+    // Walks the units in the run's order, summing the steps that surely come before: a
+    // unit's own steps count when the units before it on its level placed their options
+    // and the unit that handed it out surely runs. Stops at `target`, or with `waiting` at
+    // the first unit no thread has taken.
+    bool Walk(const std::vector<std::unique_ptr<TSplitUnit>> &units, bool sure, int64_t &steps,
+              const TSplitUnit *target, TSplitUnit **waiting) const {
+        int level = -1;
+        bool levelSure = sure;
+        bool levelOver = false;
+        for (const auto &unit : units) {
+            if (unit->Level != level) {
+                level = unit->Level;
+                levelSure = sure;
+                levelOver = false;
+            }
+            if (levelOver)
+                continue;
+            if (unit.get() == target)
+                return true;
+            if (unit->State == TSplitUnit::TState::Waiting) {
+                if (waiting != nullptr) {
+                    *waiting = unit.get();
+                    return true;
+                }
+                levelSure = false;
+                continue;
+            }
+            const int root = unit->Root.load(std::memory_order_acquire);
+            if (levelSure && root != 0)
+                steps += unit->Progress.load(std::memory_order_relaxed);
+            levelOver = root == 2;
+            if (unit->State == TSplitUnit::TState::Done && unit->End == TRunEnd::Yield &&
+                Walk(unit->Units, levelSure && root == 1, steps, target, waiting))
+                return true;
+            levelSure = levelSure && root == 1;
+        }
+        return false;
+    }
+    int64_t LowerBound(const TSplitUnit &unit) const {
+        int64_t steps = DiveSteps;
+        Walk(Units, true, steps, &unit, nullptr);
+        return steps;
+    }
+};
+
 TPlatePlacementSearch::TPlatePlacementSearch(TNestingEngineLink &link)
     : Link_(link), LevelOffers_(MaxPiecesPerSheet + 1) {}
+
+TPlatePlacementSearch::~TPlatePlacementSearch() = default;
 
 void TPlatePlacementSearch::BeginSearch(const TPlatePlacementInput &input, bool quickMode) {
     Input_ = input;
@@ -217,6 +334,8 @@ int TPlatePlacementSearch::PlateNestingPlacementSearch(const TPlatePlacementInpu
     // Only a normal search at intensity 3 and above runs more than once.
     if (!QuickMode_ && Input_.IntensityLevel >= 3 && Input_.Threads >= 2 && TotalPieces_ > 0)
         RunSideBySide(Input_.Threads);
+    else if (QuickRunSplits())
+        RunQuickSplit(Input_.Threads, PlacementSearchTimeLimit());
     else
         RunInTurn(PlacementSearchTimeLimit());
     if (!Aborted_)
@@ -270,6 +389,247 @@ void TPlatePlacementSearch::RunInTurn(int limit) {
         SetSecondPhase(true);
         RemoveAllPieces();
     }
+}
+
+int64_t TPlatePlacementSearch::RunStepsMost() const {
+    const int64_t squared = int64_t{Input_.IntensityLevel} * Input_.IntensityLevel;
+    return Input_.RunStepLimit > 0 ? Input_.RunStepLimit
+           : QuickMode_            ? QuickRunStepsPerIntensitySquared * squared
+                                   : RunStepsPerIntensitySquared * squared;
+}
+
+int64_t TPlatePlacementSearch::StallSteps() const {
+    return StallStepsPerIntensitySquared * int64_t{Input_.IntensityLevel} * Input_.IntensityLevel;
+}
+
+bool QuickPlacementRunSplits(const TPlatePlacementInput &input) {
+    // The stall count never passes the step count: the steps alone say where the run ends.
+    const int64_t squared =
+        int64_t{std::clamp(input.IntensityLevel, 1, 10)} * std::clamp(input.IntensityLevel, 1, 10);
+    const int64_t most =
+        input.RunStepLimit > 0 ? input.RunStepLimit : QuickRunStepsPerIntensitySquared * squared;
+    return input.Threads >= 2 && most >= QuickSplitLeastSteps &&
+           most < StallStepsPerIntensitySquared * squared;
+}
+
+bool TPlatePlacementSearch::QuickRunSplits() const {
+    return QuickMode_ && TotalPieces_ > 0 && QuickPlacementRunSplits(Input_);
+}
+
+void TPlatePlacementSearch::RunQuickSplit(int threads, int limit) {
+    // What RunInTurn does for a quick run, which has one run and one phase.
+    RestartMode_ = false;
+    for (int v = 1; v <= TotalPieces_; ++v)
+        WorkingBreadth_[v] = BaseBreadth_[v];
+    Level_ = 1;
+    RunStartMilliseconds_ = Link_.Clock().Milliseconds();
+    StepsSinceBetter_ = 0;
+    StepsOfRun_ = 0;
+    ++RunCount_;
+    Yield_ = true;
+    YieldLevel_ = -1;
+    TRunEnd end = RunDepthFirst(limit);
+    Yield_ = false;
+    if (end == TRunEnd::Yield)
+        end = RunUnits(threads, limit);
+    if (end == TRunEnd::Aborted) {
+        Aborted_ = true;
+        return;
+    }
+    if (end == TRunEnd::Complete)
+        Complete_ = true;
+    ++PhaseCount_;
+}
+
+void TPlatePlacementSearch::HandOutUnits(std::vector<std::unique_ptr<TSplitUnit>> &units, int rootLevel) {
+    // At the step back to level Level_: the levels below it are done, and it and the
+    // levels up to the root's have their options after the first left.
+    const int top = Level_;
+    auto base = std::make_shared<TSplitBase>();
+    base->Path.assign(Layout_.Pieces.begin(), Layout_.Pieces.begin() + FixedCount_ + top - 1);
+    base->Levels.resize(static_cast<std::size_t>(top) + 1);
+    units.clear();
+    for (int v = top; v > rootLevel; --v) {
+        TSplitBase::TLevel &level = base->Levels[static_cast<std::size_t>(v)];
+        level.Options = Options_[v];
+        level.OptionCount = OptionCount_[v];
+        level.Breadth = WorkingBreadth_[v];
+        const int options = std::min(level.Breadth, level.OptionCount);
+        if (options > CurrentOption_[v] && v <= CachedCandidateLevels)
+            level.Candidates = Cache_[v];
+        for (int j = CurrentOption_[v] + 1; j <= options; ++j) {
+            units.push_back(std::make_unique<TSplitUnit>());
+            units.back()->Level = v;
+            units.back()->Option = j;
+            units.back()->Base = base;
+        }
+    }
+}
+
+TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int64_t runLimitSeconds) {
+    if (!SplitRun_)
+        SplitRun_ = std::make_unique<TSplitRun>();
+    TSplitRun &split = *SplitRun_;
+    split.Input = Input_;
+    split.Input.Threads = 1;
+    split.Most = RunStepsMost();
+    split.DiveSteps = StepsOfRun_;
+    split.RunStartMilliseconds = RunStartMilliseconds_;
+    split.RunLimitSeconds = runLimitSeconds;
+    split.Running = 0;
+    HandOutUnits(split.Units, 0);
+    while (SideSearches_.size() < static_cast<std::size_t>(threads)) {
+        SideLinks_.push_back(std::make_unique<TSideSearchLink>(Link_));
+        SideSearches_.push_back(std::make_unique<TPlatePlacementSearch>(*SideLinks_.back()));
+    }
+    ForEachInParallelOnSlots(threads, threads, [&](int, int slot) {
+        TPlatePlacementSearch &search = *SideSearches_[static_cast<std::size_t>(slot)];
+        bool begun = false;
+        std::unique_lock lock(split.Mutex);
+        for (;;) {
+            // The first unit in order that no thread has taken, unless the run is surely
+            // past its steps by then; units in hand may hand out more.
+            TSplitUnit *unit = nullptr;
+            int64_t before = split.DiveSteps;
+            split.Walk(split.Units, true, before, nullptr, &unit);
+            if (unit != nullptr && before <= split.Most) {
+                unit->State = TSplitUnit::TState::Running;
+                ++split.Running;
+                lock.unlock();
+                if (!begun) {
+                    search.BeginSearch(split.Input, true);
+                    begun = true;
+                }
+                std::vector<std::unique_ptr<TSplitUnit>> handed;
+                search.ExploreUnit(split, *unit, before, handed);
+                lock.lock();
+                unit->Units = std::move(handed);
+                unit->State = TSplitUnit::TState::Done;
+                --split.Running;
+                split.Changed.notify_all();
+                continue;
+            }
+            if (split.Running == 0)
+                break;
+            split.Changed.wait(lock);
+        }
+        split.Changed.notify_all();
+    });
+    int64_t steps = split.DiveSteps;
+    TRunEnd end = TRunEnd::Aborted;
+    if (!Link_.Aborted()) {
+        PlateLayoutRecord &scratch = split.Scratch;
+        scratch.SheetWidth = Layout_.SheetWidth;
+        scratch.SheetLength = Layout_.SheetLength;
+        scratch.SheetArea = Layout_.SheetArea;
+        scratch.FlipsAllowed = Layout_.FlipsAllowed;
+        scratch.Kerf = Layout_.Kerf;
+        end = ReplayUnits(split, split.Units, steps);
+        // Every level's options are done: the run has run out of options on level 1.
+        if (end == TRunEnd::Finished)
+            end = TRunEnd::Stopped;
+    }
+    StepsOfRun_ = steps;
+    // The passes go to the engine as if the run had been made here.
+    for (int64_t i = split.DiveSteps; i < steps; ++i)
+        Link_.PassCompleted();
+    return end;
+}
+
+void TPlatePlacementSearch::ExploreUnit(TSplitRun &split, TSplitUnit &unit, int64_t before,
+                                        std::vector<std::unique_ptr<TSplitUnit>> &handed) {
+    const TSplitBase &base = *unit.Base;
+    const TSplitBase::TLevel &level = base.Levels[static_cast<std::size_t>(unit.Level)];
+    const int v = unit.Level;
+    RemoveAllPieces();
+    for (int i = FixedCount_; i < FixedCount_ + v - 1; ++i) {
+        const PlateLayoutPiece &piece = base.Path[static_cast<std::size_t>(i)];
+        Layout_.Pieces[Layout_.PieceCount++] = piece;
+        Layout_.UnusedArea -= TypeArea_[piece.PieceType];
+        --TypeLeft_[piece.PieceType];
+        CurrentOption_[i - FixedCount_ + 1] = 1;
+    }
+    Options_[v] = level.Options;
+    OptionCount_[v] = level.OptionCount;
+    WorkingBreadth_[v] = level.Breadth;
+    if (v <= CachedCandidateLevels)
+        Cache_[v] = level.Candidates;
+    CurrentOption_[v] = unit.Option - 1;
+    Level_ = v;
+    ResultCount_ = 0;
+    ShadowCount_ = 0;
+    StepsOfRun_ = 0;
+    StepsSinceBetter_ = 0;
+    RunStartMilliseconds_ = split.RunStartMilliseconds;
+    Unit_ = &unit;
+    Split_ = &split;
+    Yield_ = true;
+    YieldLevel_ = -1;
+    UnitRootPlaced_ = false;
+    UnitCut_ = false;
+    UnitBound_ = before;
+    UnitBoundStep_ = 0;
+    const TRunEnd end = RunDepthFirst(split.RunLimitSeconds, false);
+    Yield_ = false;
+    unit.End = UnitCut_ ? TRunEnd::Cut : end;
+    unit.Steps = StepsOfRun_;
+    unit.Progress.store(StepsOfRun_, std::memory_order_relaxed);
+    if (unit.Root.load(std::memory_order_relaxed) == 0) // ended before its option was placed
+        unit.Root.store(2, std::memory_order_release);
+    if (end == TRunEnd::Yield)
+        HandOutUnits(handed, v);
+    Unit_ = nullptr;
+    Split_ = nullptr;
+}
+
+TPlatePlacementSearch::TRunEnd
+TPlatePlacementSearch::ReplayUnits(TSplitRun &split, const std::vector<std::unique_ptr<TSplitUnit>> &units,
+                                   int64_t &steps) {
+    using TKind = TSplitUnit::TEventKind;
+    for (std::size_t u = 0; u < units.size();) {
+        const int v = units[u]->Level;
+        bool levelEnded = false;
+        for (; u < units.size() && units[u]->Level == v; ++u) {
+            const TSplitUnit &unit = *units[u];
+            if (levelEnded)
+                continue;
+            // A unit no thread took lies past the run's end, which a check before it has
+            // found; ending there is the safe answer all the same.
+            if (unit.State != TSplitUnit::TState::Done)
+                return TRunEnd::Stopped;
+            for (const TSplitUnit::TEvent &event : unit.Events) {
+                if ((event.Kind == TKind::Check && steps + event.Step > split.Most) ||
+                    event.Kind == TKind::Stop) {
+                    steps += event.Step;
+                    return TRunEnd::Stopped;
+                }
+                if (event.Kind == TKind::Check)
+                    continue;
+                const TSplitUnit::TRecord &record = unit.Records[static_cast<std::size_t>(event.Record)];
+                if (event.Kind == TKind::Shadow) {
+                    ShadowRecord(record.Unused, record.Signature, record.Pieces);
+                    continue;
+                }
+                split.Scratch.PieceCount = record.Pieces;
+                split.Scratch.UnusedArea = record.Unused;
+                std::copy_n(unit.Placed.begin() + record.First, record.Pieces, split.Scratch.Pieces.begin());
+                InsertResult(split.Scratch, unit.Types.data() + record.First, record.Signature,
+                             record.HoldsLargest);
+            }
+            steps += unit.Steps;
+            TRunEnd end = unit.End;
+            if (end == TRunEnd::Yield)
+                end = ReplayUnits(split, unit.Units, steps);
+            if (end == TRunEnd::LevelEnded)
+                levelEnded = true;
+            else if (end != TRunEnd::Finished)
+                return end == TRunEnd::Complete || end == TRunEnd::Aborted ? end : TRunEnd::Stopped;
+        }
+        // The level has no option left: the run goes up a level and looks at its steps.
+        if (v == 1 || steps > split.Most)
+            return TRunEnd::Stopped;
+    }
+    return TRunEnd::Finished;
 }
 
 void TPlatePlacementSearch::RunSideBySide(int threads) {
@@ -398,25 +758,40 @@ void TPlatePlacementSearch::AdoptSideRun(const TRunState &state) {
 }
 
 bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
-    const int64_t squared = int64_t{Input_.IntensityLevel} * Input_.IntensityLevel;
-    const int64_t stall = StallStepsPerIntensitySquared * squared;
+    const int64_t stall = StallSteps();
+    const int64_t most = RunStepsMost();
+    if (Unit_ != nullptr) {
+        std::vector<TSplitUnit::TEvent> &events = Unit_->Events;
+        if (events.empty() || events.back().Kind != TSplitUnit::TEventKind::Check ||
+            events.back().Step != StepsOfRun_)
+            events.push_back({StepsOfRun_, -1, TSplitUnit::TEventKind::Check});
+        Unit_->Progress.store(StepsOfRun_, std::memory_order_relaxed);
+        if (StepsOfRun_ - UnitBoundStep_ >= UnitBoundEverySteps) {
+            UnitBoundStep_ = StepsOfRun_;
+            const std::lock_guard lock(Split_->Mutex);
+            UnitBound_ = Split_->LowerBound(*Unit_);
+        }
+        if (UnitBound_ + StepsOfRun_ > most) {
+            UnitCut_ = true;
+            return true;
+        }
+    }
     if (SideRun_ && !AtStall_.Taken && StepsOfRun_ > stall)
         KeepRunState(AtStall_, TRunEnd::Stopped);
-    if (StepsSinceBetter_ > stall)
+    if (StepsSinceBetter_ > stall && Unit_ == nullptr)
         return true;
-    const int64_t most = Input_.RunStepLimit > 0 ? Input_.RunStepLimit
-                         : QuickMode_         ? QuickRunStepsPerIntensitySquared * squared
-                                              : RunStepsPerIntensitySquared * squared;
     if (StepsOfRun_ > most)
         return true;
-    if (Input_.RunMillisecondsLimit > 0)
-        return Link_.Clock().Milliseconds() - RunStartMilliseconds_ > Input_.RunMillisecondsLimit;
-    return (Link_.Clock().Milliseconds() - RunStartMilliseconds_) / 1000 > runLimitSeconds;
+    const int64_t elapsed = Link_.Clock().Milliseconds() - RunStartMilliseconds_;
+    const bool late = Input_.RunMillisecondsLimit > 0 ? elapsed > Input_.RunMillisecondsLimit
+                                                      : elapsed / 1000 > runLimitSeconds;
+    if (late && Unit_ != nullptr)
+        Unit_->Events.push_back({StepsOfRun_, -1, TSplitUnit::TEventKind::Stop});
+    return late;
 }
 
-TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runLimitSeconds) {
+TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runLimitSeconds, bool descend) {
     int &v = Level_;
-    bool descend = true;
     for (;;) {
         if (descend) {
             Link_.PassCompleted();
@@ -458,6 +833,19 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
             continue;
         }
 
+        // A unit ends where its run comes back to the level it started on.
+        const int rootLevel = Unit_ != nullptr ? Unit_->Level : 0;
+        const bool unitRoot = Unit_ != nullptr && v == rootLevel;
+        // A split run's part hands out the rest of its share a few levels above the bottom
+        // of its first dive: the deepest levels' options are soon done where they are.
+        if (Yield_ && v > rootLevel) {
+            if (YieldLevel_ < 0)
+                YieldLevel_ = v - SplitLevelsInPlace;
+            if (v <= YieldLevel_)
+                return TRunEnd::Yield;
+        }
+        if (unitRoot && UnitRootPlaced_)
+            return TRunEnd::Finished;
         RemoveLastPiece(v);
         ++CurrentOption_[v];
         bool exhausted = CurrentOption_[v] > WorkingBreadth_[v] || CurrentOption_[v] > OptionCount_[v];
@@ -471,6 +859,10 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
             if (Input_.Shearing && !ShearCutTest()) {
                 RemoveLastPiece(v);
                 shearFailed = true;
+            }
+            if (unitRoot) {
+                UnitRootPlaced_ = true;
+                Unit_->Root.store(shearFailed ? 2 : 1, std::memory_order_release);
             }
             if (shearFailed || v == TotalPieces_) {
                 RecordPlatePattern();
@@ -490,6 +882,8 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
             }
         }
         // Level v has no option left: its piece is already off the sheet.
+        if (unitRoot)
+            return TRunEnd::LevelEnded;
         if (v == 1)
             return TRunEnd::Stopped;
         --v;
@@ -1370,14 +1764,29 @@ void TPlatePlacementSearch::RecordPlatePattern() {
     uint64_t signature = 1469598103934665603ull;
     for (int i = 0; i < n; ++i)
         signature = (signature ^ static_cast<uint16_t>(LayoutTypes_[i])) * 1099511628211ull;
-    if (Input_.FirstCycle && LargestPieceArea_ > 0)
-        ShadowRecord(Layout_.UnusedArea, signature, n);
+    // A unit logs what entered its own lists, with the layout as it is now.
+    auto log = [&](TSplitUnit::TEventKind kind, bool holdsLargest) {
+        TSplitUnit &unit = *Unit_;
+        const auto first = static_cast<int32_t>(unit.Placed.size());
+        if (kind == TSplitUnit::TEventKind::Insert) {
+            unit.Placed.insert(unit.Placed.end(), Layout_.Pieces.begin(), Layout_.Pieces.begin() + n);
+            unit.Types.insert(unit.Types.end(), LayoutTypes_.begin(), LayoutTypes_.begin() + n);
+        }
+        unit.Events.push_back({StepsOfRun_, static_cast<int32_t>(unit.Records.size()), kind});
+        unit.Records.push_back({Layout_.UnusedArea, signature, n, first, holdsLargest});
+    };
+    if (Input_.FirstCycle && LargestPieceArea_ > 0 && ShadowRecord(Layout_.UnusedArea, signature, n) &&
+        Unit_ != nullptr)
+        log(TSplitUnit::TEventKind::Shadow, false);
     bool holdsLargest = false;
     if (Input_.FirstCycle)
         for (int i = FixedCount_; i < n && !holdsLargest; ++i)
             holdsLargest = TypeArea_[Layout_.Pieces[i].PieceType] == LargestPieceArea_;
-    if (InsertResult(Layout_, LayoutTypes_.data(), signature, holdsLargest))
+    const int at = InsertResult(Layout_, LayoutTypes_.data(), signature, holdsLargest);
+    if (at == 0)
         StepsSinceBetter_ = 0;
+    if (at >= 0 && Unit_ != nullptr)
+        log(TSplitUnit::TEventKind::Insert, holdsLargest);
 }
 
 int64_t TPlatePlacementSearch::ResultKey(const PlateLayoutRecord &layout) const {
@@ -1385,14 +1794,14 @@ int64_t TPlatePlacementSearch::ResultKey(const PlateLayoutRecord &layout) const 
            (Input_.FirstCycle && !layout.HoldsLargestPiece ? MissingLargestPiecePenalty : 0);
 }
 
-bool TPlatePlacementSearch::InsertResult(const PlateLayoutRecord &layout, const int16_t *types,
-                                         uint64_t signature, bool holdsLargest) {
+int TPlatePlacementSearch::InsertResult(const PlateLayoutRecord &layout, const int16_t *types,
+                                        uint64_t signature, bool holdsLargest) {
     const int n = layout.PieceCount;
     for (int r = 0; r < ResultCount_; ++r) {
         const PlateLayoutRecord &recorded = Results_[r];
         if (recorded.PieceCount == n && recorded.UnusedArea == layout.UnusedArea &&
             std::equal(types, types + n, ResultTypes_[r].begin()))
-            return false;
+            return -1;
     }
     const int64_t ownKey =
         layout.UnusedArea + (Input_.FirstCycle && !holdsLargest ? MissingLargestPiecePenalty : 0);
@@ -1401,7 +1810,7 @@ bool TPlatePlacementSearch::InsertResult(const PlateLayoutRecord &layout, const 
         ++at;
     const int keep = Input_.PatternsToKeep;
     if (at >= keep)
-        return false;
+        return -1;
     const int last = std::min(ResultCount_, keep - 1);
     for (int i = last; i > at; --i) {
         Results_[i] = Results_[i - 1];
@@ -1421,26 +1830,27 @@ bool TPlatePlacementSearch::InsertResult(const PlateLayoutRecord &layout, const 
     std::copy_n(types, n, ResultTypes_[at].begin());
     ResultSignatures_[at] = signature;
     ResultCount_ = last + 1;
-    return at == 0;
+    return at;
 }
 
 // What the result list would hold if the layouts were ranked by unused area alone, as
 // they are after the first cycle.
-void TPlatePlacementSearch::ShadowRecord(int64_t unusedArea, uint64_t signature, int pieceCount) {
+bool TPlatePlacementSearch::ShadowRecord(int64_t unusedArea, uint64_t signature, int pieceCount) {
     for (int r = 0; r < ShadowCount_; ++r)
         if (Shadow_[r].Pieces == pieceCount && Shadow_[r].Unused == unusedArea && Shadow_[r].Signature == signature)
-            return;
+            return false;
     int at = 0;
     while (at < ShadowCount_ && Shadow_[at].Unused <= unusedArea)
         ++at;
     const int keep = Input_.PatternsToKeep;
     if (at >= keep)
-        return;
+        return false;
     const int last = std::min(ShadowCount_, keep - 1);
     for (int i = last; i > at; --i)
         Shadow_[i] = Shadow_[i - 1];
     Shadow_[at] = {unusedArea, signature, pieceCount};
     ShadowCount_ = last + 1;
+    return true;
 }
 
 void TPlatePlacementSearch::FinishShadow() {

@@ -105,6 +105,10 @@ struct TPlatePlacementInput {
     int Threads = 1;
 };
 
+// Whether a quick search of the input goes over its threads (a normal one at intensity 3
+// and above always does, run by run).
+bool QuickPlacementRunSplits(const TPlatePlacementInput &input);
+
 // What a search on another thread sees of the engine: its clock and abort, and a count of
 // its passes, which the caller hands on to the engine afterwards.
 class TSideSearchLink : public TQuietNestingEngineLink {
@@ -149,6 +153,7 @@ struct TPlacementSpan {
 class TPlatePlacementSearch {
 public:
     explicit TPlatePlacementSearch(TNestingEngineLink &link);
+    ~TPlatePlacementSearch();
 
     // The whole search; returns the number of layouts found, 0..K, in Result(1..count).
     int PlateNestingPlacementSearch(const TPlatePlacementInput &input, bool quickMode);
@@ -233,8 +238,10 @@ public:
     int64_t SmallestArea() const { return SmallestArea_; }
 
 private:
-    enum class TRunEnd : uint8_t { Stopped, Aborted, Complete };
-    TRunEnd RunDepthFirst(int64_t runLimitSeconds);
+    // Yield, Finished, LevelEnded and Cut end a part of a split run (below): it hands out the
+    // rest of its share; its level goes on; its level ends with it; it lies past the run.
+    enum class TRunEnd : uint8_t { Stopped, Aborted, Complete, Yield, Finished, LevelEnded, Cut };
+    TRunEnd RunDepthFirst(int64_t runLimitSeconds, bool descend = true);
     // The runs in turn, each stopping on its stall count since the best of all runs so far.
     void RunInTurn(int limit);
 
@@ -264,10 +271,32 @@ private:
     bool Restartable() const;
     // Takes a side run's layouts as if they had been recorded here, in their order.
     void AdoptSideRun(const TRunState &state);
+    // A quick run, whose stall count never ends it before its step count does, split over
+    // threads. A part of the run searches down its first dive and the options of the
+    // deepest levels, then hands out the options left on the levels above, up to its own,
+    // as units: each goes through the same steps wherever it runs, and may hand out units
+    // of its own, which follow it in the run's order. Each unit logs the layouts that
+    // entered its own lists and the points where the run looks at its steps; replaying the
+    // logs in order gives the run's layouts, steps and end for any number of threads.
+    // Threads take the first unit in order, and a unit stops once the units before it
+    // surely take the run past its step count.
+    struct TSplitUnit;
+    struct TSplitBase;
+    struct TSplitRun;
+    bool QuickRunSplits() const;
+    void RunQuickSplit(int threads, int limit);
+    TRunEnd RunUnits(int threads, int64_t runLimitSeconds);
+    void HandOutUnits(std::vector<std::unique_ptr<TSplitUnit>> &units, int rootLevel);
+    void ExploreUnit(TSplitRun &split, TSplitUnit &unit, int64_t before,
+                     std::vector<std::unique_ptr<TSplitUnit>> &handed);
+    TRunEnd ReplayUnits(TSplitRun &split, const std::vector<std::unique_ptr<TSplitUnit>> &units,
+                        int64_t &steps);
+    int64_t RunStepsMost() const;
+    int64_t StallSteps() const;
     int64_t ResultKey(const PlateLayoutRecord &layout) const;
-    // Records a layout of known types among the results; true when it became the best.
-    bool InsertResult(const PlateLayoutRecord &layout, const int16_t *types, uint64_t signature,
-                      bool holdsLargest);
+    // Records a layout of known types among the results: its place, -1 when not kept.
+    int InsertResult(const PlateLayoutRecord &layout, const int16_t *types, uint64_t signature,
+                     bool holdsLargest);
     bool TimeIsUp(int64_t runLimitSeconds);
     void CacheLevelCandidates(int level);
     void RestoreLevelCandidates(int level);
@@ -285,7 +314,8 @@ private:
     bool LayoutIsFinal() const {
         return Layout_.UnusedArea <= 0 || (PlacedPieces() >= TotalPieces_ && TotalPieces_ == AllTypePieces_);
     }
-    void ShadowRecord(int64_t unusedArea, uint64_t signature, int pieceCount);
+    // True when the layout entered the list.
+    bool ShadowRecord(int64_t unusedArea, uint64_t signature, int pieceCount);
     void FinishShadow();
 
     // Indexes of the layout for the candidate rectangles.
@@ -449,6 +479,18 @@ private:
     int64_t RunStartMilliseconds_ = 0;
     int64_t StepsSinceBetter_ = 0;
     int64_t StepsOfRun_ = 0;
+
+    // A part of a split run hands out the rest of its share at the step back to level
+    // YieldLevel_; a search working on a unit logs to it, and knows where its run stands.
+    bool Yield_ = false;
+    int YieldLevel_ = -1;
+    TSplitUnit *Unit_ = nullptr;
+    TSplitRun *Split_ = nullptr;
+    bool UnitRootPlaced_ = false;
+    bool UnitCut_ = false;
+    int64_t UnitBound_ = 0;
+    int64_t UnitBoundStep_ = 0;
+    std::unique_ptr<TSplitRun> SplitRun_;
 
     // A side run keeps its states here; the searches and links of the side runs.
     bool SideRun_ = false;

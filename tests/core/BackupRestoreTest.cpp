@@ -12,10 +12,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace twk {
@@ -99,6 +107,25 @@ TEST(BackupTest, EmptyFolderGivesEmptyArchiveAndCompletion) {
                                         (dir / "TWK161.BRK").string()}));
 }
 
+// A backup that cannot be written, or is stopped, says so and nothing more.
+TEST(BackupTest, AFailedOrStoppedBackupShowsTheFailure) {
+    TempDir dir;
+    MakeFolder(dir.str(), 1, 1);
+    struct StopAtOnce : TZipProgress {
+        bool StopRequested() override { return true; }
+    } stop;
+    for (const bool stopped : {false, true}) {
+        ScopedScriptedPrompt prompt;
+        const std::string destination = (dir / (stopped ? "Backups" : "missing")).string();
+        fs::create_directories(dir / "Backups");
+        EXPECT_FALSE(BackUpFolderToFile(destination, "TWK161.BRK", DataFolderPath(dir.str(), 1), "F", *prompt,
+                                        stopped ? &stop : nullptr))
+            << stopped;
+        EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{BackupFailedText}) << stopped;
+        EXPECT_FALSE(fs::exists(fs::path(destination) / "TWK161.BRK")) << stopped;
+    }
+}
+
 TEST(BackupTest, ReleaseZeroIsRefusedAndStrayArchiveInFolderIsDeleted) {
     TempDir dir;
     MakeFolder(dir.str(), 1, 1);
@@ -119,9 +146,10 @@ TEST(BackupTest, ReleaseZeroIsRefusedAndStrayArchiveInFolderIsDeleted) {
 TEST(RestoreTest, ArchiveNamesGiveTheirRelease) {
     EXPECT_EQ(ArchiveReleaseFromFileName("/x/Backups/twk124.brk", 161), 124);
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK71.BRK", 161), 71);
-    for (const int old : {61, 70, 71})
+    for (const int old : {61, 70, 71, 79})
         EXPECT_TRUE(ArchiveReleaseTooOld(old)) << old;
-    EXPECT_FALSE(ArchiveReleaseTooOld(80));
+    for (const int release : {60, 80})
+        EXPECT_FALSE(ArchiveReleaseTooOld(release)) << release;
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK126.BRK", 161), 0);
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK161.BRK", 161), 161);
     EXPECT_EQ(ArchiveReleaseFromFileName("TWK161.BRK.zip", 161), 0);
@@ -141,6 +169,10 @@ TEST(RestoreTest, QuestionAndRefusalTexts) {
               "Are you sure you want to replace the (2) jobs that exist in folder \"F\" with the contents of this backup?");
     EXPECT_EQ(RestoreReplaceQuestion(7, "F"),
               "Are you sure you want to replace all (7) jobs that exist in folder \"F\" with the contents of this backup?");
+    EXPECT_EQ(RestoreReplaceQuestion(9, "F"),
+              "Are you sure you want to replace all (9) jobs that exist in folder \"F\" with the contents of this backup?");
+    EXPECT_EQ(RestoreReplaceQuestion(10, "F"),
+              "Are you sure you want to replace all 10 jobs that exist in folder \"F\" with the contents of this backup?");
     EXPECT_EQ(RestoreReplaceQuestion(12, "F"),
               "Are you sure you want to replace all 12 jobs that exist in folder \"F\" with the contents of this backup?");
     EXPECT_EQ(RestoreRefusalText(NotAnArchiveReason, "16.1a", "TWK161.BRK"),
@@ -174,6 +206,9 @@ protected:
 
 TEST_F(RestoreFixture, BackupAndRestoreGiveIdenticalBytes) {
     fs::remove(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0002");
+    // The restored folder keeps the old one's access rights, a shared tree's group bit too.
+    fs::permissions(DataFolderPath(dir.str(), 1),
+                    fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     WriteAllBytes(fs::path(DataFolderPath(dir.str(), 1)) / "Extra", "not in the archive");
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
@@ -183,6 +218,20 @@ TEST_F(RestoreFixture, BackupAndRestoreGiveIdenticalBytes) {
     EXPECT_EQ(prompt->Texts(PromptKind::Information), (std::vector<std::string>{"Folder \"F\" has been successfully restored."}));
     WaitForDisplacedFolderRemoval();
     EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+    EXPECT_EQ(fs::status(DataFolderPath(dir.str(), 1)).permissions(),
+              fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+TEST_F(RestoreFixture, AFolderWithoutItsJobDirectoryIsNotRestored) {
+    fs::remove(JobDirectoryFileName(dir.str(), 1));
+    const auto before = FolderBytes(DataFolderPath(dir.str(), 1));
+    ScopedScriptedPrompt prompt;
+    EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{"An error occurred when trying to open the file " +
+                                        JobDirectoryFileName(dir.str(), 1) +
+                                        ".\r\n\r\nThe file was not found.\r\n"}));
+    EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), before);
 }
 
 // Names as the file system holds them (UTF-8, and bytes that are no UTF-8 at all) go into
@@ -497,6 +546,73 @@ TEST_F(RestoreFixture, ArchivePastTheExpansionLimitsIsRefusedWithNothingWritten)
                                         "usable."}));
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1);
+}
+
+// Makes the calling thread (and the threads it starts) find syncfs refused, as some file
+// systems and sandboxes refuse it, and fsync fail with fsyncError unless it is 0.
+bool RefuseFlushesInThisThread(int fsyncError) {
+#if defined(__x86_64__)
+    constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t arch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    const std::uint32_t fsyncAnswer =
+        fsyncError == 0 ? SECCOMP_RET_ALLOW : SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(fsyncError);
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_syncfs, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, fsyncAnswer),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where its file system refuses syncfs, the restored tree is made durable file by file and
+// folder by folder; a file that cannot be made durable fails the restore (a folder that
+// cannot be synced at all is taken as durable, a file is not).
+TEST_F(RestoreFixture, RestoreWithoutSyncfsFlushesEachFileOrFails) {
+    const fs::path folder = DataFolderPath(dir.str(), 1);
+    fs::create_directories(folder / "Sub" / "Deeper");
+    WriteAllBytes(folder / "Sub" / "Deeper" / "Notes.Txt", "notes");
+    WriteAllBytes(folder / "Sub" / "Drawing", "drawing");
+    ScopedScriptedPrompt quiet;
+    quiet->answers = {PromptAnswer::Yes};
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", folder.string(), "F", *quiet));
+    const auto backedUp = FolderBytes(folder.string());
+    fs::remove_all(folder / "Sub");
+    WriteAllBytes(folder / "Ww_0001", "changed");
+    const auto changed = FolderBytes(folder.string());
+    for (const int fsyncError : {EIO, EINVAL, EROFS, 0}) {
+        SCOPED_TRACE(fsyncError);
+        ScopedScriptedPrompt prompt;
+        prompt->answers = {PromptAnswer::Ok};
+        bool filtered = false;
+        bool restored = false;
+        std::thread restore([&] {
+            filtered = RefuseFlushesInThisThread(fsyncError);
+            if (filtered)
+                restored = RestoreFolderFromArchive(request, *prompt);
+            WaitForDisplacedFolderRemoval();
+        });
+        restore.join();
+        if (!filtered)
+            GTEST_SKIP() << "no system call filter here";
+        EXPECT_EQ(restored, fsyncError == 0);
+        EXPECT_EQ(FolderBytes(folder.string()), fsyncError == 0 ? backedUp : changed);
+        EXPECT_EQ(prompt->Texts(PromptKind::Error),
+                  fsyncError == 0 ? std::vector<std::string>{}
+                                  : std::vector<std::string>{RestoreFailedText(request.ArchivePath)});
+        EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+    }
 }
 
 TEST_F(RestoreFixture, JobHeldByAnotherUserRefusesTheRestore) {

@@ -2,6 +2,7 @@
 #include "core/Files.h"
 
 #include "common/TempDir.h"
+#include "core/RetryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,34 @@ TEST(FilesRecordFileTest, EraseAndQuietClose) {
     EXPECT_FALSE(std::filesystem::exists(name));
 }
 
+// Writes field by field reach the disk a buffer-full at a time; a write of a buffer's size
+// goes out at once, by itself.
+TEST(FilesRecordFileTest, FieldByFieldWritesReachTheDiskABufferFullAtATime) {
+    TempDir dir;
+    const std::string name = dir / "fields.dat";
+    for (const int bytes : {65536, 65537}) {
+        test::PauseCounter policy;
+        TRecordFile f(name, policy);
+        SafeRewriteTypedFile(f, 1);
+        for (int i = 0; i < bytes; ++i)
+            SafeBlockWrite(f, "f", 1);
+        EXPECT_EQ(policy.calls[FileCall::Write], bytes - 65536) << bytes;
+        SafeCloseUntypedFile(f);
+        EXPECT_EQ(policy.calls[FileCall::Write], bytes - 65535) << bytes;
+        EXPECT_EQ(ReadAllBytes(name), std::string(std::size_t(bytes), 'f'));
+    }
+    test::PauseCounter policy;
+    TRecordFile f(name, policy);
+    SafeRewriteTypedFile(f, 1);
+    const std::string whole(65536, 'w');
+    SafeBlockWrite(f, whole.data(), 65536);
+    EXPECT_EQ(policy.calls[FileCall::Write], 1);
+    SafeBlockWrite(f, "t", 1);
+    SafeCloseUntypedFile(f);
+    EXPECT_EQ(policy.calls[FileCall::Write], 2);
+    EXPECT_EQ(ReadAllBytes(name), whole + "t");
+}
+
 TEST(FilesRecordFileTest, TextFileLines) {
     TempDir dir;
     const std::string name = dir / "lines.txt";
@@ -168,14 +197,19 @@ TEST(FilesRecordFileTest, PatchInsideTheUnwrittenBufferKeepsEveryByteAfterIt) {
     const std::string name = dir / "patched.dat";
     TRecordFile f(name);
     SafeRewriteTypedFile(f, 1);
-    SafeBlockWrite(f, "\x00\x00" "ABCDEFGH", 10);
+    SafeBlockWrite(f,
+                   "\x00\x00"
+                   "ABCDEFGH",
+                   10);
     SafeSeek(f, 0);
     SafeBlockWrite(f, "\x00\x03", 2);
     EXPECT_EQ(f.FileSize(), 10);
     SafeSeek(f, 4);
     SafeBlockWrite(f, "c", 1);
     SafeCloseUntypedFile(f);
-    EXPECT_EQ(ReadAllBytes(name), std::string("\x00\x03" "ABcDEFGH", 10));
+    EXPECT_EQ(ReadAllBytes(name), std::string("\x00\x03"
+                                              "ABcDEFGH",
+                                              10));
 }
 
 TEST(FilesRecordFileTest, LineEndSplitAtTheReadBufferBoundaryIsOneLineEnd) {

@@ -1,6 +1,7 @@
 // The retrying operations: attempts, pauses and the exact failure texts.
 #include "core/Files.h"
 #include "core/Excepts.h"
+#include "core/FilesInternal.h"
 
 #include "FileSizeLimit.h"
 #include "common/TempDir.h"
@@ -14,9 +15,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace twk {
@@ -44,6 +48,8 @@ std::string Tail(int code) {
 
 // The plain words that end the text of a missing file or folder.
 const std::string Missing = DLB + "The file, or the folder that should hold it, does not exist.";
+// And those of a file another user kept.
+const std::string Held = DLB + "Another user or program kept the file in use the whole time.";
 
 TEST(FilesTest, FinalFailureTextsAndPauses) {
     TempDir dir;
@@ -159,6 +165,181 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
         EXPECT_EQ(MessageOf([&] { c.action(pauses); }), c.message) << c.what;
         EXPECT_EQ(pauses.shortPauses, c.shortPauses) << c.what;
         EXPECT_EQ(pauses.longPauses, c.longPauses) << c.what;
+    }
+}
+
+// Failures that a wait may mend, injected into the system calls of the operations by name:
+// 18 attempts with 17 pauses, then the final text or result.
+TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
+    TempDir dir;
+    const std::string file = dir / "busy.dat";
+    const std::string folder = dir / "busy";
+    const std::string made = dir / "made" / "deeper";
+    const std::string unseen = dir / "unseen";
+    WriteAllBytes(file, "x");
+    std::filesystem::create_directory(folder);
+    const std::int32_t packed = (2018 - 1980) << 25 | 6 << 21 | 21 << 16 | 13 << 11 | 45 << 5 | 15;
+
+    struct Case {
+        const char *what;
+        FileCall call;
+        std::function<std::string(PauseCounter &)> action; // the message or the result
+        std::string outcome;
+        int shortPauses;
+        int longPauses;
+    };
+    auto message = [](std::function<void(PauseCounter &)> action) {
+        return [action](PauseCounter &p) { return MessageOf([&] { action(p); }); };
+    };
+    const std::vector<Case> cases = {
+        {"delete", FileCall::Delete, message([&](PauseCounter &p) { DeleteFileVerified(file, false, p); }),
+         "Could not delete the file " + file + ", and it has been verified that it does still exist.", 0, 17},
+        {"erase", FileCall::Delete, message([&](PauseCounter &p) {
+             TRecordFile f(file, p);
+             EraseFileVerified(f, file);
+         }),
+         "Could not erase the following file: " + LB + file + Tail(EBUSY) + Held, 0, 17},
+        {"remove directory", FileCall::Delete,
+         message([&](PauseCounter &p) { RemoveDirectoryVerified(folder, p); }),
+         "Could not remove the directory " + folder + ", and it has been verified that it does still exist.",
+         0, 17},
+        {"create directory", FileCall::MakeFolder,
+         message([&](PauseCounter &p) { CreateDirectoryVerified(made, p); }),
+         "Could not create the following directory: " + LB + made + Tail(EBUSY) + Held, 17, 0},
+        {"force directories", FileCall::MakeFolder,
+         message([&](PauseCounter &p) { ForceDirectoriesVerified(made, p); }),
+         "Could not create the directory " + made, 0, 17},
+        {"change directory", FileCall::Open,
+         message([&](PauseCounter &p) { ChangeDirectoryVerified(folder, p); }),
+         "Could not switch into the following directory: " + LB + folder + "." + Tail(EBUSY) + Held, 17, 0},
+        {"create directory, then not seen", FileCall::ReadAttributes,
+         message([&](PauseCounter &p) { CreateDirectoryVerified(unseen, p); }),
+         "Folder " + unseen + " was successfully created, but for some reason it now cannot be detected.", 17,
+         0},
+        {"get attributes", FileCall::ReadAttributes,
+         message([&](PauseCounter &p) { GetFileAttributesVerified(file, p); }),
+         "Could not get file attributes of " + file, 0, 17},
+        {"file age", FileCall::ReadAttributes,
+         [&](PauseCounter &p) { return std::to_string(FileAgeWithRetry(file, p)); }, "-1", 17, 0},
+        {"file set date", FileCall::WriteAttributes,
+         [&](PauseCounter &p) { return std::to_string(FileSetDateWithRetry(file, packed, p)); },
+         std::to_string(EBUSY), 17, 0},
+        {"read", FileCall::Read, message([&](PauseCounter &p) {
+             TRecordFile f(file, p);
+             SafeResetTypedFile(f, 1);
+             char byte;
+             SafeBlockRead(f, &byte, 1);
+         }),
+         SystemText(EBUSY), 0, 0}, // only a short read is retried
+    };
+    for (const Case &c : cases) {
+        PauseCounter pauses;
+        pauses.Fail(EBUSY, 18, {c.call});
+        EXPECT_EQ(c.action(pauses), c.outcome) << c.what;
+        EXPECT_EQ(pauses.shortPauses, c.shortPauses) << c.what;
+        EXPECT_EQ(pauses.longPauses, c.longPauses) << c.what;
+        EXPECT_EQ(pauses.calls[c.call], c.shortPauses + c.longPauses + 1) << c.what;
+    }
+    EXPECT_EQ(ReadAllBytes(file), "x");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_FALSE(std::filesystem::exists(dir / "made"));
+
+    // Failures that end before the last attempt: the operation is done after them.
+    PauseCounter pauses;
+    pauses.Fail(EBUSY, 2, {FileCall::MakeFolder});
+    ForceDirectoriesVerified(made, pauses);
+    EXPECT_TRUE(std::filesystem::is_directory(made));
+    pauses.Fail(EBUSY, 17, {FileCall::WriteAttributes});
+    EXPECT_EQ(FileSetDateWithRetry(file, packed, pauses), 0);
+    EXPECT_EQ(FileAgeWithRetry(file), packed);
+    pauses.Fail(EBUSY, 1, {FileCall::Delete});
+    RemoveDirectoryVerified(made, pauses);
+    EXPECT_FALSE(std::filesystem::exists(made));
+    pauses.Fail(EBUSY, 17, {FileCall::ReadAttributes});
+    CreateDirectoryVerified(made, pauses); // seen at the last check
+    EXPECT_EQ(pauses.longPauses, 3);
+    EXPECT_EQ(pauses.shortPauses, 34);
+}
+
+// After the first failed deletion of a read-only file, clearing the flag stands in for the
+// pause; later failures pause as usual.
+TEST(FilesTest, DeletingAReadOnlyFileClearsTheFlagOnceInPlaceOfAPause) {
+    TempDir dir;
+    const std::string name = dir / "ro.dat";
+    struct Case {
+        mode_t mode;
+        bool clearReadOnly;
+        int failures;
+        int pauses;
+        mode_t modeAfter; // when the file is left
+    };
+    const Case cases[] = {
+        {0444, true, 1, 0, 0},      {0444, false, 1, 1, 0},      {0644, true, 1, 1, 0},
+        {0444, true, 18, 16, 0644}, {0444, false, 18, 17, 0444}, {0640, true, 18, 17, 0640},
+    };
+    for (const Case &c : cases) {
+        WriteAllBytes(name, "x");
+        chmod(name.c_str(), c.mode);
+        PauseCounter pauses;
+        pauses.Fail(EBUSY, c.failures, {FileCall::Delete});
+        const std::string message = MessageOf([&] { DeleteFileVerified(name, c.clearReadOnly, pauses); });
+        EXPECT_EQ(pauses.longPauses, c.pauses) << c.failures << " " << c.clearReadOnly;
+        EXPECT_EQ(pauses.calls[FileCall::Delete], std::min(c.failures + 1, 18));
+        if (c.failures < 18) {
+            EXPECT_EQ(message, "(no exception)");
+            EXPECT_FALSE(std::filesystem::exists(name));
+            continue;
+        }
+        EXPECT_EQ(message, "Could not delete the file " + name +
+                               ", and it has been verified that it does still exist.");
+        struct stat st {};
+        ASSERT_EQ(stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.modeAfter) << c.mode << " " << c.clearReadOnly;
+    }
+}
+
+// Failures other than the file objects' own are waited on or answered by their system error
+// code like those, and described the same way.
+TEST(FilesTest, OtherExceptionsAreRetriedAndDescribedByTheirCode) {
+    TempDir dir;
+    const std::string name = dir / "odd.dat";
+    WriteAllBytes(name, "x");
+    const std::string head = "The following file could not be opened with Reset: " + LB + name + DLB;
+    struct Case {
+        const char *what;
+        std::function<void()> raise;
+        std::string message;
+        ErrorKind kind;
+        int code;
+        int pauses;
+    };
+    const Case cases[] = {
+        {"plain", [] { throw std::runtime_error("odd"); },
+         head + "Standard exception message: odd" + DLB + "Exception occurred at address: 0",
+         ErrorKind::General, 0, 17},
+        {"system", [] { throw std::system_error(EIO, std::generic_category(), "disk"); },
+         head + "Standard exception message: disk: " + SystemText(EIO) + DLB +
+             "Exception occurred at address: 5",
+         ErrorKind::InOut, EIO, 17},
+        {"system, full disk", [] { throw std::system_error(ENOSPC, std::generic_category(), "disk"); },
+         head + "Standard exception message: disk: " + SystemText(ENOSPC) + DLB +
+             "Exception occurred at address: 28" + DLB +
+             "The disk that holds this file is full. Make room on it, then try again.",
+         ErrorKind::InOut, ENOSPC, 0},
+    };
+    for (const Case &c : cases) {
+        PauseCounter pauses;
+        pauses.onCall = [&](FileCall) { c.raise(); };
+        TRecordFile f(name, pauses);
+        try {
+            SafeResetTypedFile(f, 1);
+            ADD_FAILURE() << c.what;
+        } catch (const TwkError &e) {
+            EXPECT_EQ(e.message(), c.message) << c.what;
+            EXPECT_EQ(e.kind(), c.kind) << c.what;
+            EXPECT_EQ(e.systemErrorCode(), c.code) << c.what;
+        }
+        EXPECT_EQ(pauses.shortPauses, c.pauses) << c.what;
     }
 }
 
@@ -334,6 +515,32 @@ TEST(FilesTest, EveryPauseIsShownAsAWait) {
     EXPECT_GE(display.events, 2);
 }
 
+// Each kind waits for its own setting: a pause of no time lets the window's events through
+// once, a longer one again every little while until its time is up.
+TEST(FilesTest, EachPauseKindWaitsForItsOwnSetting) {
+    struct Display : TRetryWaitDisplay {
+        int events = 0;
+        void LetEventsThrough() override { ++events; }
+    } display;
+    const RetryPauses saved = GetRetryPauses();
+    SetRetryWaitDisplay(&display);
+    TFileRetryPolicy policy;
+    int shortEvents = 0, longEvents = 0;
+    SetRetryPauses(0, 120);
+    policy.Pause(RetryPauseKind::Short);
+    shortEvents = std::exchange(display.events, 0);
+    policy.Pause(RetryPauseKind::Long);
+    longEvents = std::exchange(display.events, 0);
+    SetRetryPauses(120, 0);
+    policy.Pause(RetryPauseKind::Long);
+    const int longEventsSwapped = std::exchange(display.events, 0);
+    SetRetryWaitDisplay(nullptr);
+    SetRetryPauses(saved.shortPauseMs, saved.longPauseMs);
+    EXPECT_EQ(shortEvents, 1);
+    EXPECT_GE(longEvents, 2);
+    EXPECT_EQ(longEventsSwapped, 1);
+}
+
 TEST(FilesTest, ShortReadsAreRetriedFromTheSamePositionThenFail) {
     TempDir dir;
     const std::string name = dir / "short.dat";
@@ -350,6 +557,8 @@ TEST(FilesTest, ShortReadsAreRetriedFromTheSamePositionThenFail) {
                                "Exception occurred at address: 0");
         EXPECT_EQ(pauses.shortPauses, 17);
         EXPECT_EQ(pauses.longPauses, 0);
+        EXPECT_EQ(pauses.calls[FileCall::Read], 19); // 18 short reads, then the one that fails
+        EXPECT_EQ(f.FilePos(), 10);
     }
     // Data that arrives during the pauses is read from where the read began.
     SafeSeek(f, 5);
@@ -362,6 +571,7 @@ TEST(FilesTest, ShortReadsAreRetriedFromTheSamePositionThenFail) {
     EXPECT_EQ(std::string(buffer, 8), "56789ABC");
     EXPECT_EQ(f.FilePos(), 13);
     EXPECT_EQ(arriving.shortPauses, 2);
+    EXPECT_EQ(arriving.calls[FileCall::Read], 3);
 }
 
 TEST(FilesTest, AReadErrorOtherThanAShortReadPassesAtOnce) {
@@ -407,6 +617,30 @@ TEST(FilesTest, ShortWritesAreRepeatedFromTheRememberedPositionThenFail) {
     }
     SafeCloseUntypedFile(f);
     EXPECT_EQ(ReadAllBytes(name), "head" + data);
+}
+
+// A write the disk refuses before its first byte (here past a size limit) is answered at
+// once in plain words; what fitted before the limit stays written.
+TEST(FilesTest, AWriteRefusedBeforeItsFirstByteIsAnsweredAtOnce) {
+    TempDir dir;
+    const std::string name = dir / "limit.dat";
+    const std::string big(70000, 'b'); // written past the buffer
+    PauseCounter pauses;
+    TRecordFile f(name, pauses);
+    SafeRewriteTypedFile(f, 1);
+    SafeBlockWrite(f, "headtail", 8);
+    {
+        FileSizeLimit limit(4);
+        EXPECT_EQ(MessageOf([&] { SafeCloseUntypedFile(f); }),
+                  "The following file could not be closed: " + LB + name + Tail(EFBIG) + DLB +
+                      "The file would grow larger than its disk allows.");
+        EXPECT_EQ(MessageOf([&] { SafeBlockWrite(f, big.data(), std::uint32_t(big.size())); }),
+                  "A BlockWrite to the following file failed: " + LB + name + Tail(EFBIG) + DLB +
+                      "The file would grow larger than its disk allows.");
+    }
+    EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);
+    f.Abandon();
+    EXPECT_EQ(ReadAllBytes(name), "head");
 }
 
 TEST(FilesTest, DeleteRenameAndTheirFlags) {
@@ -463,6 +697,10 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     EXPECT_EQ(GetFileAttributesVerified(file), faArchive);
     WriteAllBytes(dir / ".hidden", "x");
     EXPECT_EQ(GetFileAttributesVerified(dir / ".hidden"), faArchive | faHidden);
+    EXPECT_EQ(GetFileAttributesVerified(folder + "/."), faDirectory);
+    EXPECT_EQ(GetFileAttributesVerified(folder + "/.."), faDirectory);
+    ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+    EXPECT_EQ(GetFileAttributesVerified(dir / "dangling"), faArchive); // the link itself
 
     // 2018-06-21 13:45:30 as a packed DOS date and time.
     const std::int32_t packed = (2018 - 1980) << 25 | 6 << 21 | 21 << 16 | 13 << 11 | 45 << 5 | 15;
@@ -502,6 +740,47 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     EXPECT_EQ(FileAgeWithRetry(dir / "missing", pauses), -1);
     EXPECT_EQ(FileSetDateWithRetry(dir / "missing", packed, pauses), ENOENT);
     EXPECT_EQ(pauses.shortPauses, 0); // a missing file on a local disk does not come by waiting
+    errno = EBUSY;                    // whatever an earlier call left must not make a folder look busy
+    EXPECT_EQ(FileAgeWithRetry(folder, pauses), -1);
+    EXPECT_EQ(pauses.shortPauses, 0);
+}
+
+TEST(FilesTest, NetworkFileSystemTypes) {
+    const std::pair<unsigned long, bool> cases[] = {
+        {0x6969, true},      // NFS
+        {0x517B, true},      // SMB
+        {0xFF534D42, true},  // CIFS
+        {0xFE534D42, true},  // SMB2
+        {0x65735546, true},  // FUSE
+        {0x00C36400, true},  // Ceph
+        {0x5346414F, true},  // AFS
+        {0x01021997, true},  // 9P
+        {0x73757245, true},  // Coda
+        {0xEF53, false},     // ext4
+        {0x01021994, false}, // tmpfs
+        {0xFF534D43, false}, // one past CIFS
+        {0xFE534D43, false}, // one past SMB2
+    };
+    for (const auto &[type, network] : cases)
+        EXPECT_EQ(IsNetworkFileSystemType(type), network) << std::hex << type;
+    EXPECT_FALSE(OnNetworkFileSystem(::testing::TempDir() + "no/such/folder")); // the nearest that exists
+}
+
+TEST(FilesTest, NameLookupSteps) {
+    using Steps = std::vector<std::string>;
+    const struct {
+        std::string name;
+        Steps steps;
+    } cases[] = {
+        {"", {}},
+        {"relative/name", {}},
+        {"/", {}},
+        {"/x", {"/x"}},
+        {"/a/b/c", {"/a", "/a/b", "/a/b/c"}},
+        {"/data//job/", {"/data", "/data//job"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NameLookupSteps(c.name), c.steps) << c.name;
 }
 
 TEST(FilesTest, DescribeCurrentException) {

@@ -2,6 +2,7 @@
 #include "core/Files.h"
 
 #include "common/TempDir.h"
+#include "core/FilesInternal.h"
 #include "core/RetryTestSupport.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h" // tests/platform
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -64,6 +66,9 @@ TEST(FilesUtilitiesTest, SizesAndCopies) {
     const std::string data = std::string(100000, 'q') + "end";
     WriteAllBytes(a, data);
     EXPECT_EQ(FileSizeByName(a), std::int64_t(data.size()));
+    EXPECT_EQ(FileSizeByName(dir.str()), 0);
+    ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+    EXPECT_EQ(FileSizeByName(dir / "dangling"), 7); // the link itself, its target's name
 
     WriteAllBytes(b, "longer old content that must go entirely, really, all of it.................");
     CopyFileByStreams(a, b);
@@ -133,6 +138,14 @@ TEST(FilesUtilitiesTest, Masks) {
         {"abc", "a*c", true},
         {"abd", "a*c", false},
         {"", "*", true},
+        {"", ".*", true}, // the empty name with any extension
+        {".", ".*", true},
+        {"a", ".*", false},
+        {"abcbc", "a*bc", true},
+        {"x.Tmp.Bak", "*.Tmp", false},
+        {"aXb", "a?b", true},
+        {"ab", "a?b", false},
+        {"a", "a**", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FileNameMatchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
@@ -158,6 +171,30 @@ TEST(FilesUtilitiesTest, FindFileNameIgnoringCase) {
     for (const char *name : {"Ver", "VER.TX", "VER.*", "*", "V?R.TXT", "", ".", "..", "../secret"})
         EXPECT_EQ(FindFileNameIgnoringCase(f, name), "") << name;
     EXPECT_EQ(FindFileNameIgnoringCase((dir / "missing").string(), "Ver.Txt"), "");
+}
+
+// The listing's type is taken as it stands; only an unknown type is looked up, and a link
+// to a folder is no folder.
+TEST(FilesUtilitiesTest, ListedEntryIsFolder) {
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    WriteAllBytes(dir / "file", "");
+    fs::create_directory_symlink(dir / "sub", dir / "link");
+    const int dirFd = open(dir.str().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dirFd, 0);
+    const struct {
+        const char *name;
+        unsigned char type;
+        bool folder;
+    } cases[] = {
+        {"sub", DT_UNKNOWN, true},   {"file", DT_UNKNOWN, false}, {"link", DT_UNKNOWN, false},
+        {"gone", DT_UNKNOWN, false}, {"sub", DT_DIR, true},       {"link", DT_LNK, false},
+        {"file", DT_DIR, true}, // as listed
+        {"sub", DT_REG, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ListedEntryIsFolder(dirFd, c.name, c.type), c.folder) << c.name << " " << int(c.type);
+    close(dirFd);
 }
 
 TEST(FilesUtilitiesTest, DeleteFilesByMaskLeavesFoldersAndLinkTargets) {
@@ -267,6 +304,44 @@ TEST(FilesUtilitiesTest, FolderRoutinesLetEventsThroughOnTheCallingThread) {
     EXPECT_FALSE(fs::exists(tree));
     EXPECT_GE(treePump.calls, 1); // before the subfolder; among the files as the caller's share allows
     EXPECT_FALSE(treePump.fromOtherThread);
+}
+
+// Standard input closed while it lives, as in a program started without one: the next
+// descriptor opened is 0.
+class ClosedStandardInput {
+public:
+    ClosedStandardInput() : saved_(dup(0)) { close(0); }
+    ~ClosedStandardInput() {
+        dup2(saved_, 0);
+        close(saved_);
+    }
+    ClosedStandardInput(const ClosedStandardInput &) = delete;
+    ClosedStandardInput &operator=(const ClosedStandardInput &) = delete;
+
+private:
+    int saved_;
+};
+
+// A folder opened as descriptor 0 is an open folder like any other.
+TEST(FilesUtilitiesTest, FoldersOpenedAsDescriptorZero) {
+    TempDir dir;
+    const fs::path source = dir / "source";
+    fs::create_directories(source);
+    WriteAllBytes(source / "a.tmp", "a");
+    fs::create_directory(dir / "target");
+    PauseCounter pauses;
+    {
+        ClosedStandardInput closed;
+        ChangeDirectoryVerified(source.string(), pauses);
+        EXPECT_TRUE(CopyFolderTree(source.string(), (dir / "target").string(), "*.*", true, NoEventPump(),
+                                   CurrentPrompt()));
+        EXPECT_EQ(ReadAllBytes(dir / "target" / "a.tmp"), "a");
+        DeleteFilesByMask(source.string(), "*.tmp", NoEventPump());
+        DeleteFolderTree((dir / "target").string(), NoEventPump());
+    }
+    EXPECT_EQ(pauses.shortPauses, 0);
+    EXPECT_FALSE(fs::exists(source / "a.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "target"));
 }
 
 TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesRootsAndTheHomeFolder) {

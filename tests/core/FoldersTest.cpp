@@ -226,6 +226,26 @@ TEST(FolderListSort, NaturalOrderWithoutRegardToCaseNumbersMoveWithNames) {
     EXPECT_EQ(jobs[9995].Name, "Anchor"); // empty names sort first
 }
 
+// Names equal but for case keep the order the list's shell sort gives them (it is not
+// stable): the gaps 9998, 4999, 2499 ... 1 put slot 2 before slot 1 and slot 5000 before 5001.
+TEST(FolderListSort, NamesEqualButForCaseTakeTheShellSortsOrder) {
+    TJobList jobs;
+    for (int i = 1; i <= MaxJobsPerFolder; ++i)
+        jobs[i].Index = i;
+    jobs[1].Name = "Shop";
+    jobs[2].Name = "SHOP";
+    jobs[5000].Name = "Beam";
+    jobs[5001].Name = "BEAM";
+    SortJobList(jobs);
+    std::vector<std::pair<std::string, int>> named;
+    for (const TJob &job : jobs)
+        if (!job.Name.empty())
+            named.emplace_back(job.Name, job.Index);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"Beam", 5000}, {"BEAM", 5001}, {"SHOP", 2}, {"Shop", 1}};
+    EXPECT_EQ(named, expected);
+}
+
 TEST_F(FolderListTest, ComboBoxListsSortedNamesAndSelectsTheFolder) {
     TFolderList folders;
     folders[3].Name = "Zinc";
@@ -261,20 +281,55 @@ TEST_F(FolderListTest, ComboBoxListsSortedNamesAndSelectsTheFolder) {
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("folders.txt"), std::string::npos);
 }
 
+// The search stays inside the list: the vector's spare room behind its last entry still
+// holds a removed entry of the selected folder, which must not be taken for a match.
+TEST(FolderComboSelection, FindsTheFolderOrFallsBackToTheFirstEntry) {
+    const struct {
+        int Folder;
+        int Expected;
+        int FolderAfter;
+    } rows[] = {{2, 0, 2}, {5, 1, 5}, {9, 2, 9}, {7, 0, 0}, {0, 0, 0}};
+    for (const auto &row : rows) {
+        std::vector<TFolderComboEntry> entries{{"A", 2}, {"B", 5}, {"C", 9}, {"D", 7}};
+        entries.pop_back();
+        int folder = row.Folder;
+        int job = 4;
+        EXPECT_EQ(FolderComboSelection(entries, folder, job), row.Expected) << row.Folder;
+        EXPECT_EQ(folder, row.FolderAfter) << row.Folder;
+        EXPECT_EQ(job, row.FolderAfter == 0 && row.Folder != 0 ? 0 : 4) << row.Folder;
+    }
+    int folder = 3;
+    int job = 1;
+    EXPECT_EQ(FolderComboSelection({}, folder, job), -1);
+    EXPECT_EQ(folder, 3);
+    EXPECT_EQ(job, 1);
+}
+
 TEST_F(FolderListTest, ValidateSelectedFolderAndJob) {
     TFolderList folders;
     folders[2].Name = "Shop";
+    folders[9999].Name = "Last";
     TRecordFile file;
     ASSERT_EQ(WriteFolderListFile(file, folders, root, false, true), kFileOpened);
     test::MakeFolderDirectory(root, 2);
     TJobList jobs;
     jobs[4].Name = "Mill";
+    jobs[9999].Name = "Yard";
     ASSERT_EQ(WriteJobDirectoryFile(file, jobs, root, 2, false, true), kFileOpened);
 
     ScopedScriptedPrompt prompt;
     EXPECT_FALSE(ValidateSelectedFolder(root, "Shop", 2, *prompt));
     EXPECT_FALSE(ValidateSelectedJob(root, 2, "Mill", 4, *prompt));
+    EXPECT_FALSE(ValidateSelectedFolder(root, "Last", 9999, *prompt));
+    EXPECT_FALSE(ValidateSelectedJob(root, 2, "Yard", 9999, *prompt));
     EXPECT_TRUE(prompt->AllTexts().empty());
+    // Numbers outside the lists name nothing that exists.
+    for (const int number : {0, 10000}) {
+        EXPECT_TRUE(ValidateSelectedFolder(root, "", number, *prompt)) << number;
+        EXPECT_TRUE(ValidateSelectedJob(root, 2, "", number, *prompt)) << number;
+    }
+    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 4u);
+    prompt->records.clear();
     EXPECT_TRUE(ValidateSelectedFolder(root, "shop", 2, *prompt));
     EXPECT_TRUE(ValidateSelectedJob(root, 2, "Mill", 5, *prompt));
     EXPECT_EQ(
@@ -527,6 +582,21 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     EXPECT_EQ(slots[1].Job.Index, 2);
     EXPECT_EQ(slots[2].Job.Index, 0);
     EXPECT_FALSE(JobIsLocked(root, 1, 3));
+
+    // A receiving job that came without its lock is locked as it moves to slot 1, whatever
+    // the third slot holds.
+    slots[2] = Combo(1, "Shop", 4, "D");
+    slots[3] = Combo(1, "Shop", 5, "E");
+    ASSERT_TRUE(LockJob(root, 1, 5, lockFiles[3], *prompt));
+    prompt->answers = {PromptAnswer::Yes};
+    EXPECT_TRUE(OfferToOpenJobWithExtractedSequences(root, slots, lockFiles, nullptr, *prompt));
+    EXPECT_EQ(slots[1].Job.Index, 4);
+    EXPECT_FALSE(JobIsLocked(root, 1, 2));
+    EXPECT_TRUE(lockFiles[1].HoldsNamedFile());
+    EXPECT_EQ(lockFiles[1].Name(), JobLockFileName(root, 1, 4));
+    EXPECT_EQ(lockFiles[3].Name(), JobLockFileName(root, 1, 5));
+    UnlockJob(slots[3], lockFiles[3]);
+    slots[3] = TFolderAndJobCombo{};
 
     UnlockJob(slots[1], lockFiles[1]);
     EXPECT_FALSE(JobIsLocked(root, 1, 2));

@@ -143,10 +143,27 @@ TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNoth
         }
         EXPECT_EQ(Folder(), files) << step;
     }
-    // A journal cut short never counts as a commit.
-    Put({{"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\nD\tWw_0001\r\n"}, {"Ww_0001", "kept"}});
-    EXPECT_THROW(RecoverJobFiles(folder, "_0001"), TwkError);
-    EXPECT_EQ(ReadAllBytes(File("Ww_0001")), "kept");
+    // A journal cut short, of another job or with another heading never counts as a commit.
+    for (const std::string &journal : {std::string("Tarnwick job journal\r\n_0001\r\nD\tWw_0001\r\n"),
+                                       std::string("Tarnwick job journal\r\n_0002\r\nD\tWw_0001\r\nEND\r\n"),
+                                       std::string("Tarnwick job journey\r\n_0001\r\nD\tWw_0001\r\nEND\r\n"),
+                                       std::string("Tarnwick job journal\r\nEND\r\n")}) {
+        const TFiles files{{"Job_0001.Jnl", journal}, {"Ww_0001", "kept"}};
+        Put(files);
+        try {
+            RecoverJobFiles(folder, "_0001");
+            ADD_FAILURE() << journal;
+        } catch (const TwkError &error) {
+            EXPECT_NE(std::string(error.what()).find("The file is not a complete journal of the job _0001."),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(Folder(), files) << journal;
+    }
+    // One of no steps (a commit that changed nothing) is complete: it is only removed.
+    Put({{"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\nEND\r\n"}, {"Ww_0001", "kept"}});
+    RecoverJobFiles(folder, "_0001");
+    EXPECT_EQ(Folder(), (TFiles{{"Ww_0001", "kept"}}));
     // Nor does one over 16 MiB, however sound its lines: 34 bytes of heading, job and end
     // and 1,525,199 steps of 11 bytes make 16,777,223 bytes, 7 over.
     std::string huge = "Tarnwick job journal\r\n_0001\r\n";
@@ -181,9 +198,24 @@ TEST_F(JobCommitTest, AJournalOfExactly16MiBIsStillAJournal) {
 }
 
 TEST_F(JobCommitTest, OnlyFilesOfTheJobInItsFolderCanBeStaged) {
-    TJobFileTransaction tx(folder, "_0001");
+    TJobFileTransaction tx(folder + "/", "_0001"); // the folder as named with a separator
     EXPECT_THROW(tx.Replace(FolderAndName(root, "folders.txt"), 1), TwkError);
-    EXPECT_THROW(tx.Delete(File("Ww_0002")), TwkError);
-    EXPECT_THROW(tx.Delete(File("Directry")), TwkError);
-    EXPECT_NO_THROW(tx.Delete(File("Plates_0001.Nst")));
+    // The job's suffix ends the name or comes before a dot, in the job's folder itself.
+    const struct {
+        std::string name;
+        bool ofTheJob;
+    } names[] = {{File("Ww_0001"), true},          {File("Plates_0001.Nst"), true},
+                 {File("Sequence._0001"), true},   {File("Job_0001.Jnl"), true},
+                 {File("A_0001x_0001"), true},     {folder + "/./Ww_0001", true},
+                 {folder + "/../Data_0001/Pl_0001", true},
+                 {File("Ww_0002"), false},         {File("Directry"), false},
+                 {File("Ww_00012"), false},        {File("Ww_0001x"), false},
+                 {File("Sub/Ww_0001"), false},     {FolderAndName(root, "Ww_0001"), false},
+                 {File(".."), false}};
+    for (const auto &n : names) {
+        if (n.ofTheJob)
+            EXPECT_NO_THROW(tx.Delete(n.name)) << n.name;
+        else
+            EXPECT_THROW(tx.Delete(n.name), TwkError) << n.name;
+    }
 }

@@ -80,7 +80,17 @@ TEST(ItemRecords, BytesAndSizesFollowTheLayout) {
 
 TEST(ItemRecords, EveryTypeEncodesToItsComputedSize) {
     const int extra[25] = {0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 3, 4, 2, 2, 4, 4, 3, 3, 2, 0, 0, 0, 1, 1};
+    // The bytes of Desc1, Desc2, Desc3 and the camber, type by type.
+    const int fields[25][4] = {{0, 0, 0, 0}, {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1},
+                               {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1}, {2, 2, 0, 1}, {1, 2, 0, 1}, {1, 2, 0, 1},
+                               {2, 2, 1, 0}, {2, 1, 0, 0}, {1, 1, 1, 0}, {2, 2, 1, 0}, {2, 2, 1, 0}, {2, 2, 0, 0},
+                               {2, 2, 0, 0}, {2, 1, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 1},
+                               {1, 0, 0, 1}};
     for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const TItemRecordFieldBytes bytes = ItemRecordFieldBytes(t);
+        EXPECT_EQ(std::vector<int>({bytes.Desc1, bytes.Desc2, bytes.Desc3, bytes.Camber}),
+                  std::vector<int>(std::begin(fields[t]), std::end(fields[t])))
+            << t;
         EXPECT_EQ(ItemRecordDimensionBytes(t), extra[t]) << t;
         const TMaterialItem item = SampleItem(t, 3);
         TItemRecordHeader header{static_cast<int>(item.PieceMark.size()),
@@ -90,6 +100,9 @@ TEST(ItemRecords, EveryTypeEncodesToItsComputedSize) {
                   static_cast<std::size_t>(ItemRecordSize(t, header)))
             << t;
     }
+    for (const int none : {0, 25})
+        EXPECT_EQ(ItemRecordDimensionBytes(none), 0) << none;
+    EXPECT_THROW(ItemRecordFieldBytes(25), TwkError);
 }
 
 TEST(ItemRecords, OverlongTextsAreCutSoTheHeaderStillDescribesTheRecord) {
@@ -179,7 +192,11 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
     EXPECT_EQ(read[1].PieceMark, "B4");
     EXPECT_EQ(read[1].Quantity, 1);
     EXPECT_EQ(read[1].Desc1, 10);
+    EXPECT_EQ(read[1].Desc2, 10);
+    EXPECT_EQ(read[1].Desc3, 10);
     EXPECT_EQ(read[1].ItemLength, 1);
+    EXPECT_EQ(read[1].GradePrefix, ' ');
+    EXPECT_EQ(read[1].MaterialType, mtW);
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
@@ -205,6 +222,52 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
     read = ReadItemFile(name, mtW, &*prompt);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].PieceMark, "B4");
+
+    // A mark of 22 characters that a file written elsewhere may hold, then nothing: the
+    // placeholder's mark is trimmed and cut to the 19 a line holds.
+    WriteAllBytes(name, Bytes({0, 1, 220, 100}) + " ABCDEFGHIJKLMNOPQRSTU");
+    read = ReadItemFile(name, mtW, &*prompt);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].PieceMark, "ABCDEFGHIJKLMNOPQRS");
+}
+
+// A record taken from its bytes alone: the header's digits give the field widths, and the
+// record must be exactly as long as they say.
+TEST(ItemRecords, DecodedFromTheirBytesWhenTheHeaderDescribesThem) {
+    const struct {
+        int first;
+        int second;
+        TItemRecordHeader header;
+    } headers[] = {{0, 100, {0, 0, 0, 1}}, {30, 110, {3, 0, 10, 1}}, {209, 140, {20, 9, 40, 1}},
+                   {255, 255, {25, 5, 55, 2}}, {19, 199, {1, 9, 99, 1}}};
+    for (const auto &h : headers) {
+        const TItemRecordHeader got =
+            ItemRecordHeaderOf(static_cast<unsigned char>(h.first), static_cast<unsigned char>(h.second));
+        EXPECT_EQ(got.PieceMarkLength, h.header.PieceMarkLength) << h.first;
+        EXPECT_EQ(got.MillMarkLength, h.header.MillMarkLength) << h.first;
+        EXPECT_EQ(got.RemarksLength, h.header.RemarksLength) << h.second;
+        EXPECT_EQ(got.QuantityWidth, h.header.QuantityWidth) << h.second;
+    }
+
+    // The rebar record of 20, 9 and 40 characters (one-byte Desc1, no Desc2, Desc3 or camber).
+    const std::string record = Bytes({209, 140}) + "ABCDEFGHIJKLMNOPQRST" + Bytes({5, 8, 0x01, 0x2C}) + "MILL12345" +
+                               "S1  " + "A" + Bytes({0x02, 0x67}) + std::string(12, ' ') + std::string(40, 'r') +
+                               Bytes({0, 7, 1, 2, 3, 4, 5});
+    TMaterialItem item;
+    ASSERT_TRUE(DecodeItemRecord(record, 21, item));
+    EXPECT_EQ(item.PieceMark, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(item.Quantity, 5);
+    EXPECT_EQ(item.Desc1, 8);
+    EXPECT_EQ(item.ItemLength, 300);
+    EXPECT_EQ(item.MillMark, "MILL12345");
+    EXPECT_EQ(item.Grade, 615);
+    EXPECT_EQ(item.Remarks, std::string(40, 'r'));
+    EXPECT_EQ(item.DecimalField, 5);
+    for (const std::string &wrong : {record.substr(0, record.size() - 1), record + "x", record.substr(0, 1),
+                                     Bytes({209, 40}) + record.substr(2)}) {
+        TMaterialItem unread;
+        EXPECT_FALSE(DecodeItemRecord(wrong, 21, unread)) << wrong.size();
+    }
 }
 
 TEST_F(JobFilesTest, ImpossibleHeadersAndCountsAreRefused) {
@@ -431,7 +494,12 @@ TEST_F(JobFilesTest, DefaultGradesFallBackFromJobToSystemToBuiltIn) {
     TDefaultGradePrefixList prefixes;
     TDefaultGradeList grades;
     TDefaultGradeSuffixList suffixes;
+    // What the lists held before (another job's grades) goes, up to the last type.
+    for (int t = 1; t <= DefaultGradeTypes; ++t)
+        suffixes[t] = "-old";
     LoadDefaultGrades(root, 3, 1, prefixes, grades, suffixes);
+    for (int t = 1; t <= DefaultGradeTypes; ++t)
+        EXPECT_EQ(suffixes[t], "") << t;
     const std::map<int, int> builtIn{{1, 36},   {10, 36}, {12, 569}, {15, 500}, {16, 500}, {17, 513},
                                      {18, 500}, {19, 53}, {21, 615}, {22, 325}, {23, 0}};
     for (const auto &[type, grade] : builtIn)

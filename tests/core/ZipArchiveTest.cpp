@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace twk {
@@ -69,6 +72,7 @@ TEST(ZipArchiveTest, FolderRoundTripsToIdenticalBytes) {
     // The same from bytes, one entry at a time.
     TZipReader fromBytes = TZipReader::OpenBytes(ReadAllBytes(archive), "mem");
     EXPECT_EQ(fromBytes.ReadEntry(2), std::string("\x00\x02 binary \xFF\x01", 13));
+    EXPECT_THROW(fromBytes.ReadEntry(3), TwkError);
 }
 
 // Time zone UTC for the life of the object, so that the archive's local dates are fixed.
@@ -168,6 +172,24 @@ TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
     EXPECT_EQ(ReadAllBytes(dir / "Backups" / "TWK161.BRK"), bytes);
 }
 
+// A DOS date starts in 1980: an older file is dated that year, its month, day and time kept.
+TEST(ZipArchiveTest, FilesFromBefore1980AreDatedIn1980) {
+    UtcZone utc;
+    for (const int level : {7, 9}) {
+        SCOPED_TRACE(level);
+        TempDir dir;
+        WriteDatedFile(dir / "src" / "Old", "old", 172067696); // 1975-06-15 12:34:56
+        TZipCreateOptions options;
+        options.CompressionLevel = level;
+        CreateZipFromFolder((dir / "A.BRK").string(), (dir / "src").string(), options);
+        const std::string bytes = ReadAllBytes(dir / "A.BRK");
+        const std::size_t central = bytes.rfind(std::string("PK\x01\x02", 4));
+        ASSERT_NE(central, std::string::npos);
+        EXPECT_EQ(Le(bytes, central + 12, 2), 0x645Cu); // 12:34:56: 12 << 11 | 34 << 5 | 28
+        EXPECT_EQ(Le(bytes, central + 14, 2), 0x00CFu); // 1980-06-15: 0 << 9 | 6 << 5 | 15
+    }
+}
+
 // Levels 3 to 7 with DOS names take the direct writer; the others and UTF-8 names libzip.
 // A level past 9 is taken as 9.
 TEST(ZipArchiveTest, ProgramsStayExecutableAndNeverGroupWritable) {
@@ -223,6 +245,33 @@ TEST(ZipArchiveTest, ExclusionMasksAndFullNames) {
     EXPECT_EQ(reader.Entries()[0].Name, ((dir / "src" / "Directry").generic_string()).substr(1));
 }
 
+// Only regular files go in: links (to files or folders) and pipes stay out, as does the
+// archive itself when it is written into the folder.
+TEST(ZipArchiveTest, OnlyRegularFilesBelowTheFolderAreArchived) {
+    for (const int level : {7, 9}) {
+        SCOPED_TRACE(level);
+        TempDir dir;
+        fs::create_directories(dir / "src" / "Sub");
+        WriteAllBytes(dir / "src" / "a", "a");
+        WriteAllBytes(dir / "src" / "Sub" / "b", "b");
+        WriteAllBytes(dir / "src" / "A.BRK", "the old archive");
+        fs::create_symlink(dir / "src" / "a", dir / "src" / "LinkToFile");
+        fs::create_directory_symlink(dir / "src" / "Sub", dir / "src" / "LinkToFolder");
+        ASSERT_EQ(::mkfifo((dir / "src" / "Pipe").c_str(), 0600), 0);
+        TZipCreateOptions options;
+        options.CompressionLevel = level;
+        CreateZipFromFolder((dir / "src" / "A.BRK").string(), (dir / "src").string(), options);
+        TZipReader reader = TZipReader::OpenFile((dir / "src" / "A.BRK").string());
+        std::vector<std::string> names;
+        for (const TZipEntry &entry : reader.Entries())
+            names.push_back(entry.Name);
+        EXPECT_EQ(names, (std::vector<std::string>{"Sub/b", "a"}));
+    }
+    TempDir dir;
+    EXPECT_THROW(CreateZipFromFolder((dir / "A.BRK").string(), (dir / "missing").string(), {}), TwkError);
+    EXPECT_FALSE(fs::exists(dir / "A.BRK"));
+}
+
 TEST(ZipArchiveTest, EmptyFolderGivesValidEmptyArchive) {
     TempDir dir;
     fs::create_directories(dir / "empty");
@@ -236,12 +285,152 @@ TEST(ZipArchiveTest, EmptyFolderGivesValidEmptyArchive) {
 TEST(ZipArchiveTest, StoppedWriteKeepsOldArchiveAndLeavesNoPartialFile) {
     TempDir dir;
     MakeSampleFolder(dir / "src");
-    fs::create_directories(dir / "dest");
-    WriteAllBytes(dir / "dest" / "A.BRK", "old archive");
-    StopAtOnce stop;
-    EXPECT_THROW(CreateZipFromFolder((dir / "dest" / "A.BRK").string(), (dir / "src").string(), {}, &stop), TwkError);
-    EXPECT_EQ(ReadAllBytes(dir / "dest" / "A.BRK"), "old archive");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dest"), fs::directory_iterator()), 1);
+    fs::create_directories(dir / "empty");
+    for (const int level : {7, 9}) {
+        for (const char *folder : {"src", "empty"}) {
+            SCOPED_TRACE(std::to_string(level) + folder);
+            fs::create_directories(dir / "dest");
+            WriteAllBytes(dir / "dest" / "A.BRK", "old archive");
+            StopAtOnce stop;
+            TZipCreateOptions options;
+            options.CompressionLevel = level;
+            EXPECT_THROW(
+                CreateZipFromFolder((dir / "dest" / "A.BRK").string(), (dir / folder).string(), options, &stop),
+                TwkError);
+            EXPECT_EQ(ReadAllBytes(dir / "dest" / "A.BRK"), "old archive");
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dest"), fs::directory_iterator()), 1);
+            fs::remove_all(dir / "dest");
+        }
+    }
+}
+
+// Every hundredth of the bytes is reported as it goes, from the first, whether the archive
+// is written, tested or extracted; files of no bytes report only the end.
+TEST(ZipArchiveTest, ProgressIsReportedInHundredthsFromTheFirst) {
+    struct Reports : TZipProgress {
+        std::vector<double> values;
+        void Progress(double fraction) override { values.push_back(fraction); }
+    };
+    TempDir dir;
+    fs::create_directories(dir / "src");
+    for (int k = 0; k < 100; ++k)
+        WriteAllBytes(dir / "src" / ("F" + std::to_string(1000 + k)), "x");
+    const std::string archive = (dir / "A.BRK").string();
+    TZipCreateOptions options;
+    options.CompressionLevel = 7;
+    Reports written;
+    CreateZipFromFolder(archive, (dir / "src").string(), options, &written);
+    TZipReader reader = TZipReader::OpenFile(archive);
+    Reports tested;
+    Reports extracted;
+    reader.Test(&tested);
+    reader.ExtractAll((dir / "out").string(), nullptr, &extracted);
+    for (const Reports *reports : {&written, &tested, &extracted}) {
+        ASSERT_GE(reports->values.size(), 3u);
+        EXPECT_EQ(reports->values[0], 0.01);
+        EXPECT_EQ(reports->values[1], 0.02);
+        EXPECT_EQ(reports->values.back(), 1.0);
+    }
+
+    // libzip's writer (level 9) reports in its own steps, up to the whole.
+    Reports libzip;
+    options.CompressionLevel = 9;
+    CreateZipFromFolder((dir / "L.BRK").string(), (dir / "src").string(), options, &libzip);
+    ASSERT_GE(libzip.values.size(), 2u);
+    EXPECT_EQ(libzip.values.back(), 1.0);
+    options.CompressionLevel = 7;
+
+    fs::create_directories(dir / "empty");
+    WriteAllBytes(dir / "empty" / "A", "");
+    WriteAllBytes(dir / "empty" / "B", "");
+    Reports none;
+    CreateZipFromFolder((dir / "E.BRK").string(), (dir / "empty").string(), options, &none);
+    EXPECT_EQ(none.values, std::vector<double>{1.0});
+}
+
+namespace {
+
+// Files written by this process may grow no further than limit bytes for the object's life,
+// as on a full disk.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit capped = saved_;
+        capped.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    struct rlimit saved_ {};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+std::string Incompressible(std::size_t size) {
+    std::mt19937 random(42);
+    std::string bytes(size, '\0');
+    for (char &c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+// A disk that fills while the archive is written fails it and keeps the old archive; one
+// that fills during extraction is a fault of the target, not damage, and leaves no part.
+TEST(ZipArchiveTest, AFullDiskFailsTheWriteAndKeepsWhatWasThere) {
+    TempDir dir;
+    fs::create_directories(dir / "src");
+    const std::string big = Incompressible(3 << 20);
+    WriteAllBytes(dir / "src" / "Big", big);
+    for (const int level : {7, 9, 0}) {
+        SCOPED_TRACE(level);
+        fs::create_directories(dir / "dest");
+        WriteAllBytes(dir / "dest" / "A.BRK", "old archive");
+        TZipCreateOptions options;
+        options.CompressionLevel = level;
+        {
+            FileSizeCap cap(1 << 16);
+            EXPECT_THROW(CreateZipFromFolder((dir / "dest" / "A.BRK").string(), (dir / "src").string(), options),
+                         TwkError);
+        }
+        EXPECT_EQ(ReadAllBytes(dir / "dest" / "A.BRK"), "old archive");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dest"), fs::directory_iterator()), 1);
+        fs::remove_all(dir / "dest");
+    }
+
+    TZipReader reader = TZipReader::OpenBytes(BuildStoredZip({{"a", "first"}, {"Big", big}}), "big");
+    {
+        FileSizeCap cap(1 << 16);
+        EXPECT_THROW(reader.ExtractAll((dir / "out").string()), TwkError);
+    }
+    EXPECT_FALSE(reader.DamageFound());
+    EXPECT_EQ(ReadAllBytes(dir / "out" / "a"), "first");
+    EXPECT_FALSE(fs::exists(dir / "out" / "Big"));
+}
+
+// Archives of other tools hold entries of their folders (a name ending in / or \): each
+// becomes a folder, empty ones too, and holds no bytes to test.
+TEST(ZipArchiveTest, FolderEntriesBecomeFolders) {
+    TempDir dir;
+    TZipReader reader = TZipReader::OpenBytes(
+        BuildStoredZip({{"Sub/", ""}, {"Sub/Deeper/", ""}, {"Sub/f", "x"}, {"Empty\\", ""}, {"g", ""}}), "folders");
+    ASSERT_EQ(reader.Entries().size(), 5u);
+    const bool folders[] = {true, true, false, true, false};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(reader.Entries()[i].IsFolder, folders[i]) << reader.Entries()[i].Name;
+    EXPECT_NO_THROW(reader.Test());
+    reader.ExtractAll((dir / "out").string());
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "Sub" / "Deeper"));
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "Empty"));
+    EXPECT_EQ(ReadAllBytes(dir / "out" / "Sub" / "f"), "x");
+    EXPECT_TRUE(fs::is_regular_file(dir / "out" / "g"));
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir / "out"), fs::recursive_directory_iterator()), 5);
 }
 
 TEST(ZipArchiveTest, FlippedByteFailsTheTest) {
@@ -283,6 +472,12 @@ TEST(ZipArchiveTest, EntryPartsAndFolderContainment) {
     EXPECT_TRUE(SafeZipEntryParts("").empty());
     EXPECT_TRUE(SafeZipEntryParts("D:\\x").empty());
     EXPECT_EQ(SafeZipEntryParts("1:/x"), (std::vector<std::string>{"1:", "x"})); // no drive letter
+    // A drive letter is A to Z in either case before a colon; the characters beside those
+    // ranges, a colon elsewhere and a lone letter are plain names.
+    for (const char *drive : {"A:/x", "Z:/x", "a:/x", "z:", "c:name"})
+        EXPECT_TRUE(SafeZipEntryParts(drive).empty()) << drive;
+    for (const char *plain : {"@:", "[:", "`:", "{:", "D", "Dx:", ":"})
+        EXPECT_EQ(SafeZipEntryParts(plain), std::vector<std::string>{plain}) << plain;
     EXPECT_TRUE(PathIsInsideFolder("/r/Data/Data_0001/f", "/r/Data/Data_0001"));
     EXPECT_TRUE(PathIsInsideFolder("/r/Data/Data_0001/f", "/r/Data/Data_0001/"));
     EXPECT_FALSE(PathIsInsideFolder("/r/Data/Data_0001-x/f", "/r/Data/Data_0001"));
@@ -367,6 +562,25 @@ TEST(ZipArchiveTest, ExpansionPastTheLimitsIsRefusedBeforeAnythingIsWritten) {
     TZipReader three = TZipReader::OpenBytes(BuildStoredZip({{"a", "1"}, {"b", "2"}, {"c", "3"}}), "three");
     EXPECT_EQ(three.ExpansionLimitFault(limits), "The archive three was refused: it holds 3 entries, more than the 2 allowed.");
     EXPECT_EQ(three.ExpansionLimitFault(), "");
+
+    // Each limit passes what reaches it and refuses one more: two stored entries of five
+    // bytes, ten bytes in all, packed one to one.
+    TZipReader ten = TZipReader::OpenBytes(BuildStoredZip({{"a", "12345"}, {"b", "67890"}}), "ten");
+    const struct {
+        TZipExpansionLimits limits; // entries, total, ratio, ratio-free size
+        std::string fault;
+    } bounds[] = {
+        {{2, 10, 1, 0}, ""},
+        {{1, 10, 1, 0}, "it holds 2 entries, more than the 1 allowed."},
+        {{2, 9, 1, 0}, "its entries would expand to 10 bytes, more than the 9 allowed."},
+        {{2, 10, 0, 0}, "its entries would expand to 1 times their packed size, more than the 0 times allowed."},
+        {{2, 10, 0, 10}, ""},
+        {{2, 10, 0, 9}, "its entries would expand to 1 times their packed size, more than the 0 times allowed."},
+    };
+    for (const auto &b : bounds)
+        EXPECT_EQ(ten.ExpansionLimitFault(b.limits), b.fault.empty() ? "" : "The archive ten was refused: " + b.fault)
+            << b.limits.MaxEntries << " " << b.limits.MaxTotalSize << " " << b.limits.MaxRatio << " "
+            << b.limits.RatioFreeSize;
 }
 
 // size bytes, those past the eighth zero.

@@ -257,6 +257,29 @@ TEST_F(Export, ALongExportReachesTheDiskAsItGoes) {
     EXPECT_GE(fs::file_size(Output()), 80000u);
 }
 
+// Lines from the 1,000th on export their piece mark as short ones do: the display line's
+// item number has no column of the export and must not run into the piece mark.
+TEST_F(Export, PieceMarksOfLinesFromTheThousandthOn) {
+    TMaterialItem unmarked = TwoLines()[0];
+    unmarked.PieceMark = "";
+    TMaterialItem plate = TwoLines()[1];
+    plate.PieceMark = "P";
+    std::vector<TMaterialItem> items(9999, unmarked);
+    items.push_back(plate); // line 10,000
+    WriteJobFiles(tree, items, 'E', "");
+    EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
+                                          TExportDelimitingMethod::TildeDelimitedNoEncapsulator, customer, false,
+                                          canceled, NoEventPump(), *prompt));
+    std::vector<std::string> lines;
+    std::istringstream text(test::ReadAllBytes(Output()));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 10001u);
+    for (const std::size_t line : {1u, 999u, 1000u, 9999u})
+        EXPECT_EQ(lines[line].substr(0, 3), "~2~") << "line " << line;
+    EXPECT_EQ(lines[10000].substr(0, 4), "P~2~");
+}
+
 // Every box of the export goes to the prompt it was given, even when another one is
 // installed.
 TEST_F(Export, AMissingPriceUnitFileIsReportedToTheGivenPrompt) {
@@ -332,10 +355,11 @@ TEST_F(Export, QuantityZeroPricesOneItemAtZero) {
 }
 
 TEST(HalvorList, EntriesOfTheTabDelimitedList) {
+    // Lines after an LF and after a lone CR begin with an empty field: no character of theirs is lost.
     const std::string text = "a\tb\tc\tW 14 x 22 x 20'-0\tRM-100\r\n"
                              "short line\tb\tc\tW 12 x 26\tRM-200\n"                    // name of 9 characters
-                             "a\tb\tc\tw14x22x20'-0 A36\tRM-300\r"                       // another name
-                             "1\t2\t3\tPL 1/2 x 48 x 10'\tRM-400\t6\t7\t8\t9\t10\t11\t12\tBar 1 x 4 x 20'\tRM-500\n"
+                             "\tb\tc\tw14x22x20'-0 A36\tRM-300\r"                        // another name
+                             "\t2\t3\tPL 1/2 x 48 x 10'\tRM-400\t6\t7\t8\t9\t10\t11\t12\tBar 1 x 4 x 20'\tRM-500\n"
                              "a\tb\tc\tW14X22X20'-0\tRM-999\n" // the first entry of a name wins
                              "a\tb\tc\tC 12 x 207\tRM-600\n"   // a name of 10 characters
                              "a\tb\tc\td\n";                   // too few fields

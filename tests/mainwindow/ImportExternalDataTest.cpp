@@ -98,6 +98,8 @@ TEST(ImportFile, LinesOfEveryEndingAndEncoding) {
     EXPECT_EQ(DecodeImportFileBytes(std::string("\xFF\xFE" "A\0\r\0\n\0B\0", 10)),
               (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(DecodeImportFileBytes(std::string("\xFE\xFF\0A\0B", 6)), (std::vector<std::string>{"AB"}));
+    // An odd last byte is half a unit: left off.
+    EXPECT_EQ(DecodeImportFileBytes(std::string("\xFF\xFE" "A\0B", 5)), (std::vector<std::string>{"A"}));
     EXPECT_THROW(ReadImportFile("/nonexistent/file.txt"), std::exception);
 }
 
@@ -172,6 +174,9 @@ TEST(ImportFile, BytesThatAreNoItemFileAreRefusedWithOneReason) {
     }
     // The longest line and the most lines allowed, and Windows-1252 text, are read.
     EXPECT_EQ(DecodeImportFile("a.txt", std::string(32767, 'x') + "\r\n\xB0").Lines.size(), 2u);
+    const TImportFileText longestLast = DecodeImportFile("a.txt", "B1\r\n" + std::string(32767, 'x'));
+    EXPECT_EQ(longestLast.Refusal, "");
+    EXPECT_EQ(longestLast.Lines.size(), 2u);
     const TImportFileText most = DecodeImportFile("a.txt", std::string(1000000, '\n'));
     EXPECT_EQ(most.Refusal, "");
     EXPECT_EQ(most.Lines.size(), 1000000u);
@@ -323,6 +328,11 @@ TEST(ImportTypes, KISSWords) {
     EXPECT_EQ(KISSType("HSS", "6.625X.280"), mtRoundHSS);
     EXPECT_EQ(KISSType("TS", "4 O.D. X .25"), mtRoundTube);
     EXPECT_EQ(KISSType("PIPE", "6.625X0.280"), mtRoundHSS);
+    // A pipe is round HSS by a size with a digit 0 to 8 before "X0.".
+    EXPECT_EQ(KISSType("PIPE", "10X0.5"), mtRoundHSS);
+    EXPECT_EQ(KISSType("PIPE", "18 X 0.375"), mtRoundHSS);
+    EXPECT_EQ(KISSType("PIPE", "20.9X0.5"), mtPipe);
+    EXPECT_EQ(KISSType("PIPE", "6X1.5"), mtPipe);
     EXPECT_EQ(KISSType("TS", "4 DIA X .25"), mtRoundTube);
     EXPECT_EQ(KISSType("RB", "1"), mtRod);
     EXPECT_EQ(KISSType("RB", "1 DIA"), mtRod); // only a tube is round by its diameter
@@ -387,6 +397,10 @@ TEST(ImportLayouts, SizeDescriptions) {
     // A plate's size splits once: its width keeps whatever follows.
     EXPECT_EQ(parts("1/2 X 12 X 24", mtPlate), "1/2|12 X 24||");
     EXPECT_EQ(parts("4 O.D. X .25", mtRoundTube), "4|.25||");
+    // " Dia." goes whole from types 17 to 22 only; other types lose just " Dia".
+    EXPECT_EQ(parts("4 Dia. X .25", mtRoundTube), "4|.25||");
+    EXPECT_EQ(parts("3/4 Dia. X 2 1/2", mtShopBolt), "3/4|2 1/2||");
+    EXPECT_EQ(parts("6 Dia. X 6 X 1/4", mtHSS), "6.|6|1/4|");
     EXPECT_EQ(parts("X12", mtW), "X12|||");
     EXPECT_EQ(parts("BASE PLATE 1X2", mtMiscItem), "BASE PLATE 1X2|||");
 }
@@ -482,8 +496,16 @@ TEST_F(ImportFields, Bolts) {
                   .SelectedText(),
               "3.5004\"; invalid");
     EXPECT_EQ(Check(ImportKindKISS, "D,1,2,,B1,2,HS,20 X 2 1/2,A325,", mtShopBolt), 495);
-    EXPECT_EQ(Fields(ImportKindDelimited, "B1,2,SB,1-1/8,0'-3", mtShopBolt).List(C::BoltDiameter).SelectedText(),
-              "1 1/8\"");
+    // A diameter that ends in a digit, 0 to 9, takes the inch mark.
+    for (const auto &[written, diameter] : std::vector<std::pair<std::string, std::string>>{
+             {"1-1/8", "1 1/8\""}, {"9", "9\"; invalid"}, {"10", "10\"; invalid"}, {"M20", "M20\"; invalid"},
+             {"7/8\"", "7/8\""}, {"1A", "1A; invalid"}}) {
+        EXPECT_EQ(Fields(ImportKindDelimited, "B1,2,SB," + written + ",0'-3", mtShopBolt)
+                      .List(C::BoltDiameter)
+                      .SelectedText(),
+                  diameter)
+            << written;
+    }
 }
 
 // The weight of one misc item: delimited field 16, columns 70 to 76, KISS field 14; the
@@ -541,8 +563,15 @@ TEST_F(ImportFields, FixedColumns) {
     EXPECT_EQ(f.Text(C::Length), "10'-0");
     EXPECT_EQ(f.Text(C::Grade), "A36");
     EXPECT_EQ(f.Text(C::Remarks), "BASE PL");
-    f = Fields(ImportKindFixedColumns, "P1           2PL  8     384", mtPlate);
-    EXPECT_EQ(f.Text(C::Thickness), "1/2");
+    // A thickness of 209 to 247 sixteenths is gauge 0 to 38; others are sixteenths.
+    for (const auto &[value, thickness] : std::vector<std::pair<std::string, std::string>>{
+             {"  8", "1/2"}, {"208", "13"}, {"209", "0G"}, {"247", "38G"}, {"248", "15 1/2"}}) {
+        f = Fields(ImportKindFixedColumns, "P1           2PL  " + value + "   384", mtPlate);
+        EXPECT_EQ(f.Text(C::Thickness), thickness) << value;
+    }
+    // A line that ends with the grade prefix in column 41 still gives it.
+    f = Fields(ImportKindFixedColumns, plate.substr(0, 41), mtPlate);
+    EXPECT_EQ(f.Text(C::Grade), "A");
     // The mill mark in columns 77 to 82, the price unit's column 83 right after it.
     std::string marked = plate;
     marked.resize(76, ' ');
@@ -569,17 +598,93 @@ TEST_F(ImportFields, FixedColumns) {
     EXPECT_EQ(f.List(C::RebarSize).SelectedText(), "blank; invalid");
 }
 
+// With its option on, a plate or checkered plate gets the smaller size first and a bar the
+// larger; a gauge is always the thickness, and a metric job compares no sizes.
 TEST_F(ImportFields, PlateAndBarStandardisation) {
-    auto f = Fields(ImportKindDelimited, "P1,1,PL,24 X 1/2,2'-0", mtPlate);
-    EXPECT_EQ(f.Text(C::Thickness), "1/2");
-    EXPECT_EQ(f.Text(C::Width), "24");
-    run.AttemptToPlacePlateThicknessBeforeWidth = false;
-    f = Fields(ImportKindDelimited, "P1,1,PL,24 X 1/2,2'-0", mtPlate);
-    EXPECT_EQ(f.Text(C::Thickness), "24");
-    run.AttemptToPlaceBarWidthBeforeThickness = true;
-    f = Fields(ImportKindDelimited, "B1,1,FB,1/4 X 3,2'-0", mtBar);
-    EXPECT_EQ(f.Text(C::Width), "3");
-    EXPECT_EQ(f.Text(C::Thickness), "1/4");
+    const struct {
+        const char *line;
+        int type;
+        bool option;
+        char system;
+        const char *first; // thickness of a plate, width of a bar
+        const char *second;
+    } cases[] = {
+        {"P1,1,PL,24 X 1/2,2'-0", mtPlate, true, 'E', "1/2", "24"},
+        {"P1,1,PL,24 X 1/2,2'-0", mtPlate, false, 'E', "24", "1/2"},
+        {"P1,1,PL,1/2 X 24,2'-0", mtPlate, true, 'E', "1/2", "24"},
+        {"P1,1,PL,0.5 X 1/2,2'-0", mtPlate, true, 'E', "0.5", "1/2"}, // equal sizes stay
+        {"P1,1,PL,24 X 10GA,2'-0", mtPlate, true, 'E', "10GA", "24"},
+        {"P1,1,PL,24 X 10GA,2'-0", mtPlate, true, 'M', "10GA", "24"},
+        {"P1,1,PL,10GA X 12GA,2'-0", mtPlate, true, 'E', "10GA", "12GA"},
+        {"P1,1,PL,10GA X 1/2,2'-0", mtPlate, true, 'E', "10GA", "1/2"},
+        {"P1,1,PL,600 X 1/2,2'-0", mtPlate, true, 'M', "600", "1/2"},
+        {"P1,1,CP,24 X 1/4,2'-0", mtCheckeredPlate, true, 'E', "1/4", "24"},
+        {"P1,1,CP,24 X 1/4,2'-0", mtCheckeredPlate, false, 'E', "24", "1/4"},
+        {"B1,1,FB,1/4 X 3,2'-0", mtBar, true, 'E', "3", "1/4"},
+        {"B1,1,FB,1/4 X 3,2'-0", mtBar, false, 'E', "1/4", "3"},
+    };
+    for (const auto &c : cases) {
+        run.AttemptToPlacePlateThicknessBeforeWidth = c.option && c.type == mtPlate;
+        run.AttemptToPlaceCheckeredPlateThicknessBeforeWidth = c.option && c.type == mtCheckeredPlate;
+        run.AttemptToPlaceBarWidthBeforeThickness = c.option && c.type == mtBar;
+        const auto f = Fields(ImportKindDelimited, c.line, c.type, c.system);
+        const bool bar = c.type == mtBar;
+        EXPECT_EQ(f.Text(bar ? C::Width : C::Thickness), c.first) << c.line << " " << c.option << c.system;
+        EXPECT_EQ(f.Text(bar ? C::Thickness : C::Width), c.second) << c.line << " " << c.option << c.system;
+    }
+}
+
+// A fixed-column line of the given texts at their first columns, blank elsewhere.
+std::string FixedLine(const std::vector<std::pair<std::size_t, std::string>> &texts) {
+    std::string line;
+    for (const auto &[column, text] : texts) {
+        if (line.size() < column - 1 + text.size())
+            line.resize(column - 1 + text.size(), ' ');
+        line.replace(column - 1, text.size(), text);
+    }
+    return line;
+}
+
+// Every column of a fixed-column line filled, each field's neighbours with other characters
+// (the unused columns 17 and 76 with "#"), so that each field reads exactly its columns.
+TEST_F(ImportFields, FixedColumnsAtFullWidth) {
+    const std::vector<std::pair<std::size_t, std::string>> common = {
+        {1, "ABCDEFGHI"}, {10, "98765"}, {17, "#"},        {36, "19203"},   {41, "A"},
+        {42, "5725"},     {76, "#"},     {77, "HT4521"},   {86, "1234.56"}, {93, "12.34"},
+        {98, "56.78"},    {103, "sq9z"}, {107, "#"}};
+    auto with = [&](std::vector<std::pair<std::size_t, std::string>> texts) {
+        texts.insert(texts.begin(), common.begin(), common.end());
+        return FixedLine(texts);
+    };
+    const std::string remarks = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+
+    auto f = Fields(ImportKindFixedColumns,
+                    with({{15, "W"}, {18, "123456"}, {24, "654321"}, {30, "######"}, {46, remarks}, {83, "123"}}),
+                    mtW);
+    const std::pair<C, const char *> beam[] = {
+        {C::PieceMark, "ABCDEFGHI"}, {C::Quantity, "98765"},    {C::BeamChannelDepth, "123456"},
+        {C::BeamChannelWeight, "654321"}, {C::Length, "100'-0 3/16"}, {C::Grade, "A5725"},
+        {C::Remarks, remarks.c_str()},    {C::MillMark, "HT4521"},     {C::Camber, "7 11/16"},
+        {C::Price, "1234.56"},            {C::ShopHours, "12.34"},     {C::FieldHours, "56.78"},
+        {C::Sequence, "SQ9Z"}};
+    for (const auto &[control, text] : beam)
+        EXPECT_EQ(f.Text(control), text) << static_cast<int>(control);
+
+    // The third size, and sizes that are no numbers kept as they stand.
+    f = Fields(ImportKindFixedColumns, with({{15, "L"}, {18, "LEG1ab"}, {24, "LEG2cd"}, {30, "THICK3"}}), mtAngle);
+    EXPECT_EQ(f.Text(C::Leg1), "LEG1ab");
+    EXPECT_EQ(f.Text(C::Leg2), "LEG2cd");
+    EXPECT_EQ(f.Text(C::Thickness), "THICK3");
+
+    // A misc item: description 46-69, weight 70-76, price unit letter 83 alone.
+    f = Fields(ImportKindFixedColumns, with({{15, "MI"}, {46, remarks.substr(0, 24)}, {70, "1234.50"}, {83, "L##"}}),
+               mtMiscItem);
+    EXPECT_EQ(f.Text(C::MiscItemDescription), remarks.substr(0, 24));
+    EXPECT_EQ(f.Text(C::MiscWeight), "1234.50");
+    EXPECT_EQ(f.List(C::PriceUnit).SelectedText(), "Lb.");
+    f = Fields(ImportKindFixedColumns, with({{15, "MM"}, {46, remarks}, {83, "F##"}}), mtMainMember);
+    EXPECT_EQ(f.Text(C::MainMemberDescription), remarks);
+    EXPECT_EQ(f.List(C::PriceUnit).SelectedText(), "Foot");
 }
 
 TEST_F(ImportFields, KISSCamberMillimetresOrInches) {
@@ -617,6 +722,10 @@ TEST_F(ImportFields, RebarMeshAndPriceUnit) {
     for (const auto &[kind, line, mesh] : std::vector<std::tuple<uint8_t, std::string, std::string>>{
              {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24,A36,6096,,19-w-4", "19W4"},
              {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24 19-w-4,A36,6096,,15W2", "19W4"},
+             // Remarks are a mesh only from a digit 1 to 9 on.
+             {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24,A36,6096,,9-w-4", "9W4; invalid"},
+             {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24,A36,6096,,0-w-4", "blank; invalid"},
+             {ImportKindKISS, "D,1,2,,G1,1,BG,1 1/4 x 3/16 x 24,A36,6096,,19", "blank; invalid"},
              {ImportKindDelimited, "G1,1,BG,1 1/4 x 3/16 x 24,20'-0,,,,,,,1.5", "blank; invalid"}}) {
         EXPECT_EQ(Fields(kind, line, mtBarGrating).List(C::MeshType).SelectedText(), mesh) << line;
     }
@@ -672,6 +781,19 @@ TEST_F(Importing, HeaderThenRefusedLineWithPlaceholderAndSummary) {
               "   Descriptions of specific errors:\r\n"
               "      Line #4 " +
                   MaterialItemErrorText(999) + "\r\n");
+}
+
+// Without errors the summary ends with its last counter line, no blank line after it.
+TEST_F(Importing, HeaderAndBlankLinesWithoutErrorsEndTheSummaryAtTheirCount) {
+    ImportText("Mark,Qty,Type,Size\r\nB1,2,W,12X26,20'-0\r\n\r\nB2,1,W,14X22,10'-0\r\n", host);
+    ASSERT_EQ(openJob.JobItemCount, 2);
+    EXPECT_EQ(host.Summaries.back(),
+              "All of the lines of the external file test.txt have been processed.  The following summarizes the "
+              "results of the import operation:\r\n"
+              "   Lines read from external file: 4\r\n\r\n"
+              "   Lines successfully imported: 2\r\n\r\n"
+              "   Header lines that were ignored (harmless): 1\r\n\r\n"
+              "   Blank lines that were ignored (harmless): 1");
 }
 
 TEST_F(Importing, CancelAtABadLineStopsTheImport) {
@@ -741,6 +863,44 @@ TEST_F(Importing, MainMemberQuantityCorrection) {
     EXPECT_EQ(openJob.JobMaterialList[2].Quantity, 1);
 }
 
+// The correction reads a quantity as a whole number above 0 that fits 32 bits, leading
+// zeros left aside; any other second field leaves the line out of it.
+TEST_F(Importing, MainMemberQuantityCorrectionReadsWholeNumbers) {
+    const struct {
+        const char *main;
+        const char *item;
+        bool asked;
+    } cases[] = {
+        {"12", "000000000001", true},  {"2147483647", "1", true},  {"2147483648", "1", false},
+        {"99999999999", "1", false},   {"12", "0", false},         {"12", "1.0", false},
+        {"0", "1", false},
+    };
+    for (const auto &c : cases) {
+        EmptyJob();
+        prompt->records.clear();
+        prompt->answers = {PromptAnswer::No};
+        ImportText(std::string("A1,") + c.main + ",MM,TRUSS\nA1," + c.item + ",W,12X26,20'-0\n", host);
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), c.asked ? 1u : 0u) << c.main << " " << c.item;
+    }
+}
+
+// Only a line of the job is the watched heading: not one past its end that a shorter job
+// left behind.
+TEST_F(Importing, TheWatchedHeadingIsALineOfTheJob) {
+    TMaterialItem heading;
+    heading.MaterialType = mtMainMember;
+    heading.PieceMark = "A1";
+    heading.Quantity = 2;
+    openJob.JobMaterialList[1] = heading;
+    openJob.JobMaterialList[2] = heading;
+    openJob.JobItemCount = 1;
+    EXPECT_TRUE(IsWatchedMainMemberLine(openJob, 0, "A1", 2));
+    EXPECT_FALSE(IsWatchedMainMemberLine(openJob, 1, "A1", 2));
+    EXPECT_FALSE(IsWatchedMainMemberLine(openJob, -1, "A1", 2));
+    EXPECT_FALSE(IsWatchedMainMemberLine(openJob, 0, "A1", 3));
+    EXPECT_FALSE(IsWatchedMainMemberLine(openJob, 0, "", 2));
+}
+
 TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
     // A main member already in the job before the import is never watched.
     ImportText("A1,2,MM,TRUSS\n", host);
@@ -774,12 +934,25 @@ TEST_F(Importing, KISSAssemblyMarkAskedOnce) {
     EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "B13");
 }
 
+// A header whose 66th and 67th characters are ",T" marks a metric KISS file.
 TEST_F(Importing, MetricKISSHeaderWarnsAndGoesOn) {
-    std::string header = "H," + std::string(63, 'x') + ",T";
-    ASSERT_EQ(header.size(), 67u);
-    ImportText("KISS,1.0,\n" + header + "\nD,1,2,,B1,1,W,12X26,A36,3048\n", host);
-    EXPECT_EQ(prompt->Texts(PromptKind::Warning), (std::vector<std::string>{MetricKISSFileWarning}));
-    EXPECT_EQ(openJob.JobItemCount, 1);
+    const std::string filler(63, 'x');
+    const struct {
+        std::string header;
+        bool warns;
+    } cases[] = {
+        {"H," + filler + ",T", true},  {"H," + filler + ",t", true},        {"h," + filler + ",T,more", true},
+        {"H," + filler + ",E", false}, {"H," + filler + "xT", false},       {"H," + filler + ",", false},
+    };
+    for (const auto &c : cases) {
+        EmptyJob();
+        prompt->records.clear();
+        ImportText("KISS,1.0,\n" + c.header + "\nD,1,2,,B1,1,W,12X26,A36,3048\n", host);
+        EXPECT_EQ(prompt->Texts(PromptKind::Warning),
+                  c.warns ? std::vector<std::string>{MetricKISSFileWarning} : std::vector<std::string>{})
+            << c.header;
+        EXPECT_EQ(openJob.JobItemCount, 1) << c.header;
+    }
 }
 
 TEST_F(Importing, KISSSourceWarningCanCancelAndBeHidden) {
@@ -905,6 +1078,10 @@ TEST(ImportFile, ItemLinesNearTheStart) {
         {"item after 99 blank lines", std::string(99, '\n') + "B1,2,W,12X26\n", true},
         // Six titles settle no kind; the seventh line's delimiters do.
         {"delimited item after six titles", Repeated("Material list", 6) + "B1,2,W,12X26,20'-0\n", true},
+        // From the seventh line on, a line of no kind is read in fixed columns: a type code in
+        // columns 15 and 16 makes it an item, though its quantity columns hold none.
+        {"type code after six titles", Repeated("Material list", 6) + "Cutting list  PL\n", true},
+        {"type code after five titles", Repeated("Material list", 5) + "Cutting list  PL\n", false},
         {"log", Repeated(log, 150), false},
         {"another program's CSV", "name,age,city\n" + Repeated("Bob,42,Paris", 150), false},
         {"item after 100 lines of log", Repeated(log, 100) + "B1,2,W,12X26\n", false},

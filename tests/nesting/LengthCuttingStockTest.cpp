@@ -200,6 +200,23 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
     EXPECT_EQ(result.TieBound, -2);
 }
 
+// The 40' preferred: the first LP ends on two 20' (two 1900s each). Cut short after its
+// third round, the tie-break's LP proves nothing, so its MIP must weigh every pattern,
+// not only those of the answer in hand, to find the one 40' of four.
+TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
+    TCuttingStockWork work;
+    work.TieRounds = 3;
+    work.TieSwapWork = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_FALSE(result.TieBounded);
+    EXPECT_EQ(result.Total, 7680);
+    EXPECT_EQ(result.TieTotal, -1);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
+}
+
 TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
     // 20', 30' and 40' stock, the 40' preferred. Without the MIPs the stage lands on two
     // 30'; cutting their pieces again onto a 40' and a 20' reaches the tie-break's bound.
@@ -224,6 +241,36 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
     }
 }
 
+// Without the MIPs the stage lands on two 20' (two 1900s each); the two bars cut again
+// onto one 40', the preferred stock, as long as both.
+TEST(CuttingStock, TwoBarsAreMergedOntoOneStockOfTheirTotal) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
+    TCuttingStockWork work;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 7680);
+    EXPECT_EQ(result.TieTotal, -1);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
+}
+
+// Four 30' bars of 3700 + 1900 can go two at a time onto a 40' (3700 + 3700) and a 20'
+// (1900 + 1900), the 40' preferred; there is one 40', so the second pair stays, and the
+// answer keeps the first move.
+TEST(CuttingStock, BarsAreCutAgainOnlyOntoStocksThereAreLeft) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, 0}, {7680, 7680, 1, -1}},
+                {{3700, 4}, {1900, 4}});
+    TCuttingStockWork work;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 23040);
+    EXPECT_EQ(result.TieTotal, -1);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {1, 2}, {2, 1}}));
+}
+
 TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
     // Four 20' and four 10' pieces fill four 30' exactly (20' + 10' each) or three 40'
     // (20' + 20', and 20' + 10' + 10' twice), 120' either way, and the 40' is preferred.
@@ -238,6 +285,69 @@ TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
     EXPECT_EQ(result.TieTotal, -3);
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 3}}));
     EXPECT_TRUE(result.Proven());
+}
+
+TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
+    // 10' and 15' stock, no dive and no MIP: the rounded LP cuts the pieces into four 10'
+    // bars; two of them hold no more than a 15' bar does, which brings the stock down to
+    // the bound (326 and 263 of pieces: no stocks of 10' and 15' add up to 300 or more
+    // below 350 and 300).
+    struct Case {
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total;
+    };
+    const std::vector<Case> cases = {
+        {{{36, 3}, {48, 2}, {61, 2}}, 350},                   // 61 + 36 twice, 48 + 48 + 36
+        {{{25, 3}, {15, 3}, {73, 1}, {28, 1}, {21, 2}}, 300}, // 73 + 25 x 3, 28 + 21 x 2 + 15 x 3
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const TCuttingStockProblem problem =
+            Problem(0, {{100, 100, Unlimited, 0}, {150, 150, Unlimited, 0}}, cases[k].Pieces);
+        TCuttingStockWork work;
+        work.DiveNodes = 0;
+        work.MipNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, cases[k].Total) << k;
+        EXPECT_EQ(result.Bound, cases[k].Total) << k;
+        CheckPatterns(problem, result);
+    }
+}
+
+TEST(CuttingStock, TheStocksAloneProveTheTieBreakWithoutItsLp) {
+    // 20' and 40' stock, the tie-break's LP given no rounds: the least tie sum of any
+    // stocks of the answer's total proves it or not.
+    struct Case {
+        TCuttingStockStock Stock20, Stock40;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total, TieTotal, TieBound;
+    };
+    const std::vector<Case> cases = {
+        // Four 1900s on one 40', the 40' preferred: nothing of 40' holds more of it.
+        {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}, {{1900, 4}}, 7680, -1, -1},
+        // Eight on one 40' (all there is) and two 20': 80' holds no second 40'.
+        {{3840, 3840, Unlimited, 0}, {7680, 7680, 1, -1}, {{1900, 8}}, 15360, -1, -1},
+        // A 3900 only the 40' holds, the 20' preferred: no 20' holds nothing else it could.
+        {{3840, 3840, Unlimited, -1}, {7680, 7680, Unlimited, 0}, {{3900, 1}}, 7680, 0, 0},
+        // And a 1900 beside it: two 20' (for the 1900 and one more) would make the same 40',
+        // so the answer is not proven.
+        {{3840, 3840, Unlimited, -1}, {7680, 7680, Unlimited, 0}, {{3900, 1}, {1900, 1}}, 7680, 0, -2},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, {c.Stock20, c.Stock40}, c.Pieces);
+        TCuttingStockWork work;
+        work.TieRounds = 0;
+        work.TieWork = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.TieTotal, c.TieTotal) << k;
+        EXPECT_TRUE(result.TieBounded) << k;
+        EXPECT_EQ(result.TieBound, c.TieBound) << k;
+        EXPECT_EQ(result.Proven(), c.TieTotal <= c.TieBound) << k;
+        CheckPatterns(problem, result);
+    }
 }
 
 TEST(CuttingStock, MostPreferredStocksAtATotal) {
@@ -267,6 +377,66 @@ TEST(CuttingStock, MostPreferredStocksAtATotal) {
         Problem(0, {{3840, 3840, Unlimited, 0}, {4032, 4032, Unlimited, 0}, {12288, 12288, 1, 0}}, {});
     for (const auto &[total, most] : {std::pair<int64_t, int64_t>{28416, 0}, {28608, -1}})
         EXPECT_EQ(MostStocksOfLengthAtTotal(feet, 0, {false, false, false}, total), most) << total;
+}
+
+// The material bound at its edges: nothing to cut, a stock just long enough or not, a stock
+// of none left, quantities that run out or just hold, the bars no two big pieces share.
+TEST(CuttingStock, MaterialBoundRows) {
+    struct Case {
+        const char *Name;
+        int32_t Kerf;
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Bound;
+    };
+    const std::vector<Case> cases = {
+        {"no pieces", 0, {{100, 100, Unlimited, 0}}, {}, 0},
+        {"none wanted", 0, {{100, 100, Unlimited, 0}}, {{50, 0}}, 0},
+        {"usable too short", 0, {{100, 90, Unlimited, 0}}, {{95, 1}}, -1},
+        {"usable just long enough", 0, {{100, 95, Unlimited, 0}}, {{95, 1}}, 100},
+        // A stock of none left is no second length: the bars bound of the one still holds.
+        {"none left of a stock", 0, {{100, 100, Unlimited, 0}, {50, 50, 0, 0}}, {{70, 2}, {34, 2}, {33, 1}}, 400},
+        {"one bar too few", 0, {{100, 100, 1, 0}}, {{60, 2}}, -1},
+        {"bars just enough", 0, {{100, 100, 2, 0}}, {{60, 2}}, 200},
+        {"all the stock exactly", 0, {{100, 100, 1, 0}, {50, 50, 1, 0}}, {{60, 1}, {45, 2}}, 150},
+        {"all the stock too little", 0, {{100, 100, 1, 0}, {50, 50, 1, 0}}, {{60, 1}, {45, 3}}, -1},
+        // 350 of pieces: one of the five 100s and two 130s (360); none of 100 + 130 x 2 less.
+        {"one of a limited stock", 0, {{100, 100, 5, 0}, {130, 130, Unlimited, 0}}, {{50, 7}}, 360},
+        // The 60s share no bar with anything, the 45s one together: four, where the lengths
+        // alone ask for three.
+        {"bars by L2", 0, {{100, 100, Unlimited, 0}}, {{60, 3}, {45, 2}}, 400},
+        {"two to a bar with the kerf", 2, {{100, 100, Unlimited, 0}}, {{49, 2}}, 100},
+        {"one to a bar with the kerf", 2, {{100, 100, Unlimited, 0}}, {{50, 2}}, 200},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MaterialLowerBound(Problem(c.Kerf, c.Stocks, c.Pieces)), c.Bound) << c.Name;
+}
+
+// The most preferred stocks at a total at its edges: no total with the preferred stock left
+// out, a total off the lengths' step, and the largest total it works out (4,000,000 steps of
+// 960) and one step beyond.
+TEST(CuttingStock, MostPreferredStocksAtTheEdges) {
+    const TCuttingStockProblem stocks =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {4800, 4800, Unlimited, 0}, {7680, 7680, 1, 0}}, {});
+    struct Case {
+        int64_t Total;
+        std::vector<bool> Excluded;
+        int64_t Most;
+    };
+    const std::vector<Case> cases = {
+        {0, {false, false, true}, 0},
+        {1000, {false, false, false}, -1},
+        {int64_t(960) * 4000000, {false, false, false}, 1},
+        {int64_t(960) * 4000001, {false, false, false}, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MostStocksOfLengthAtTotal(stocks, 2, c.Excluded, c.Total), c.Most) << c.Total;
+    // 180' of 40' and 25' (the 20' left out) needs four 25': with three there are none.
+    for (const int32_t quarters : {3, 4}) {
+        const TCuttingStockProblem limited =
+            Problem(0, {{3840, 3840, Unlimited, 0}, {4800, 4800, quarters, 0}, {7680, 7680, Unlimited, 0}}, {});
+        EXPECT_EQ(MostStocksOfLengthAtTotal(limited, 2, {true, false, false}, 34560), quarters == 3 ? -1 : 2);
+    }
 }
 
 TEST(CuttingStock, TheStageEndsWhenItsClockRunsOut) {

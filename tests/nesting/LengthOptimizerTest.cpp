@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -55,6 +56,7 @@ protected:
     TLengthNestingValues values{}; // every length, allowance and flag 0
     std::vector<TMaterialItem> items;
     std::string sortedOverride; // the sorted copy's bytes, when a test gives them
+    std::vector<int> alsoPresent; // types marked present beside the items' own
     TNestRequest job;
 
     void SetUp() override {
@@ -87,6 +89,8 @@ protected:
         TTypesPresent present{};
         present.Fill(false);
         present[t] = true;
+        for (const int other : alsoPresent)
+            present[other] = true;
         WriteTypesFile(root, Folder, JobNumber, 'E', present);
         WriteItemFile(MaterialTypeFileName(t, root, Folder, JobNumber), t, items);
         std::string sorted = sortedOverride;
@@ -171,6 +175,248 @@ TEST_F(LengthOptimizerJob, AnglesAndTubesOfAnotherThicknessAreGroupedApart) {
             EXPECT_EQ(types[0].Groups.size(), otherThickness == 4 ? 1u : 2u);
         }
     }
+}
+
+// Which differences of two items of one type start a new group: section size, but depth
+// not for rods and rebar and thickness only for angles, tubes and HSS; every part of the
+// grade; and camber only for beams and channels, there not when
+// standard stocks are nested with camber (any of them can take either piece).
+TEST_F(LengthOptimizerJob, TheFieldsThatSplitAGroup) {
+    using Source = TInventorySource;
+    struct Case {
+        const char *Name;
+        int Type;
+        std::function<void(TMaterialItem &)> Change; // of the second item
+        std::size_t Groups;
+        Source From = Source::StandardStocks;
+        bool NestCamber = false;
+    };
+    const auto depth = [](TMaterialItem &item) { item.Desc2 = 300; };
+    const auto thickness = [](TMaterialItem &item) { item.Desc3 = 8; };
+    const auto camber = [](TMaterialItem &item) { item.Camber = 6; };
+    const std::vector<Case> cases = {
+        {"size", W, [](TMaterialItem &item) { item.Desc1 = 1410; }, 2},
+        {"depth", W, depth, 2},
+        {"depth of a rod", 20, depth, 1},
+        {"depth of rebar", 21, depth, 1},
+        {"thickness of a beam", W, thickness, 1},
+        {"thickness of an angle", 14, thickness, 2},
+        {"thickness of an HSS", 16, thickness, 2},
+        {"thickness of a round tube", 17, thickness, 1},
+        {"grade prefix", W, [](TMaterialItem &item) { item.GradePrefix = 'B'; }, 2},
+        {"grade", W, [](TMaterialItem &item) { item.Grade = 36; }, 2},
+        {"grade suffix", W, [](TMaterialItem &item) { item.GradeSuffix = "HT"; }, 2},
+        {"camber, nested with camber", W, camber, 1, Source::StandardStocks, true},
+        {"camber, not nested", W, camber, 2},
+        {"camber on in-house stock", W, camber, 2, Source::InHouseInventory, true},
+        {"camber of a channel", 9, camber, 2},
+        {"camber of a bar", 13, camber, 1},
+        {"camber of an angle", 14, camber, 1},
+        {"camber of an angle in-house", 14, camber, 1, Source::InHouseInventory},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        values = {};
+        values.StockLengths[c.Type][1] = 3840;
+        values.PreferredStock[c.Type] = 3840;
+        values.AbsoluteLongestStock = 11520;
+        values.PreferredLongestStock = 11520;
+        values.NestCamber[c.Type] = c.NestCamber;
+        job.InventorySource = c.From;
+        items = {WBeam(1920, 1, "", 5), WBeam(1920, 1, "", 5)};
+        for (TMaterialItem &item : items) {
+            item.MaterialType = c.Type;
+            item.Desc3 = 4;
+        }
+        c.Change(items[1]);
+        EXPECT_FALSE(Run());
+        const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+        const std::vector<TLengthReportType> types =
+            ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 2; });
+        ASSERT_EQ(types.size(), 1u);
+        EXPECT_EQ(types[0].Groups.size(), c.Groups);
+    }
+}
+
+// Plates (types 10..12) present in the job are the plate nest's: the length nest writes
+// only the beams.
+TEST_F(LengthOptimizerJob, PlatesPresentBesideBeamsAreLeftAlone) {
+    alsoPresent = {10, 11, 12};
+    items = {WBeam(1920, 1)};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ResultWords(),
+              (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, 1, 1, 1, -1920, 1920, -31000, 0, -30000}));
+}
+
+// The inventory is updated only when a nest took in-house stock.
+TEST_F(LengthOptimizerJob, NoInventoryUpdateWithoutInHouseStockTaken) {
+    job.RemoveInHouseStocks = true;
+    items = {WBeam(1920, 2)};
+    EXPECT_FALSE(Run());
+    EXPECT_FALSE(std::filesystem::exists(job.StocksFileName));
+}
+
+// Drops go back to the inventory from exactly the minimum length on: 10' left of a 20'
+// in-house bar, or of a 40' supplier bar in the second stage.
+TEST_F(LengthOptimizerJob, ADropOfExactlyTheMinimumGoesBack) {
+    struct Case {
+        TInventorySource Source;
+        TInventoryAddBackMode Mode;
+        int32_t MinimumFeet;
+        std::string Record; // type, in-house stock taken, drop
+    };
+    using Source = TInventorySource;
+    using Mode = TInventoryAddBackMode;
+    const std::vector<Case> cases = {
+        {Source::InHouseInventory, Mode::InHouseDropsOnly, 10, std::string("\x01\x00\x00\x0f\x80\x07", 6)},
+        {Source::InHouseInventory, Mode::InHouseDropsOnly, 11, std::string("\x01\x00\x00\x0f\x00\x00", 6)},
+        {Source::InHouseInventory, Mode::NoDrops, 10, std::string("\x01\x00\x00\x0f\x00\x00", 6)},
+        {Source::InHouseInventoryThenSupplierStock, Mode::InHouseAndSupplierDrops, 10,
+         std::string("\x01\x00\x00\x00\x80\x07", 6)},
+        {Source::InHouseInventoryThenSupplierStock, Mode::InHouseAndSupplierDrops, 11, ""},
+        {Source::InHouseInventoryThenSupplierStock, Mode::InHouseDropsOnly, 10, ""},
+    };
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    StockList(SupplierJob, {WBeam(7680, 5)});
+    job.RemoveInHouseStocks = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.Source)) + " " + std::to_string(int(c.Mode)) + " " +
+                     std::to_string(c.MinimumFeet));
+        std::filesystem::remove(job.StocksFileName);
+        job.InventorySource = c.Source;
+        job.InventoryAddBackMode = c.Mode;
+        job.MinDropLengthToAddBackInFeet = c.MinimumFeet;
+        items = {WBeam(c.Source == Source::InHouseInventory ? 1920 : 5760, 1)};
+        EXPECT_EQ(Run(), !c.Record.empty());
+        if (c.Record.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(job.StocksFileName));
+            continue;
+        }
+        const std::string stocks = test::ReadAllBytes(job.StocksFileName);
+        ASSERT_EQ(stocks.size(), 42u);
+        EXPECT_EQ(stocks.substr(0, 6), c.Record);
+    }
+}
+
+// A group may match 250 in-house stocks; the 251st ends the nest with its message. A line
+// of none left is no stock.
+TEST_F(LengthOptimizerJob, TwoHundredFiftyInventoryStocksAndNoMore) {
+    job.InventorySource = TInventorySource::InHouseInventory;
+    items = {WBeam(20000, 1)}; // too long for any of them: no search runs
+    for (const int stocks : {250, 251}) {
+        SCOPED_TRACE(stocks);
+        std::vector<TMaterialItem> list;
+        for (int i = 0; i < stocks; ++i)
+            list.push_back(WBeam(3840 + i, 1));
+        if (stocks == 250)
+            list.push_back(WBeam(3840, 0));
+        StockList(InHouseJob, list);
+        link.LimitMessages.clear();
+        Run();
+        if (stocks == 250) {
+            EXPECT_TRUE(link.LimitMessages.empty());
+            EXPECT_FALSE(ResultWords().empty());
+        } else {
+            EXPECT_EQ(link.LimitMessages,
+                      std::vector<std::string>{"Too many inventory stocks exist for the section size being "
+                                               "nested, so the nest must be aborted.\r\n\r\nClick cancel "
+                                               "to abort the nest..."});
+        }
+    }
+}
+
+// An in-house stock no longer than the safety buffer leaves nothing to cut and is not
+// listed; one a sixteenth longer is.
+TEST_F(LengthOptimizerJob, AnInHouseStockNoLongerThanTheBufferIsLeftOut) {
+    job.InventorySource = TInventorySource::InHouseInventory;
+    values.SafetyBuffer[W] = 100;
+    StockList(InHouseJob, {WBeam(100, 1), WBeam(101, 1), WBeam(3840, 1)});
+    items = {WBeam(1920, 1)};
+    Run();
+    const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+    const std::vector<TLengthReportType> types =
+        ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 1; });
+    ASSERT_EQ(types.size(), 1u);
+    ASSERT_EQ(types[0].Groups.size(), 1u);
+    EXPECT_EQ(types[0].Groups[0].StockLengths, (std::vector<int32_t>{101, 3840}));
+}
+
+// A sorted entry may give a quantity of 0: the line is read, nothing is cut for it.
+TEST_F(LengthOptimizerJob, ASortedEntryOfQuantityZeroCutsNothing) {
+    items = {WBeam(1920, 1)};
+    AppendSmallIntWord(sortedOverride, -1);
+    AppendSmallIntWord(sortedOverride, 0);
+    EXPECT_NO_THROW(Run());
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 3840, -31000, 0, -30000}));
+}
+
+// The ninth and last stock slot holds a standard stock like the others.
+TEST_F(LengthOptimizerJob, TheLastStockSlotHoldsAStandardStock) {
+    values.StockLengths[W][LengthNestingStockSlots] = 7680;
+    items = {WBeam(1920, 1)};
+    Run();
+    const std::vector<int> words = ResultWords();
+    ASSERT_GE(words.size(), 10u);
+    EXPECT_EQ(std::vector<int>(words.begin() + 7, words.begin() + 10), (std::vector<int>{2, 3840, 7680}));
+}
+
+// The first stock slot is checked as the others are.
+TEST_F(LengthOptimizerJob, AStandardStockBeyondTheLimitInTheFirstSlotEndsTheNest) {
+    values.StockLengths[W][1] = 20352;
+    items = {WBeam(1920, 1)};
+    Run();
+    ASSERT_EQ(link.LimitMessages.size(), 1u);
+    EXPECT_THAT(link.LimitMessages[0], HasSubstr("longer than 105'-0 was found for W"));
+    EXPECT_TRUE(ResultWords().empty());
+}
+
+// A cambered group, or one with an end allowance, is cut longest first, so the pieces the
+// one in-house 20' bar leaves over are listed longest first; otherwise as the sorted copy
+// has them.
+TEST_F(LengthOptimizerJob, CamberOrAnEndAllowanceListsTheLeftOverPiecesLongestFirst) {
+    struct Case {
+        int32_t Camber;
+        std::string Remarks;
+        std::vector<int32_t> LeftOver;
+    };
+    const std::vector<Case> cases = {
+        {0, "", {1, 2}},
+        {1, "", {2, 1}},
+        {0, "MILL TWO ENDS", {2, 1}},
+    };
+    job.InventorySource = TInventorySource::InHouseInventory;
+    values.NestCamber[W] = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Camber) + " " + c.Remarks);
+        StockList(InHouseJob, {WBeam(3840, 1, "", c.Camber)});
+        items = {WBeam(1000, 1, c.Remarks, c.Camber), WBeam(1500, 1, c.Remarks, c.Camber),
+                 WBeam(3500, 1, c.Remarks, c.Camber)};
+        Run();
+        const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+        const std::vector<TLengthReportType> types =
+            ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 3; });
+        ASSERT_EQ(types.size(), 1u);
+        ASSERT_EQ(types[0].Groups.size(), 1u);
+        const TLengthReportGroup &group = types[0].Groups[0];
+        ASSERT_EQ(group.Patterns.size(), 1u);
+        std::vector<int32_t> leftOver;
+        for (const TLengthReportNonNested &entry : group.NonNested)
+            leftOver.push_back(entry.ItemIndex);
+        EXPECT_EQ(leftOver, c.LeftOver);
+    }
+}
+
+// The second stage takes back the pieces the longest stock of its list holds less the
+// buffer, to the sixteenth: 7664 of a 40' supplier bar with a 1" buffer, not 7665.
+TEST_F(LengthOptimizerJob, TheSecondStageTakesBackPiecesUpToItsLongestUsableLength) {
+    job.InventorySource = TInventorySource::InHouseInventoryThenSupplierStock;
+    values.SafetyBuffer[W] = 16;
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    StockList(SupplierJob, {WBeam(7680, 5)});
+    items = {WBeam(7664, 1), WBeam(7665, 1)};
+    Run();
+    EXPECT_EQ(ResultWords(), (std::vector<int>{1, 1, 0, 0, 0, 16, 0, 2, 3840, 7680, 2, 1, 1, -7664, 16, -31000, 1,
+                                               2, 1, 2, -30000}));
 }
 
 TEST_F(LengthOptimizerJob, NoStockLengthsMakeEveryItemNonNestable) {

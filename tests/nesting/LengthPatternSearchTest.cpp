@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,6 +46,22 @@ protected:
     }
 };
 
+// The written cutting: bars per stock index, and every record as often as its quantity.
+std::map<int, int> BarsPerStock(const std::vector<test::TWrittenPattern> &written) {
+    std::map<int, int> bars;
+    for (const auto &pattern : written)
+        ++bars[pattern.Stock];
+    return bars;
+}
+
+std::map<int32_t, int> PiecesPerRecord(const std::vector<test::TWrittenPattern> &written) {
+    std::map<int32_t, int> pieces;
+    for (const auto &pattern : written)
+        for (const int32_t record : pattern.Records)
+            ++pieces[record];
+    return pieces;
+}
+
 TEST_F(LengthSearch, PassFindsTheLeastWastePattern) {
     struct Case {
         int32_t Usable, Kerf;
@@ -79,6 +96,47 @@ TEST_F(LengthSearch, PassFindsTheLeastWastePattern) {
         EXPECT_EQ(BestPieces(), c.Pieces) << c.Usable << " variant " << c.Variant;
     }
     EXPECT_EQ(host.Passes, int(cases.size()));
+}
+
+// Rows of the pass at its limits and ties.
+TEST_F(LengthSearch, PassKeepsTheFirstOfEqualWastesAndFiveHundredPiecesAtMost) {
+    struct Case {
+        int32_t Usable;
+        std::vector<TLineSpec> Lines;
+        int32_t Waste;
+        std::vector<int32_t> Pieces;
+    };
+    std::vector<int32_t> fiveHundred(400, 11);
+    fiveHundred.insert(fiveHundred.end(), 100, 10);
+    const std::vector<Case> cases = {
+        // 60 + 40 and 50 + 30 + 20 both leave 1: the fewer pieces, found first, stay.
+        {101, {{1, 60, 1}, {2, 50, 1}, {3, 40, 1}, {4, 30, 1}, {5, 20, 1}}, 1, {60, 40}},
+        // 800 pieces would fit; a pattern holds 500, the longest first.
+        {7680, {{1, 11, 400}, {2, 10, 400}}, 2280, fiveHundred},
+        // After three pieces the search of four still has the one 16 only once: 16 + 10 + 3 + 3
+        // leaves 6, and three pieces' 2 stays the best.
+        {38, {{1, 16, 1}, {2, 10, 2}, {3, 3, 2}}, 2, {16, 10, 10}},
+    };
+    for (const Case &c : cases) {
+        Lines(c.Lines);
+        Stocks({c.Usable}, {1});
+        search->LengthNestingOptimizationPass(c.Usable, 0);
+        EXPECT_EQ(search->BestWaste(), c.Waste) << c.Usable;
+        EXPECT_EQ(BestPieces(), c.Pieces) << c.Usable;
+    }
+}
+
+// Stocks beyond the absolute longest go from the end, not one at it, and one always stays.
+TEST_F(LengthSearch, StocksBeyondTheAbsoluteLongestGoButOneStays) {
+    TLengthStageSettings settings;
+    settings.AbsoluteLongestStock = 7680;
+    const std::vector<std::pair<std::vector<int32_t>, int>> cases = {
+        {{3840, 7680, 11520}, 2}, {{3840, 9600, 11520}, 1}, {{9600, 11520}, 1}};
+    for (const auto &[lengths, left] : cases) {
+        Stocks(lengths, std::vector<int32_t>(lengths.size(), UnlimitedStockQuantity), settings);
+        search->RemoveStocksBeyondAbsoluteLimit();
+        EXPECT_EQ(search->StockCount(), left) << lengths.size() << " " << lengths[1];
+    }
 }
 
 TEST_F(LengthSearch, SixHundredPiecesAreCutAfterTheCountsAreRebuilt) {
@@ -207,6 +265,15 @@ TEST_F(LengthSearch, EqualYieldsInTheGreedyStepGoToThePreferredStock) {
     EXPECT_EQ(host.Written[0].Stock, 1);
 }
 
+// No stock preferred: eight 10' pieces fill four 20' or two 40', the same yield and the same
+// length cut; the first stock of that score keeps its place.
+TEST_F(LengthSearch, OfEqualScoresInTheGreedyStepTheFirstStockStays) {
+    Lines({{1, 1920, 8}});
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity});
+    EXPECT_TRUE(search->ChooseNextStockGreedily(0));
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 4}}));
+}
+
 TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPiece) {
     TLengthStageSettings settings;
     Lines({{1, 5760, 1}, {2, 2880, 1}});
@@ -313,6 +380,21 @@ TEST_F(LengthSearch, AFullTrialBufferEndsTheNest) {
     EXPECT_TRUE(host.Written.empty());
 }
 
+// A trial of 16,134 one-piece patterns fills the 64,536 words of the buffer exactly and is
+// cut; one more pattern is the buffer's limit.
+TEST_F(LengthSearch, ATrialThatFillsTheBufferExactlyIsCut) {
+    for (const int32_t pieces : {16134, 16135}) {
+        host.Written.clear();
+        host.Aborted = false;
+        host.BufferLimitReports = 0;
+        Lines({{1, 7680, pieces}});
+        Stocks({7680}, {UnlimitedStockQuantity});
+        EXPECT_EQ(search->ChooseNextStockGreedily(0), pieces == 16134) << pieces;
+        EXPECT_EQ(host.BufferLimitReports, pieces == 16134 ? 0 : 1) << pieces;
+        EXPECT_EQ(host.Written.size(), pieces == 16134 ? 16134u : 0u) << pieces;
+    }
+}
+
 TEST(LengthSearchTables, ATieBreakNeverOutweighsStockLength) {
     using F = TLengthPatternSearch::TFigures;
     struct Case {
@@ -363,22 +445,6 @@ TEST_F(LengthSearch, TheTieBreakIsSettledOnlyWhenNoCuttingOfThatTotalHasMorePref
     EXPECT_TRUE(search->TieBreakSettled(11520, 0, 1));
 }
 
-// The written cutting: bars per stock index, and every record as often as its quantity.
-std::map<int, int> BarsPerStock(const std::vector<test::TWrittenPattern> &written) {
-    std::map<int, int> bars;
-    for (const auto &pattern : written)
-        ++bars[pattern.Stock];
-    return bars;
-}
-
-std::map<int32_t, int> PiecesPerRecord(const std::vector<test::TWrittenPattern> &written) {
-    std::map<int32_t, int> pieces;
-    for (const auto &pattern : written)
-        for (const int32_t record : pattern.Records)
-            ++pieces[record];
-    return pieces;
-}
-
 TEST_F(LengthSearch, AProvenOptimumIsWrittenWithoutSearching) {
     // 3 x 45, 3 x 30, 3 x 25 on 100: three bars of 45 + 30 + 25 without waste meet the
     // material bound. The clock never moves, so only the bound can end the work.
@@ -412,6 +478,7 @@ TEST_F(LengthSearch, TheCombinationSearchStopsAtTheBound) {
     EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1)));
     EXPECT_TRUE(search->LastSearch().StoppedAtBound);
     EXPECT_FALSE(search->LastSearch().Phase1StoppedByBudget);
+    EXPECT_EQ(search->LastSearch().LastKOfVariant1, 1); // one stock done, stopped within two
     EXPECT_EQ(search->LastSearch().LowerBound, 7680);
     EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 2}}));
     EXPECT_EQ(host.Now, 0);
@@ -506,6 +573,51 @@ TEST_F(LengthSearch, TheTieBreakChoosesBetweenAnswersOfEqualStockAndEndsTheSecti
     }
 }
 
+// One in-house 1000 and one 3000 for pieces of just those lengths: the stock covers the
+// pieces exactly, a stock as long as the shortest piece counted, so the stage cuts them.
+TEST_F(LengthSearch, AStockAsLongAsTheShortestPieceCountsTowardsTheCover) {
+    Lines({{1, 1000, 1}, {2, 3000, 1}});
+    TLengthStageSettings settings;
+    settings.InHouseStocks = true;
+    Stocks({1000, 3000}, {1, 1}, settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    EXPECT_TRUE(search->LastCuttingStock().Ran);
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 1}, {2, 1}}));
+}
+
+// Thirty triples of 1000 exactly on the thirty 1000s in the house: the stage's rounding runs
+// out of stock and it has no answer. Whatever the searches after it find, every piece is cut
+// or left over as not nestable, none lost.
+TEST_F(LengthSearch, AStageWithoutAnAnswerLosesNoPiece) {
+    const std::vector<std::array<int32_t, 3>> triples = {
+        {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
+        {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
+        {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
+        {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
+        {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
+    std::map<int32_t, int32_t> demand;
+    for (const std::array<int32_t, 3> &triple : triples)
+        for (const int32_t length : triple)
+            ++demand[length];
+    std::vector<TLineSpec> lines;
+    for (const auto &[length, quantity] : demand)
+        lines.push_back({length, length, quantity}); // the record number is the length
+    Lines(lines);
+    TLengthStageSettings settings;
+    settings.InHouseStocks = true;
+    Stocks({1000}, {30}, settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->LastCuttingStock().Ran);
+    EXPECT_FALSE(search->LastCuttingStock().Complete);
+    std::map<int32_t, int> pieces = PiecesPerRecord(host.Written);
+    for (int i = 0; i < search->NonNestableCount(); ++i)
+        pieces[search->NonNestable(i).RecordNumber] += search->NonNestable(i).Quantity;
+    EXPECT_EQ(pieces, (std::map<int32_t, int>(demand.begin(), demand.end())));
+    EXPECT_LE(host.Written.size(), 30u);
+}
+
 TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
     // Six pieces of 2500 on in-house 20' (one to a bar), 30' (two) and 40' (three). Two
     // 40' would do with 15,360; there is one, so 17,280 is least: 40' + 30' + 20', or
@@ -527,6 +639,24 @@ TEST_F(LengthSearch, StockQuantitiesHoldInTheStage) {
     for (int s = 1; s <= 3; ++s)
         EXPECT_EQ(search->StockQuantity(s) + (bars.count(s) ? bars.at(s) : 0), quantities[std::size_t(s)]);
     EXPECT_EQ(PiecesPerRecord(host.Written), (std::map<int32_t, int>{{7, 6}}));
+}
+
+// Two 5000s that only a 40' holds and nine 1000s on 20' and 40', the clock still. The bound
+// (19,200) is out of reach: the search finds three 40' (23,040) and then needs no order of
+// 20' + 20' + 20' + 40' tried, one 40' for two pieces that need one each. Its passes: 4 for
+// the useful counts, then 3, 2, 1 and 1 for the orders of the variants 1, 0, 2 and 3.
+TEST_F(LengthSearch, ACombinationWithTooFewOfTheOnlyStockThatHoldsAPieceIsNotTried) {
+    Lines({{1, 5000, 2}, {2, 1000, 9}});
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity});
+    EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(2, 1)));
+    EXPECT_EQ(search->LastSearch().LowerBound, 19200);
+    EXPECT_FALSE(search->LastSearch().StoppedAtBound);
+    EXPECT_EQ(search->LastSearch().Passes, 11);
+    ASSERT_EQ(host.Written.size(), 3u);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_EQ(host.Written[1].Records, (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_EQ(host.Written[2].Records, (std::vector<int32_t>(5, 2)));
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{2, 3}}));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace twk {
@@ -329,7 +331,9 @@ TEST_F(PlateNestingRunTest, TwoEntriesAreScoredAndTheLeastWasteWins) {
     const std::vector<int32_t> words = Run();
     ASSERT_GE(words.size(), 16u);
     EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}));
-    EXPECT_GT(placer.QuickSearches, 0);
+    // Its one sheet (589,824) is the group's area bound: both entries scored, one search, done.
+    EXPECT_EQ(placer.QuickSearches, 2);
+    EXPECT_EQ(placer.NormalSearches, 1);
 }
 
 TEST_F(PlateNestingRunTest, OfTrialsThatLeaveAndWasteAlikeTheFirstIsKept) {
@@ -571,6 +575,79 @@ TEST_F(PlateNestingRunTest, OneAndFourProcessorsWriteTheSameFile) {
         EXPECT_EQ(ResultWords(), one) << intensity << shearing;
         EXPECT_GT(one.size(), 20u);
     }
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+// A row placer whose searches report whether the largest-piece rule decided anything, with
+// clones that score entries on a link and clock of their own.
+class ScoringRowPlacer : public TPlatePlacer {
+public:
+    explicit ScoringRowPlacer(bool decided) : link_(clock_), rows_(link_), decided_(decided) {}
+    int PlateNestingPlacementSearch(const TPlatePlacementInput &in, bool quickMode) override {
+        return rows_.PlateNestingPlacementSearch(in, quickMode);
+    }
+    const PlateLayoutRecord &Result(int slot) const override { return rows_.Result(slot); }
+    bool LargestPieceRuleDecided() const override { return decided_; }
+
+private:
+    TFakeNestClock clock_;
+    TRecordingNestingEngineLink link_;
+    RowPlacer rows_;
+    bool decided_;
+};
+
+class RulingRowPlacer : public RowPlacer {
+public:
+    RulingRowPlacer(TRecordingNestingEngineLink &link, bool decided) : RowPlacer(link), decided_(decided) {}
+    bool LargestPieceRuleDecided() const override { return decided_; }
+    std::unique_ptr<TPlatePlacer> Clone(TNestingEngineLink &) const override {
+        return std::make_unique<ScoringRowPlacer>(decided_);
+    }
+
+private:
+    bool decided_;
+};
+
+TEST_F(PlateNestingRunTest, ASecondCycleRunsOnlyWhereTheLargestPieceRuleDecided) {
+    // Four 300 x 300 pieces go on one 700 x 700 sheet with waste, both entries scored side by
+    // side on four processors: one trial sheet per cycle, and a second cycle only when some
+    // search of the first says the rule decided.
+    input.NumThreads = 4;
+    Job({Plate(4, 300, 300, 4)}, {Stock(4, 400, 400, 9), Stock(4, 700, 700, 9)});
+    for (const auto &[decided, searches] : {std::pair{false, 1}, {true, 2}}) {
+        RulingRowPlacer ruling(link, decided);
+        NestPlates(input, link, ruling);
+        EXPECT_EQ(ruling.NormalSearches, searches) << decided;
+        EXPECT_EQ(ruling.QuickSearches, 0) << decided;
+        const std::vector<int32_t> words = ResultWords();
+        ASSERT_GE(words.size(), 15u);
+        EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 4}))
+            << decided;
+    }
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+TEST_F(PlateNestingRunTest, EntriesBeyondTheShopLimitServeWhenNoEntryIsWithinIt) {
+    // Both entries (48" x 144" and 48" x 125") are longer than the limit of 120", and no
+    // piece is: neither is passed over. Both are scored; the shorter leaves the smaller
+    // share unused (62 % against 67 %) and takes both 24" x 48" pieces: one search, and the
+    // sheet is the group's area bound.
+    Job({Plate(4, 384, 768, 2)}, {Stock(4, 768, 2304, 9), Stock(4, 768, 2000, 9)}, 1920, 1920);
+    const std::vector<int32_t> words = Run();
+    ASSERT_GE(words.size(), 15u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_EQ(placer.QuickSearches, 2);
+    EXPECT_EQ(placer.NormalSearches, 1);
 }
 
 } // namespace

@@ -208,6 +208,41 @@ TEST(PlatePlacementSearch, KerfKeepsCandidatesAwayFromPiecesButNotFromTheBorder)
     }
 }
 
+// Walking away from an edge, a piece that starts on the last row or column of the span
+// bounds the candidate: on a 100 x 100 sheet, the edge of piece A and the span it reaches,
+// with piece B starting where the span ends (C only ends the span above A at x 69).
+TEST(PlatePlacementSearch, APieceStartingWhereTheSpanEndsBoundsTheCandidate) {
+    struct Case {
+        const char *name;
+        std::vector<PlateLayoutPiece> pieces;
+        std::tuple<int32_t, int32_t, int32_t, int32_t> bounded;
+    } cases[] = {
+        {"left", {{1, 51, 1, 50, 50}, {1, 1, 50, 20, 30}}, {21, 1, 30, 50}},
+        {"right", {{1, 1, 1, 50, 50}, {1, 81, 50, 20, 30}}, {51, 1, 30, 50}},
+        {"below", {{1, 1, 51, 50, 50}, {1, 50, 1, 30, 20}}, {1, 21, 50, 30}},
+        {"above", {{1, 1, 1, 50, 50}, {1, 70, 40, 31, 20}, {1, 69, 81, 20, 20}}, {1, 51, 69, 30}},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{10, 10, 5}};
+        f.search->BeginSearch(f.Input(100, 100), false);
+        PlateLayoutRecord &layout = f.search->Layout();
+        for (const PlateLayoutPiece &p : c.pieces)
+            layout.Pieces[layout.PieceCount++] = p;
+        f.search->GenerateCandidateRectangles();
+        bool listed = false;
+        for (int i = 0; i < f.search->CandidateCount(); ++i) {
+            const TPlacementCandidate &cand = f.search->Candidate(i);
+            listed = listed || std::make_tuple(cand.XStart, cand.YStart, cand.Width, cand.Length) == c.bounded;
+            for (const PlateLayoutPiece &p : c.pieces)
+                EXPECT_FALSE(cand.XStart < p.XStart + p.XSize && p.XStart < cand.XStart + cand.Width &&
+                             cand.YStart < p.YStart + p.YSize && p.YStart < cand.YStart + cand.Length)
+                    << c.name << ": candidate at " << cand.XStart << "," << cand.YStart << " overlaps a piece";
+        }
+        EXPECT_TRUE(listed) << c.name;
+    }
+}
+
 TEST(PlatePlacementSearch, KerfSidesAreTakenInOrderBelowLeftAboveRight) {
     // A 100 x 100 hole between four pieces; kerf 4 takes 4 from each side, in turn.
     Fixture f;
@@ -259,6 +294,17 @@ TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
     } cases[] = {{19, 100, true, false}, {25, 25, true, false}, {25, 40, true, true}, {25, 40, false, true},
                  {45, 30, true, true},   {45, 30, false, false}, {30, 34, true, true}, {20, 49, true, false}};
     for (const Case &c : cases) {
+        in.FlipsAllowed = c.flips;
+        f.search->BeginSearch(in, false);
+        EXPECT_EQ(f.search->CandidateMeetsMinimums(c.w, c.h), c.meets) << c.w << "x" << c.h;
+    }
+    // Only a candidate below d2 both ways is too small: one d2 wide or long and at least d1
+    // the other way holds the 30 x 20 piece, as it is or turned.
+    f.items = {{30, 20, 1}, {100, 100, 1}}; // d1 20, d2 30, smallest area 600
+    in = f.Input(400, 400);
+    const Case d2Cases[] = {{30, 25, false, true}, {30, 20, false, true}, {25, 30, true, true},
+                            {20, 30, true, true},  {29, 29, true, false}, {30, 19, true, false}};
+    for (const Case &c : d2Cases) {
         in.FlipsAllowed = c.flips;
         f.search->BeginSearch(in, false);
         EXPECT_EQ(f.search->CandidateMeetsMinimums(c.w, c.h), c.meets) << c.w << "x" << c.h;
@@ -662,6 +708,74 @@ TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
     }
 }
 
+// A quick search split over threads gives the layouts, passes and end of the search on one
+// thread: runs that stop on their step count inside a unit or end complete, with shear-cut
+// failures, fixed pieces, both cycles and kept counts 1 to 6.
+TEST(PlatePlacementSearch, QuickSearchesSplitOverThreadsFindWhatOneThreadFinds) {
+    uint32_t state = 4242;
+    auto below = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    struct Outcome {
+        std::vector<std::vector<std::tuple<int, int32_t, int32_t, int32_t, int32_t>>> layouts;
+        int runs = 0, phases = 0;
+        uint32_t passes = 0;
+        bool complete = false, ruleDecided = false;
+        bool operator==(const Outcome &) const = default;
+    };
+    int completeRounds = 0, stoppedRounds = 0;
+    for (int round = 0; round < 12; ++round) {
+        std::vector<TPlatePlacementItem> items;
+        const int sizes = 3 + below(6);
+        for (int i = 0; i < sizes; ++i)
+            items.push_back({(4 + below(14)) * Inch / 2, (4 + below(20)) * Inch / 2, 2 + below(12)});
+        std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+            return int64_t{a.Width} * a.Length > int64_t{b.Width} * b.Length;
+        });
+        const std::vector<PlateLayoutPiece> fixed = {{0, 1, 1, 10 * Inch, 6 * Inch}};
+        auto search = [&](int threads) {
+            Fixture f;
+            f.link.step = 0; // only the counted steps end a run
+            f.items = items;
+            TPlatePlacementInput in =
+                f.Input(round % 3 == 0 ? 48 * Inch : 36 * Inch, 48 * Inch, 2 + round % 2);
+            in.FlipsAllowed = round % 4 != 1;
+            in.Shearing = round % 3 == 1;
+            in.PatternsToKeep = 1 + round % MaxPatternsKept;
+            in.FirstCycle = round % 5 != 2;
+            in.RunStepLimit = round % 4 == 3 ? 5000 + 397 * round : 0;
+            if (round % 6 == 5)
+                in.FixedPieces = fixed;
+            in.Threads = threads;
+            Outcome o;
+            const int found = f.search->PlateNestingPlacementSearch(in, true);
+            for (int r = 1; r <= found; ++r) {
+                const PlateLayoutRecord &layout = f.search->Result(r);
+                o.layouts.emplace_back();
+                for (int p = 0; p < layout.PieceCount; ++p) {
+                    const PlateLayoutPiece &piece = layout.Pieces[p];
+                    o.layouts.back().emplace_back(piece.PieceType, piece.XStart, piece.YStart, piece.XSize,
+                                                  piece.YSize);
+                }
+            }
+            o.runs = f.search->RunCount();
+            o.phases = f.search->PhaseCount();
+            o.passes = f.link.PassesOfGroup;
+            o.complete = f.search->EndedComplete();
+            o.ruleDecided = f.search->LargestPieceRuleDecided();
+            return o;
+        };
+        const Outcome inTurn = search(1);
+        ++(inTurn.complete ? completeRounds : stoppedRounds);
+        for (int threads : {2, 4})
+            EXPECT_TRUE(search(threads) == inTurn) << "round " << round << " threads " << threads;
+    }
+    // The table holds both ends of a run.
+    EXPECT_GT(completeRounds, 0);
+    EXPECT_GT(stoppedRounds, 0);
+}
+
 TEST(PlatePlacementSearch, SearchEndsOnceEveryPieceIsPlacedThoughTheClockNeverMoves) {
     // Twenty 12" squares on a 48" x 96" sheet (room for 32), kerf 0, intensity 10: the
     // widest breadth, both phases and restarts. The clock stands still, so only the stop
@@ -867,7 +981,6 @@ TEST(PlatePlacementSearch, MaintainedCandidatesEqualTheRebuildOnRandomLayouts) {
     }
     EXPECT_GT(compared, 400);
 }
-
 } // namespace
 
 namespace {
@@ -950,6 +1063,40 @@ TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPi
         }
     }
     EXPECT_GT(compared, 1000);
+}
+
+// Whether ranking the layouts holding the largest piece first changed what a first-cycle
+// search kept. Pieces of one size rank alike either way, however many layouts are kept.
+// A 1,000 x 600 piece leaves no room for a 500 x 500 one, while four of those fill the
+// sheet: by unused area alone they would lead, by the rule the large piece does.
+TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKept) {
+    struct Case {
+        const char *name;
+        std::vector<TPlatePlacementItem> items;
+        int keep;
+        bool firstCycle;
+        bool decided;
+    } cases[] = {
+        {"one size, one kept", {{500, 500, 4}}, 1, true, false},
+        {"one size, three kept", {{500, 500, 4}}, 3, true, false},
+        {"one size, fewer pieces than kept", {{500, 500, 2}}, 3, true, false},
+        {"one size, six kept", {{170, 130, 60}}, 6, true, false},
+        // Turned, a better layout comes after a worse one and both lists move it down.
+        {"turned pieces, two kept", {{600, 400, 4}}, 2, true, false},
+        {"the large piece leads", {{1000, 600, 1}, {500, 500, 4}}, 1, true, true},
+        {"after the first cycle", {{1000, 600, 1}, {500, 500, 4}}, 1, false, false},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.link.step = 0;
+        f.items = c.items;
+        TPlatePlacementInput in = f.Input(1000, 1000, 5);
+        in.FlipsAllowed = true;
+        in.PatternsToKeep = c.keep;
+        in.FirstCycle = c.firstCycle;
+        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, false), 1) << c.name;
+        EXPECT_EQ(f.search->LargestPieceRuleDecided(), c.decided) << c.name;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace twk {
@@ -162,6 +163,40 @@ TEST(PlateSheetFill, TakesThePiecesWorthMostNotTheMostArea) {
         EXPECT_EQ(placed, c.placed) << c.name;
         EXPECT_GT(work, 0) << c.name;
     }
+}
+
+// A sheet without width or length holds nothing, not even a piece without width, and
+// nothing is tried on it.
+TEST(PlateSheetFill, ASheetWithoutWidthOrLengthHoldsNothing) {
+    const std::vector<TSheetFillPiece> pool = {{0, 10}, {10, 0}, {10, 10}};
+    const std::vector<double> values = {1, 1, 1};
+    for (const auto &[width, length] : {std::pair{0, 50}, {50, 0}, {0, 0}, {-10, 50}}) {
+        TSheetFillProblem problem;
+        problem.SheetWidth = width;
+        problem.SheetLength = length;
+        problem.Kerf = 10;
+        int64_t work = 0;
+        EXPECT_TRUE(FillOneSheetInOrder(problem, pool, {0, 1, 2}, values, work).empty()) << width << length;
+        EXPECT_EQ(work, 0) << width << length;
+    }
+}
+
+// Of layouts worth the same the one found first is kept. On a 100 x 50 sheet the 50 x 50
+// piece leaves room beside it for the 50 x 45 or the 50 x 40 (worth 5 each), not for the
+// 60 and 70 wide ones between them in the order; the pilot tries the 50 x 40 there last.
+TEST(PlateSheetFill, OfLayoutsWorthTheSameTheFirstFoundIsKept) {
+    using TPlaced = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>; // piece, x, y, x size, y size
+    const std::vector<TSheetFillPiece> pool = {{50, 50}, {60, 50}, {70, 50}, {50, 45}, {50, 40}};
+    TSheetFillProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 50;
+    const std::vector<double> values = {10, 1, 1, 5, 5};
+    int64_t work = 0;
+    std::vector<TPlaced> placed;
+    for (const TSheetFillPlacement &p : FillOneSheetInOrder(problem, pool, {0, 1, 2, 3, 4}, values, work))
+        placed.emplace_back(p.Piece, p.XStart, p.YStart, p.XSize, p.YSize);
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed, (std::vector<TPlaced>{{0, 1, 1, 50, 50}, {3, 51, 1, 50, 45}}));
 }
 
 } // namespace

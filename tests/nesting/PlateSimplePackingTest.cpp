@@ -166,5 +166,40 @@ TEST(PlateSimplePacking, StockThatRunsOutLeavesThePiecesThatFitNoSheetLeft) {
     EXPECT_EQ(packed.LeftArea, 2700);
 }
 
+// Of two stocks of equal area that both hold the piece, the one listed first is taken,
+// whichever way round it lies.
+TEST(PlateSimplePacking, OfStocksOfEqualAreaTheFirstListedIsTaken) {
+    for (const bool wideFirst : {true, false}) {
+        TSimplePackProblem problem;
+        problem.Pieces = {{40, 40}};
+        const TSimplePackStock wide{100, 50, false, 5}, long_{50, 100, false, 5};
+        problem.Stocks = wideFirst ? std::vector{wide, long_} : std::vector{long_, wide};
+        const TSimplePackResult packed = PackBySimpleRules(problem);
+        ASSERT_EQ(packed.Sheets.size(), 1u) << wideFirst;
+        EXPECT_EQ(packed.Sheets[0].Stock, 0) << wideFirst;
+        EXPECT_EQ(packed.StockArea, 5000) << wideFirst;
+    }
+}
+
+// Seven 60 x 60 pieces (25,200) on one sheet each of 180 x 120 (holds six), 120 x 120
+// (four), 180 x 60 (three) and 70 x 70 (one). Largest first takes 180 x 120 and
+// 120 x 120 (36,000); smallest first 70 x 70, 180 x 60 and 120 x 120 (30,100); best yield
+// 180 x 120 and 70 x 70 (26,500). The mix of 120 x 120 and 180 x 60 has just the pieces'
+// area and holds them all.
+TEST(PlateSimplePacking, AMixOfJustThePiecesAreaIsTried) {
+    TSimplePackProblem problem;
+    problem.Pieces.assign(7, TSheetFillPiece{60, 60});
+    problem.Stocks = {{180, 120, false, 1}, {120, 120, false, 1}, {180, 60, false, 1}, {70, 70, false, 1}};
+    const TSimplePackResult packed = PackBySimpleRules(problem);
+    EXPECT_EQ(packed.LeftArea, 0);
+    EXPECT_EQ(packed.StockArea, 25200);
+    std::vector<int> stocks;
+    for (const TSimplePackSheet &sheet : packed.Sheets)
+        stocks.push_back(sheet.Stock);
+    std::sort(stocks.begin(), stocks.end());
+    EXPECT_EQ(stocks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(PackingFault(problem, packed), "");
+}
+
 } // namespace
 } // namespace twk

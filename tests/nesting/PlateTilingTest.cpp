@@ -54,13 +54,14 @@ TEST(PlateTiling, FourSheetsCutAtFreeSizesAreJoinedBackTogether) {
     //   A: at y 37, the upper part at x 41;      B: at y 71, the parts at x 23 and x 66;
     //   C: at y 50, the upper part at x 13 and its right part at y 29;
     //   D: at y 140, the lower part at x 58.
-    // The fills get no steps, so only the joining finds them: the pieces sharing an inner
-    // side become strips as wide as the sheet (37, 123; 71, 89; 50, 110; 140, 20), and the
-    // strips fill sheets only as 37 + 123, 71 + 89, 50 + 110 and 140 + 20.
+    // The fills and the blocks get no work, so only the joining finds them: the pieces
+    // sharing an inner side become strips as wide as the sheet (37, 123; 71, 89; 50, 110;
+    // 140, 20), and the strips fill sheets only as 37 + 123, 71 + 89, 50 + 110 and 140 + 20.
     TTilingProblem problem;
     problem.SheetWidth = 100;
     problem.SheetLength = 160;
     problem.StepLimit = 0;
+    problem.ColumnWork = 0;
     problem.Pieces = {{100, 37, 1}, {41, 123, 1}, {59, 123, 1},                  // A: 0-2
                       {23, 71, 1},  {77, 71, 1},  {66, 89, 1},  {34, 89, 1},     // B: 3-6
                       {100, 50, 1}, {13, 110, 1}, {87, 29, 1},  {87, 81, 1},     // C: 7-10

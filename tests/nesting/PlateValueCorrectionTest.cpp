@@ -148,3 +148,58 @@ TEST(PlateValueCorrection, MoreWorkOrPatienceNeverTakesMoreStockAndLayoutsStaySo
 
 } // namespace
 } // namespace twk
+
+namespace twk {
+namespace {
+
+// A pass starts only while the work so far is below the budget and, with a stall count,
+// while fewer passes than that have gone by since the last better one. One 10 x 10 piece
+// on a 10 x 10 sheet: each of the three fill rules packs it once (one piece tried, one free
+// rectangle tested), so a pass does 6 work; only the first pass is better, and no bound is
+// set to end the run.
+TEST(PlateValueCorrection, PassesStartWhileTheWorkIsBelowTheBudgetAndTheRunIsNotStalled) {
+    struct Case {
+        int64_t budget;
+        int stall;
+        int passes;
+        int64_t work;
+    } cases[] = {
+        {1, 0, 1, 6},
+        {6, 0, 1, 6}, // the first pass used it all
+        {7, 0, 2, 12},
+        {12, 0, 2, 12},
+        {13, 0, 3, 18},
+        {1000, 1, 2, 12},
+        {1000, 2, 3, 18},
+        {12, 5, 2, 12},
+    };
+    for (const Case &c : cases) {
+        TValueCorrectionProblem problem;
+        problem.Pieces = {{10, 10}};
+        problem.Stocks = {{10, 10, false, 0, 1}};
+        problem.Guillotine = true;
+        problem.WorkBudget = c.budget;
+        problem.StallPasses = c.stall;
+        const TValueCorrectionResult result = NestByValueCorrection(problem, {});
+        EXPECT_EQ(result.PassesRun, c.passes) << c.budget << " " << c.stall;
+        EXPECT_EQ(result.Work, c.work) << c.budget << " " << c.stall;
+        EXPECT_EQ(result.StockArea, 100) << c.budget << " " << c.stall;
+    }
+}
+
+// A pass takes no more sheets of an entry than it has: two 10 x 10 pieces, each filling a
+// 10 x 10 sheet, need two; with one in stock no pass places both.
+TEST(PlateValueCorrection, APassTakesNoMoreSheetsThanTheEntryHas) {
+    for (const auto &[quantity, sheets, area] : {std::tuple{1, 0u, 0}, {2, 2u, 200}, {3, 2u, 200}}) {
+        TValueCorrectionProblem problem;
+        problem.Pieces = {{10, 10}, {10, 10}};
+        problem.Stocks = {{10, 10, false, 0, quantity}};
+        problem.WorkBudget = 1;
+        const TValueCorrectionResult result = NestByValueCorrection(problem, {});
+        EXPECT_EQ(result.Sheets.size(), sheets) << quantity;
+        EXPECT_EQ(result.StockArea, area) << quantity;
+    }
+}
+
+} // namespace
+} // namespace twk
