@@ -403,6 +403,24 @@ TEST_F(PricingWalk, AFileWhosePricesAllStayIsNotReplaced) {
     EXPECT_EQ(Read(kJob, 1)[1].DecimalPrice, 98);
 }
 
+// No item file of a job reaches 64 MiB: a longer one is refused before it is read whole.
+TEST_F(PricingWalk, AnItemFileBeyondItsFormatIsRefused) {
+    const std::string file = File(kJob, 1);
+    const std::vector<TMaterialItem> items = {Item(1, 8, 10, Ft(20), 40)};
+    WriteItemFile(file, 1, items);
+    std::filesystem::resize_file(file, (std::uintmax_t{1} << 26) + 1); // sparse: nothing is written
+    try {
+        RewriteItemFilePrices(file, 1, {std::pair{41, 0}});
+        ADD_FAILURE() << "the file was rewritten";
+    } catch (const TwkError &error) {
+        EXPECT_NE(
+            error.message().find("The file is 67108865 bytes long; its format allows at most 67108864."),
+            std::string::npos)
+            << error.message();
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), 67108865u);
+}
+
 TEST_F(PricingWalk, CancelInTheSecondTypeKeepsTheFirstPriced) {
     WriteShapes();
     ScriptedPricing prompter;

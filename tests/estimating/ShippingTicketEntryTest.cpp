@@ -303,6 +303,38 @@ TEST_F(ShippingTicketEntryTest, AnUnreadableHistoryIsReportedNotRaised) {
     EXPECT_FALSE(ReadTicketEntryHistory(shipping, *job.prompt));
 }
 
+// A ticket of 7,500 lines, the most it holds, loses a line like any other.
+TEST_F(ShippingTicketEntryTest, AFullTicketLosesALine) {
+    Start("type=23|mark=A1|qty=7500|camber=1\n");
+    for (int line = 1; line <= MaxMajorMarks; ++line)
+        ASSERT_TRUE(entry.AddMarkAndQuantity(0, "A1", "1").Added) << line;
+    EXPECT_TRUE(entry.DropDown.empty());
+    entry.DeleteTicketRows({0});
+    EXPECT_EQ(shipping.num_marks_to_print, MaxMajorMarks - 1);
+    EXPECT_EQ(entry.TicketRows.size(), static_cast<std::size_t>(MaxMajorMarks - 1));
+    EXPECT_EQ(shipping.mark_index[MaxMajorMarks - 1], 1);
+    EXPECT_EQ(shipping.mark_index[MaxMajorMarks], 0);
+    EXPECT_EQ(Status("A1")->Available, 1);
+    EXPECT_EQ(entry.DropDown, std::vector<std::string>{"A1"});
+}
+
+// Marks with none left to ship (none, or fewer than none) are hidden from the start.
+TEST_F(ShippingTicketEntryTest, HiddenFromTheStartAreMarksWithNoneLeft) {
+    const std::string items = "type=23|mark=A1|qty=3|camber=1\ntype=23|mark=B1|qty=2|camber=1\n"
+                              "type=23|mark=C1|qty=2|camber=1\n";
+    const std::string history = TicketBlock(2018, 6, 1, {{"A1", 3}, {"B1", 3}, {"C1", 1}});
+    for (const bool hide : {false, true}) {
+        entry.HideFullyShipped = hide;
+        Start(items, history);
+        std::vector<std::string> marks;
+        for (const TMarkStatusRow &row : entry.StatusRows)
+            marks.push_back(row.Mark);
+        const std::vector<std::string> expected =
+            hide ? std::vector<std::string>{"C1"} : std::vector<std::string>{"A1", "B1", "C1"};
+        EXPECT_EQ(marks, expected) << hide;
+    }
+}
+
 // A ticket emptied line by line weighs nothing, whatever the sums of its lines left behind.
 TEST_F(ShippingTicketEntryTest, AnEmptiedTicketWeighsNothing) {
     Start("type=23|mark=A1|qty=1|rem=Clip                    000010|camber=1\n"
