@@ -49,24 +49,36 @@ constexpr int32_t In(int inches) { return inches * 16; }
 
 // ---- Matching ----
 
+// Plates, checkered plates and grating alike.
 TEST(FindMasterPriceListMatch, PlateTakesTheSmallestRecordThatCoversIt) {
-    const TMaterialItem plate = Item(10, 8, In(48), In(96));
-    const std::vector<master_price_list_record> bigFirst = {Record(Item(10, 8, In(60), In(120))),
-                                                            Record(Item(10, 8, In(48), In(96)))};
-    EXPECT_EQ(FindMasterPriceListMatch(bigFirst, plate, 0, true, false), 1);
-    const std::vector<master_price_list_record> longFirst = {Record(Item(10, 8, In(48), In(120))),
-                                                             Record(Item(10, 8, In(60), In(96)))};
-    EXPECT_EQ(FindMasterPriceListMatch(longFirst, plate, 0, true, false), 0);
-    // Manual mode ignores width and length; an added record must be equal.
-    EXPECT_EQ(FindMasterPriceListMatch(longFirst, plate, 0, false, false), 1);
-    const std::vector<master_price_list_record> added = {Record(Item(10, 8, In(60), In(120)), '3')};
-    EXPECT_EQ(FindMasterPriceListMatch(added, plate, 0, true, false), -1);
-    // An added record of the item's width but another length is no match either.
-    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(10, 8, In(48), In(120)), '3')}, plate, 0, true, false), -1);
-    // Of equal records the last.
-    EXPECT_EQ(FindMasterPriceListMatch({Record(Item(10, 8, In(48), In(96), 5)), Record(Item(10, 8, In(48), In(96), 6))},
-                                       plate, 0, true, false),
-              1);
+    for (const int t : {mtPlate, mtCheckeredPlate, mtBarGrating}) {
+        SCOPED_TRACE(t);
+        const TMaterialItem plate = Item(t, 8, In(48), In(96));
+        const std::vector<master_price_list_record> bigFirst = {Record(Item(t, 8, In(60), In(120))),
+                                                                Record(Item(t, 8, In(48), In(96)))};
+        EXPECT_EQ(FindMasterPriceListMatch(bigFirst, plate, 0, true, false), 1);
+        const std::vector<master_price_list_record> longFirst = {Record(Item(t, 8, In(48), In(120))),
+                                                                 Record(Item(t, 8, In(60), In(96)))};
+        EXPECT_EQ(FindMasterPriceListMatch(longFirst, plate, 0, true, false), 0);
+        // Manual mode ignores width and length; an added record must be equal.
+        EXPECT_EQ(FindMasterPriceListMatch(longFirst, plate, 0, false, false), 1);
+        const std::vector<master_price_list_record> added = {Record(Item(t, 8, In(60), In(120)), '3')};
+        EXPECT_EQ(FindMasterPriceListMatch(added, plate, 0, true, false), -1);
+        // An added record of the item's width but another length is no match either.
+        EXPECT_EQ(FindMasterPriceListMatch({Record(Item(t, 8, In(48), In(120)), '3')}, plate, 0, true, false),
+                  -1);
+        // Of equal records the last.
+        EXPECT_EQ(FindMasterPriceListMatch(
+                      {Record(Item(t, 8, In(48), In(96), 5)), Record(Item(t, 8, In(48), In(96), 6))}, plate,
+                      0, true, false),
+                  1);
+    }
+    // The lineal types beside them match their second size exactly, in manual mode too.
+    for (const int t : {mtMC, mtBar}) {
+        const std::vector<master_price_list_record> longFirst = {Record(Item(t, 8, In(48), In(120))),
+                                                                 Record(Item(t, 8, In(60), In(96)))};
+        EXPECT_EQ(FindMasterPriceListMatch(longFirst, Item(t, 8, In(48), In(96)), 0, false, false), 0) << t;
+    }
 }
 
 TEST(FindMasterPriceListMatch, LinealItemsAndTheirFields) {
@@ -129,13 +141,16 @@ TEST(FindMasterPriceListMatch, MiscItemsCompareRemarksIgnoringLetterCase) {
     const struct {
         const char *item, *record;
         bool match;
-    } texts[] = {{"Azimuth Zone", "aZIMUTH zONE", true}, {"Bracket [2", "Bracket {2", false},
-                 {"Clip @ end", "Clip ` end", false}, {"Clip", "Clip end", false}};
+    } texts[] = {{"Azimuth Zone", "aZIMUTH zONE", true},
+                 {"Bracket [2", "Bracket {2", false},
+                 {"Clip @ end", "Clip ` end", false},
+                 {"Clip", "Clip end", false}};
     misc.ItemLength = record.ItemLength = In(10);
     for (const auto &t : texts) {
         misc.Remarks = (t.item + std::string(24, ' ')).substr(0, 24) + "001250";
         record.Remarks = (t.record + std::string(24, ' ')).substr(0, 24) + "001250";
-        EXPECT_EQ(FindMasterPriceListMatch({Record(record)}, misc, 0, true, false), t.match ? 0 : -1) << t.item;
+        EXPECT_EQ(FindMasterPriceListMatch({Record(record)}, misc, 0, true, false), t.match ? 0 : -1)
+            << t.item;
     }
 }
 
@@ -388,6 +403,24 @@ TEST_F(PricingWalk, AFileWhosePricesAllStayIsNotReplaced) {
     EXPECT_EQ(Read(kJob, 1)[1].DecimalPrice, 98);
 }
 
+// No item file of a job reaches 64 MiB: a longer one is refused before it is read whole.
+TEST_F(PricingWalk, AnItemFileBeyondItsFormatIsRefused) {
+    const std::string file = File(kJob, 1);
+    const std::vector<TMaterialItem> items = {Item(1, 8, 10, Ft(20), 40)};
+    WriteItemFile(file, 1, items);
+    std::filesystem::resize_file(file, (std::uintmax_t{1} << 26) + 1); // sparse: nothing is written
+    try {
+        RewriteItemFilePrices(file, 1, {std::pair{41, 0}});
+        ADD_FAILURE() << "the file was rewritten";
+    } catch (const TwkError &error) {
+        EXPECT_NE(
+            error.message().find("The file is 67108865 bytes long; its format allows at most 67108864."),
+            std::string::npos)
+            << error.message();
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), 67108865u);
+}
+
 TEST_F(PricingWalk, CancelInTheSecondTypeKeepsTheFirstPriced) {
     WriteShapes();
     ScriptedPricing prompter;
@@ -417,6 +450,45 @@ TEST_F(PricingWalk, ManualPricesAreReusedWithinTheType) {
               std::string::npos);
     const auto shapes = Read(kJob, 1);
     EXPECT_EQ(shapes[1].WholePrice, 40);
+}
+
+// A new price also goes to every record after the one shown that covers the item, not to
+// those before it.
+TEST_F(PricingWalk, ANewPriceGoesToTheLaterRecordsThatCoverTheItem) {
+    WriteJob(kJob, 'E', {{Item(1, 8, 10, Ft(20))}});
+    WriteJob(kMaster, 'E',
+             {{Item(1, 8, 10, Ft(40), 60), Item(1, 8, 10, Ft(20), 40), Item(1, 8, 10, Ft(30), 50),
+               Item(1, 8, 10, Ft(16), 30)}});
+    ScriptedPricing prompter;
+    prompter.answers = {Accept(45)};
+    const TPricingOutcome outcome = Run(true, TPriceConfirmationMode::Always, true, prompter);
+    EXPECT_TRUE(outcome.PriceListWasChanged);
+    const auto master = Read(kMaster, 1);
+    ASSERT_EQ(master.size(), 4u);
+    const int32_t expected[] = {60, 45, 45, 30};
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(master[k].WholePrice, expected[k]) << k;
+    EXPECT_EQ(Read(kJob, 1)[0].WholePrice, 45);
+}
+
+// Asked again about an item priced in the session, the user is told of that price, unless
+// it was set back to nothing; dollars alone and cents alone both count.
+TEST_F(PricingWalk, ManualRepricingNamesThePriceOfTheSession) {
+    const TMaterialItem w = Item(1, 8, 10, Ft(20));
+    WriteJob(kJob, 'E', {{w, w, w, w}});
+    ScriptedPricing prompter;
+    prompter.answers = {Accept(40), Accept(0), Accept(0, 50), Accept(1)};
+    Run(false, TPriceConfirmationMode::Always, false, prompter);
+    ASSERT_EQ(prompter.asked.size(), 4u);
+    const std::string priced = "NOTE: You have already priced this item during this session.";
+    const std::string none = "NOTE: No price has been specified for this item during this pricing session.";
+    for (const auto &[asked, note] :
+         {std::pair{0, none}, std::pair{1, priced}, std::pair{2, none}, std::pair{3, priced}})
+        EXPECT_NE(prompter.asked[static_cast<std::size_t>(asked)].Instructions.find(note), std::string::npos)
+            << asked;
+    const auto items = Read(kJob, 1);
+    EXPECT_EQ(items[2].DecimalPrice, 50);
+    EXPECT_EQ(items[3].WholePrice, 1);
 }
 
 // An inches-only job's item is described with its length in inches: 20' is 240". The master

@@ -257,10 +257,13 @@ protected:
 TEST_F(HistoryOfOpenJobTest, TicketsAreWrittenAsWordBlocks) {
     Marks({"A1", "B1", "C1"});
     Record({{2, 5}}, false, false, 0, "6/21/2018");
-    Record({{1, 1}, {2, 2}, {3, 3}}, true, false, 0, "12/01/2019");
+    // A quantity of 0x01020304 shows each byte of a word in its place.
+    Record({{1, 1}, {2, 2}, {3, 0x01020304}}, true, false, 0, "12/01/2019");
     const std::string bytes = test::ReadAllBytes(HistoryName());
     ASSERT_EQ(bytes.size(), 5120u);
-    EXPECT_TRUE(SameBytes(bytes, Block({{"B1", 5}}, 2018, 6, 21) + Block({{"A1", 1}, {"B1", 2}, {"C1", 3}}, 2019, 12, 1)));
+    EXPECT_TRUE(SameBytes(bytes, Block({{"B1", 5}}, 2018, 6, 21) +
+                                     Block({{"A1", 1}, {"B1", 2}, {"C1", 0x01020304}}, 2019, 12, 1)));
+    EXPECT_EQ(bytes.substr(2480 + 16 + 2 * 80 + 76, 4), std::string("\x04\x03\x02\x01", 4));
     EXPECT_EQ(bytes.substr(2480, 16), Word(3) + Word(2019) + Word(12) + Word(1));
 
     // A retried append after the history vanished starts a new one only when asked to create.
@@ -408,7 +411,7 @@ TEST_F(HistoryOfOpenJobTest, OneTicketShipsEveryMarkOfTheLargestJob) {
 }
 
 TEST_F(HistoryOfOpenJobTest, ManyTicketsListSevenHundredFiftyDatesAndFillSlotsFromAll) {
-    Marks({"A1", "B1"});
+    Marks({"A1", "B1", "C1"});
     std::string bytes;
     for (int t = 0; t < 800; ++t)
         bytes += Block({{"A1", 1}}, 2018, 6, 21);
@@ -423,6 +426,8 @@ TEST_F(HistoryOfOpenJobTest, ManyTicketsListSevenHundredFiftyDatesAndFillSlotsFr
     EXPECT_EQ(history[2][74], 1);
     EXPECT_EQ(years[2][74], 74);
     EXPECT_EQ(history[1][1], 0);
+    EXPECT_EQ(history[3][0], 0); // the next mark's slots stay its own
+    EXPECT_EQ(years[3][0], 0);
 }
 
 TEST_F(HistoryOfOpenJobTest, MarksMissingFromTheJobAreReportedAndSkipped) {
@@ -489,6 +494,8 @@ TEST_F(HistoryOfOpenJobTest, DamagedHistoriesAreRefusedByName) {
 TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
     Marks({"B10", "b2", "A1", "B9"});
     history[1][0] = 10;
+    years[1][0] = 18;
+    months[1][0] = 6;
     days[1][0] = 10;
     history[2][0] = 2;
     history[3][0] = 1;
@@ -499,7 +506,10 @@ TEST_F(HistoryOfOpenJobTest, SortMarksShellCarriesSlotsWithTheirMarks) {
     EXPECT_EQ(history[1][0], 1);
     EXPECT_EQ(history[2][0], 2);
     EXPECT_EQ(history[4][0], 10);
+    EXPECT_EQ(years[4][0], 18);
+    EXPECT_EQ(months[4][0], 6);
     EXPECT_EQ(days[4][0], 10);
+    EXPECT_EQ(years[1][0], 0);
 
     // Two marks out of order.
     Marks({"B1", "A1"});

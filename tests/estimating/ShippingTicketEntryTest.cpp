@@ -129,6 +129,14 @@ TEST_F(ShippingTicketEntryTest, AMarkShippedSeventyFiveTimesIsRefused) {
               "Each major mark can be shipped a maximum of 75 times, and A1 has already reached that limit.  This "
               "mark cannot be shipped again, and the \"Ship Balance of Job\" function must be canceled.");
     EXPECT_EQ(shipping.num_marks_to_print, 0);
+
+    // Shipped 74 times, it may go once more.
+    history.clear();
+    for (int day = 1; day <= 74; ++day)
+        history += TicketBlock(2018, 1 + (day - 1) / 28, 1 + (day - 1) % 28, {{"A1", 1}});
+    Start("type=23|mark=A1|qty=100|camber=1\n", history);
+    EXPECT_EQ(entry.PlanShipBalance("Ship Balance of Job").Refusal, "");
+    EXPECT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);
 }
 
 TEST_F(ShippingTicketEntryTest, ASequenceListingMoreItemsThanTheItemFileIsRefused) {
@@ -214,7 +222,8 @@ TEST_F(ShippingTicketEntryTest, AnAssemblyWeighsItsItemsAndShipsItsShare) {
           "type=23|mark=a2|qty=3|rem=Gusset                  033279|camber=1\n");
     ASSERT_EQ(shipping.num_main_marks, 1);
     EXPECT_NEAR(shipping.shipping_ticket_info[1].weight_of_all, 1000.0, 1e-9);
-    EXPECT_GT(shipping.shipping_ticket_info[1].area_of_all, 0.0);
+    // 4.08 sq ft per foot of W12x26 over 3 x 1/48 ft; the gussets have no surface of their own.
+    EXPECT_NEAR(shipping.shipping_ticket_info[1].area_of_all, 0.255, 1e-9);
     EXPECT_EQ(shipping.num_misc_or_main_desc, 1);
     EXPECT_EQ(shipping.shipping_ticket_info[1].index_of_misc_or_main_desc, 1);
     EXPECT_EQ(Status("A1")->LbsEach, "333.33");
@@ -294,6 +303,51 @@ TEST_F(ShippingTicketEntryTest, AnUnreadableHistoryIsReportedNotRaised) {
     EXPECT_FALSE(ReadTicketEntryHistory(shipping, *job.prompt));
 }
 
+// A ticket of 7,500 lines, the most it holds, loses a line like any other.
+TEST_F(ShippingTicketEntryTest, AFullTicketLosesALine) {
+    Start("type=23|mark=A1|qty=7500|camber=1\n");
+    for (int line = 1; line <= MaxMajorMarks; ++line)
+        ASSERT_TRUE(entry.AddMarkAndQuantity(0, "A1", "1").Added) << line;
+    EXPECT_TRUE(entry.DropDown.empty());
+    entry.DeleteTicketRows({0});
+    EXPECT_EQ(shipping.num_marks_to_print, MaxMajorMarks - 1);
+    EXPECT_EQ(entry.TicketRows.size(), static_cast<std::size_t>(MaxMajorMarks - 1));
+    EXPECT_EQ(shipping.mark_index[MaxMajorMarks - 1], 1);
+    EXPECT_EQ(shipping.mark_index[MaxMajorMarks], 0);
+    EXPECT_EQ(Status("A1")->Available, 1);
+    EXPECT_EQ(entry.DropDown, std::vector<std::string>{"A1"});
+}
+
+// Marks with none left to ship (none, or fewer than none) are hidden from the start.
+TEST_F(ShippingTicketEntryTest, HiddenFromTheStartAreMarksWithNoneLeft) {
+    const std::string items = "type=23|mark=A1|qty=3|camber=1\ntype=23|mark=B1|qty=2|camber=1\n"
+                              "type=23|mark=C1|qty=2|camber=1\n";
+    const std::string history = TicketBlock(2018, 6, 1, {{"A1", 3}, {"B1", 3}, {"C1", 1}});
+    for (const bool hide : {false, true}) {
+        entry.HideFullyShipped = hide;
+        Start(items, history);
+        std::vector<std::string> marks;
+        for (const TMarkStatusRow &row : entry.StatusRows)
+            marks.push_back(row.Mark);
+        const std::vector<std::string> expected =
+            hide ? std::vector<std::string>{"C1"} : std::vector<std::string>{"A1", "B1", "C1"};
+        EXPECT_EQ(marks, expected) << hide;
+    }
+}
+
+// A ticket emptied line by line weighs nothing, whatever the sums of its lines left behind.
+TEST_F(ShippingTicketEntryTest, AnEmptiedTicketWeighsNothing) {
+    Start("type=23|mark=A1|qty=1|rem=Clip                    000010|camber=1\n"
+          "type=23|mark=B1|qty=1|rem=Clip                    000020|camber=1\n");
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);
+    ASSERT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("B1"), "B1", "1").Added);
+    EXPECT_EQ(entry.TruckWeightText(), "0.30");
+    entry.DeleteTicketRows({1});
+    entry.DeleteTicketRows({0});
+    EXPECT_EQ(entry.AssembliesShipping, 0);
+    EXPECT_EQ(entry.TruckWeight, 0.0);
+}
+
 TEST_F(ShippingTicketEntryTest, ShipBalanceAsksFromSixMarksOn) {
     std::string items;
     for (int mark = 1; mark <= 6; ++mark)
@@ -304,6 +358,9 @@ TEST_F(ShippingTicketEntryTest, ShipBalanceAsksFromSixMarksOn) {
     EXPECT_TRUE(plan.Refusal.empty());
     EXPECT_FALSE(plan.Ask);
     EXPECT_EQ(plan.Marks, 5);
+    entry.ShipBalance(plan); // M6, none left of it, gets no second line
+    EXPECT_EQ(shipping.num_marks_to_print, 6);
+    EXPECT_EQ(entry.TicketRows.size(), 6u);
 
     Start(items);
     plan = entry.PlanShipBalance("Ship Balance of Job");

@@ -137,6 +137,28 @@ TEST(JobSummary, StartsANewPageOnlyWhenItWouldNotFit) {
         const std::string before = text.Text().substr(0, text.Text().find("***"));
         EXPECT_EQ(before.find(Code("NEWPAGE")) != std::string::npos, c.newPage) << c.start << " " << c.shipping;
     }
+
+    // A job summary followed by its cost summary starts a page of its own, unless the page
+    // is still empty; a sequence summary has no cost summary.
+    struct CostCase {
+        int32_t start;
+        bool estimating, extra, sequence, newPage;
+    };
+    for (const CostCase c : {CostCase{10, true, true, false, true}, CostCase{5, true, true, false, false},
+                             CostCase{10, false, true, false, false}, CostCase{10, true, false, false, false},
+                             CostCase{10, true, true, true, false}}) {
+        TJobSummaryInput summary;
+        summary.Estimating = c.estimating;
+        summary.SequenceSummary = c.sequence;
+        summary.Sequence = "A1";
+        summary.Pieces[mtPlate] = 4;
+        SummaryText text(c.start);
+        text.Info().WantExtraSummaryInfo = c.extra;
+        text.Print(summary);
+        const std::string before = text.Text().substr(0, text.Text().find("***"));
+        EXPECT_EQ(before.find(Code("NEWPAGE")) != std::string::npos, c.newPage)
+            << c.start << c.estimating << c.extra << c.sequence;
+    }
 }
 
 TEST(JobSummary, SequenceTitlesAndNotApplicableAreas) {
@@ -149,11 +171,17 @@ TEST(JobSummary, SequenceTitlesAndNotApplicableAreas) {
         TJobSummaryInput summary;
         summary.SequenceSummary = true;
         summary.Sequence = sequence;
+        summary.Pieces[mtRebar] = 5;
         summary.Pieces[mtShopBolt] = 100;
         summary.Pieces[mtMiscItem] = 2;
         SummaryText text;
         text.Print(summary);
         EXPECT_EQ(text.Text().substr(0, title.size() + 2), title + CRLF) << sequence;
+        // Rebar, the last type with a surface, shows its areas.
+        const std::string area = "        0 SQ. FT.  ";
+        EXPECT_NE(text.Text().find("       5   REBAR        " + std::string("        0.00 LBS.  ") + area +
+                                   area + area + CRLF),
+                  std::string::npos);
         const std::string na = "          N/A    ";
         EXPECT_NE(text.Text().find("     100   BOLT         " + std::string("        0.00 LBS.  ") + na +
                                    "  " + na + "  " + na + "  " + CRLF),
