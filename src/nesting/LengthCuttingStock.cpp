@@ -24,11 +24,13 @@ constexpr int32_t Unlimited = 32767;
 constexpr int64_t KnapsackNodeLimit = 400000;
 constexpr int64_t GreedyKnapsackNodeLimit = 20000;
 constexpr int64_t ForcedKnapsackNodeLimit = 2000;
-constexpr std::size_t ForcedPieces = 15; // extra columns per stock and LP
-constexpr int DiveBranches = 3;          // shares of the LP tried at one choice of a dive
-constexpr double DiveRoundUp = 0.9;      // a share taken whole along with the dive's choice
-constexpr int GroupRecutBars = 5;        // the most bars cut again onto one stock fewer
-constexpr int64_t GroupPackNodes = 200;  // of packing one such group's pieces
+constexpr int64_t KnapsackTableCells = 64000000;
+constexpr int64_t TableCellsPerNode = 32; // a node of the search costs about so many cells of the table
+constexpr std::size_t ForcedPieces = 15;  // extra columns per stock and LP
+constexpr int DiveBranches = 3;           // shares of the LP tried at one choice of a dive
+constexpr double DiveRoundUp = 0.9;       // a share taken whole along with the dive's choice
+constexpr int GroupRecutBars = 5;         // the most bars cut again onto one stock fewer
+constexpr int64_t GroupPackNodes = 200;   // of packing one such group's pieces
 constexpr int64_t MaterialDpWorkLimit = 40000000;
 constexpr int64_t MostStocksStateLimit = 4000000;
 // Once the first LP holds more than PruneAbove patterns (or PrunePerRow per row), those
@@ -47,6 +49,7 @@ constexpr int64_t WorkColumns = 2000;
 constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
 constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover may end it
 constexpr int64_t CoverShare = 4;       // the part of the cover's nodes such a try gets
+constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings onto the bound
 
 bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;
@@ -99,12 +102,72 @@ public:
         Dfs(0, capacity, 0.0);
         return best_;
     }
+    // The same by a table over the room left, whatever the values: for when the search
+    // gives up, as on pieces whose values are nearly in proportion to their lengths. False
+    // (and nothing changed) when the table would hold more than cellLimit cells.
+    bool SolveByTable(const std::vector<TKnapsackItem> &items, int32_t capacity, double floor,
+                      int64_t cellLimit) {
+        const std::vector<std::pair<int, int32_t>> chunks = Chunks(items, capacity);
+        const std::size_t width = std::size_t(capacity) + 1;
+        if (int64_t(chunks.size()) * int64_t(width) > cellLimit)
+            return false;
+        std::vector<double> most(width, 0.0); // the best value within each room
+        std::vector<bool> taken(chunks.size() * width, false);
+        for (std::size_t c = 0; c < chunks.size(); ++c) {
+            const TKnapsackItem &item = items[std::size_t(chunks[c].first)];
+            const int32_t size = item.Size * chunks[c].second;
+            const double value = item.Value * chunks[c].second;
+            for (int32_t room = capacity; room >= size; --room) {
+                const double with = most[std::size_t(room - size)] + value;
+                if (with > most[std::size_t(room)]) {
+                    most[std::size_t(room)] = with;
+                    taken[c * width + std::size_t(room)] = true;
+                }
+            }
+        }
+        exhausted_ = false;
+        found_ = most[std::size_t(capacity)] > floor + 1e-12 * std::max(1.0, std::fabs(floor));
+        best_ = found_ ? most[std::size_t(capacity)] : floor;
+        bestTake_.clear();
+        if (!found_)
+            return true;
+        std::map<int, int32_t> units;
+        int32_t room = capacity;
+        for (std::size_t c = chunks.size(); c-- > 0;)
+            if (taken[c * width + std::size_t(room)]) {
+                units[chunks[c].first] += chunks[c].second;
+                room -= items[std::size_t(chunks[c].first)].Size * chunks[c].second;
+            }
+        bestTake_.assign(units.begin(), units.end());
+        return true;
+    }
+    // The cells of that table.
+    static int64_t TableCells(const std::vector<TKnapsackItem> &items, int32_t capacity) {
+        return int64_t(Chunks(items, capacity).size()) * (int64_t(capacity) + 1);
+    }
+    double Best() const { return best_; }
     bool Found() const { return found_; }
     bool Exact() const { return !exhausted_; }
     // (item index, units) of the best filling.
     const std::vector<std::pair<int, int32_t>> &Take() const { return bestTake_; }
 
 private:
+    // (item, units): each item that fits in powers of two, for the table.
+    static std::vector<std::pair<int, int32_t>> Chunks(const std::vector<TKnapsackItem> &items,
+                                                       int32_t capacity) {
+        std::vector<std::pair<int, int32_t>> chunks;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (items[k].Size > capacity)
+                continue;
+            const int32_t most = std::min(items[k].Most, capacity / items[k].Size);
+            for (int32_t u = 1, left = most; left > 0; u *= 2) {
+                chunks.emplace_back(int(k), std::min(u, left));
+                left -= chunks.back().second;
+            }
+        }
+        return chunks;
+    }
+
     // The relaxation: whole items while they fit, then a share of the next. Only items
     // longer than the whole room are passed over; one that is only longer than what the
     // items before it leave must be shared, or the bound would not hold.
@@ -428,6 +491,7 @@ private:
     bool DiveFrom(TDiveState state, std::vector<int32_t> &best);
     void Dive(std::vector<int32_t> &best);
     bool ExactCover(int64_t nodes, std::vector<TColumn> &bars);
+    bool RoundsToBound(std::vector<TColumn> &bars);
     void TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts);
     struct TBar {
         int Stock = 0;
@@ -709,13 +773,17 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         // On one stock length the LP's tail is long where an exact cover at the bound it
         // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds one
         // is tried then, and again after twice the rounds, and so on, each on a share of the
-        // nodes (failing ones cost); a cover ends the LP.
+        // nodes (failing ones cost); a cover ends the LP. So does the LP rounded onto the
+        // bound, which costs little and is tried every RoundingRounds rounds.
         ++coverRounds_;
         if (pruning_ && stocks_.size() == 1 && coverRounds_ >= CoverRounds &&
-            lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6 &&
-            (nextCover_ == 0 || coverRounds_ == nextCover_)) {
-            nextCover_ = 2 * coverRounds_;
-            if (ExactCover(work_.ExactFillNodes / CoverShare, coverBars_))
+            lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6) {
+            const bool cover = nextCover_ == 0 || coverRounds_ == nextCover_;
+            if (cover)
+                nextCover_ = 2 * coverRounds_;
+            if ((cover || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
+                break;
+            if (cover && ExactCover(work_.ExactFillNodes / CoverShare, coverBars_))
                 break;
         }
         const double *duals = lp_->getRowPrice();
@@ -797,7 +865,15 @@ TSolver::TPricing TSolver::Price(const std::vector<double> &value, const double 
             if (Fits(item.Piece, s))
                 fitting.push_back(item);
         const double floor = threshold + 1e-9 * std::max(1.0, std::fabs(threshold));
-        priced[std::size_t(s)] = knapsack_.Solve(fitting, Capacity(s), floor, KnapsackNodeLimit);
+        // The search gets about the work of the table, which then settles what it leaves.
+        const int64_t cells = TKnapsack::TableCells(fitting, Capacity(s));
+        const int64_t nodes =
+            cells > KnapsackTableCells
+                ? KnapsackNodeLimit
+                : std::clamp(cells / TableCellsPerNode, ForcedKnapsackNodeLimit, KnapsackNodeLimit);
+        priced[std::size_t(s)] = knapsack_.Solve(fitting, Capacity(s), floor, nodes);
+        if (!knapsack_.Exact() && knapsack_.SolveByTable(fitting, Capacity(s), floor, KnapsackTableCells))
+            priced[std::size_t(s)] = knapsack_.Best();
         pricing.Exact = pricing.Exact && knapsack_.Exact();
         if (!knapsack_.Found())
             continue;
@@ -1183,6 +1259,25 @@ bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
         std::sort(column.Units.begin(), column.Units.end());
         bars.push_back(std::move(column));
     }
+    return true;
+}
+
+// The LP as it stands rounded, the rest cut greedily and bars cut again onto less stock:
+// when that meets the bound, its bars go to bars.
+bool TSolver::RoundsToBound(std::vector<TColumn> &bars) {
+    if (work_.MaterialSwapWork <= 0)
+        return false;
+    const double *solution = lp_->getColSolution() + artificials_;
+    std::vector<int32_t> counts = RoundAndRepair(std::vector<double>(solution, solution + columns_.size()));
+    if (counts.empty())
+        return false;
+    RecutBars(counts, true, boundUnits_);
+    if (Worth(counts).Units > boundUnits_)
+        return false;
+    bars.clear();
+    for (std::size_t j = 0; j < counts.size(); ++j)
+        for (int32_t r = 0; r < counts[j]; ++r)
+            bars.push_back(columns_[j]);
     return true;
 }
 
@@ -1888,10 +1983,11 @@ TCuttingStockResult TSolver::Run() {
     std::vector<TColumn> bars;
     if (!coverBars_.empty())
         TakeBars(coverBars_, counts);
-    else if (Worth(counts).Units > boundUnits_ && !OutOfTime() && ExactCover(work_.ExactFillNodes, bars))
-        TakeBars(bars, counts);
     if (Worth(counts).Units > boundUnits_ && !OutOfTime())
         RecutBars(counts, true, boundUnits_);
+    if (coverBars_.empty() && Worth(counts).Units > boundUnits_ && !OutOfTime() &&
+        ExactCover(work_.ExactFillNodes, bars))
+        TakeBars(bars, counts);
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
         Dive(counts);
     }

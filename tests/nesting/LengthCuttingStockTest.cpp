@@ -153,6 +153,34 @@ TEST(CuttingStock, AStockOfNoneLeftLeavesTheExactCoverToTheOneLength) {
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 30}}));
 }
 
+TEST(CuttingStock, PricingTheSearchGivesUpOnIsSettledByATable) {
+    // One piece of every length from a third of a bar down: no bar holds four (4 x 251 is
+    // over 1000, 4 x 501 over 2000) and any three fit (3 x 333 is 999, 3 x 666 is 1998), so
+    // the LP and the answer both need a bar for every three pieces. Patterns of nearly equal
+    // worth per length are where the knapsack's search runs out of nodes long before its end.
+    struct Case {
+        int32_t Bar, Shortest, Longest;
+        int64_t Bars;
+    };
+    for (const Case &c : {Case{1000, 251, 333, 28}, Case{1000, 280, 333, 18}, Case{2000, 501, 666, 56}}) {
+        std::vector<TCuttingStockPiece> pieces;
+        for (int32_t length = c.Longest; length >= c.Shortest; --length)
+            pieces.push_back({length, 1});
+        const TCuttingStockProblem problem = Problem(0, {{c.Bar, c.Bar, Unlimited, 0}}, pieces);
+        TCuttingStockWork work; // the LP to its end
+        work.ExactFillNodes = 0;
+        work.MaterialSwapWork = 0;
+        work.DiveNodes = 0;
+        work.MipNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << c.Shortest;
+        EXPECT_TRUE(result.LpProven) << c.Shortest;
+        EXPECT_EQ(result.LpBound, c.Bars * c.Bar) << c.Shortest;
+        EXPECT_EQ(result.Total, c.Bars * c.Bar) << c.Shortest;
+        CheckPatterns(problem, result);
+    }
+}
+
 TEST(CuttingStock, StockQuantitiesHold) {
     struct Case {
         std::vector<TCuttingStockStock> Stocks;
