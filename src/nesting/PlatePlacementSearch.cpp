@@ -32,8 +32,8 @@ constexpr int64_t QuickSplitLeastSteps = 5000;
 // of its steps.
 constexpr int64_t UnitBoundEverySteps = 256;
 // A part of a split run searches the options of this many levels above the bottom of its
-// first dive itself (some 200 steps at breadth 6) before it hands out the rest.
-constexpr int SplitLevelsInPlace = 3;
+// first dive itself (some 40 steps at breadth 6) before it hands out the rest.
+constexpr int SplitLevelsInPlace = 2;
 // The contact score counts a side on the sheet border as more than fully touched.
 constexpr double BorderContact = 1.2;
 // A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
