@@ -1378,14 +1378,12 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
 }
 
 bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores) {
-    const int slots = std::min(TrialProcessors(), static_cast<int>(entries.size()));
+    const int processors = TrialProcessors();
+    const int slots = std::min(processors, static_cast<int>(entries.size()));
     if (slots < 2)
         return false;
-    // A search that goes over every processor itself is better run in turn: the searches
-    // of large sheets take far longer than those of small ones.
-    CollectPlacementItems();
-    if (QuickPlacementRunSplits(PlacementInput(sheets_[static_cast<std::size_t>(entries.front() - 1)], 1)))
-        return false;
+    // The processors left over go to each search, which splits its run over them.
+    const int threadsEach = processors / slots;
     while (static_cast<int>(scorers_.size()) < slots) {
         auto scoringLink = std::make_unique<TSideSearchLink>(link_);
         std::unique_ptr<TPlatePlacer> placer = placer_.Clone(*scoringLink);
@@ -1398,7 +1396,8 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
     std::vector<char> decided(entries.size(), 0);
     ForEachInParallelOnSlots(static_cast<int>(entries.size()), slots, [&](int u, int slot) {
         const int e = entries[static_cast<std::size_t>(u)];
-        const TPlatePlacementInput in = PlacementInput(sheets_[static_cast<std::size_t>(e - 1)], 1);
+        TPlatePlacementInput in = PlacementInput(sheets_[static_cast<std::size_t>(e - 1)], 1);
+        in.Threads = threadsEach;
         TPlatePlacer &placer = *scorers_[static_cast<std::size_t>(slot)];
         if (placer.PlateNestingPlacementSearch(in, true) > 0)
             scores[static_cast<std::size_t>(e)] = placer.Result(1).UnusedArea;

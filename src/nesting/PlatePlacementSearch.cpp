@@ -32,8 +32,8 @@ constexpr int64_t QuickSplitLeastSteps = 5000;
 // of its steps.
 constexpr int64_t UnitBoundEverySteps = 256;
 // A part of a split run searches the options of this many levels above the bottom of its
-// first dive itself (some 200 steps at breadth 6) before it hands out the rest.
-constexpr int SplitLevelsInPlace = 3;
+// first dive itself (some 40 steps at breadth 6) before it hands out the rest.
+constexpr int SplitLevelsInPlace = 2;
 // The contact score counts a side on the sheet border as more than fully touched.
 constexpr double BorderContact = 1.2;
 // A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
@@ -402,18 +402,11 @@ int64_t TPlatePlacementSearch::StallSteps() const {
     return StallStepsPerIntensitySquared * int64_t{Input_.IntensityLevel} * Input_.IntensityLevel;
 }
 
-bool QuickPlacementRunSplits(const TPlatePlacementInput &input) {
-    // The stall count never passes the step count: the steps alone say where the run ends.
-    const int64_t squared =
-        int64_t{std::clamp(input.IntensityLevel, 1, 10)} * std::clamp(input.IntensityLevel, 1, 10);
-    const int64_t most =
-        input.RunStepLimit > 0 ? input.RunStepLimit : QuickRunStepsPerIntensitySquared * squared;
-    return input.Threads >= 2 && most >= QuickSplitLeastSteps &&
-           most < StallStepsPerIntensitySquared * squared;
-}
-
 bool TPlatePlacementSearch::QuickRunSplits() const {
-    return QuickMode_ && TotalPieces_ > 0 && QuickPlacementRunSplits(Input_);
+    // The stall count never passes the step count: the steps alone say where the run ends.
+    const int64_t most = RunStepsMost();
+    return QuickMode_ && Input_.Threads >= 2 && TotalPieces_ > 0 && most >= QuickSplitLeastSteps &&
+           most < StallSteps();
 }
 
 void TPlatePlacementSearch::RunQuickSplit(int threads, int limit) {

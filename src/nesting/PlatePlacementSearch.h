@@ -105,10 +105,6 @@ struct TPlatePlacementInput {
     int Threads = 1;
 };
 
-// Whether a quick search of the input goes over its threads (a normal one at intensity 3
-// and above always does, run by run).
-bool QuickPlacementRunSplits(const TPlatePlacementInput &input);
-
 // What a search on another thread sees of the engine: its clock and abort, and a count of
 // its passes, which the caller hands on to the engine afterwards.
 class TSideSearchLink : public TQuietNestingEngineLink {
