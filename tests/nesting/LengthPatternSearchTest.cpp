@@ -628,24 +628,12 @@ TEST_F(LengthSearch, AStockNoLongerThanTheBufferIsNoSearch) {
     EXPECT_TRUE(host.Written.empty());
 }
 
-// Thirty triples of 1000 exactly on the thirty 1000s in the house: the stage's rounding runs
-// out of stock and it has no answer. Whatever the searches after it find, every piece is cut
-// or left over as not nestable, none lost.
+// Seventy-five 400s are 30,000 in all, as much as the thirty 1000s in the house, but a bar
+// holds only two: the stage runs and can have no answer. Whatever the searches after it find,
+// every piece is cut or left over as not nestable, none lost.
 TEST_F(LengthSearch, AStageWithoutAnAnswerLosesNoPiece) {
-    const std::vector<std::array<int32_t, 3>> triples = {
-        {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
-        {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
-        {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
-        {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
-        {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
-    std::map<int32_t, int32_t> demand;
-    for (const std::array<int32_t, 3> &triple : triples)
-        for (const int32_t length : triple)
-            ++demand[length];
-    std::vector<TLineSpec> lines;
-    for (const auto &[length, quantity] : demand)
-        lines.push_back({length, length, quantity}); // the record number is the length
-    Lines(lines);
+    const std::map<int32_t, int32_t> demand = {{400, 75}};
+    Lines({{400, 400, 75}}); // the record number is the length
     TLengthStageSettings settings;
     settings.InHouseStocks = true;
     Stocks({1000}, {30}, settings);
