@@ -121,7 +121,8 @@ TEST(BackupTest, AFailedOrStoppedBackupShowsTheFailure) {
         EXPECT_FALSE(BackUpFolderToFile(destination, "TWK161.BRK", DataFolderPath(dir.str(), 1), "F", *prompt,
                                         stopped ? &stop : nullptr))
             << stopped;
-        EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{BackupFailedText}) << stopped;
+        EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{BackupFailedText}) << stopped;
+        EXPECT_EQ(prompt->AllTexts().size(), 1u) << stopped;
         EXPECT_FALSE(fs::exists(fs::path(destination) / "TWK161.BRK")) << stopped;
     }
 }
@@ -209,6 +210,8 @@ TEST_F(RestoreFixture, BackupAndRestoreGiveIdenticalBytes) {
     // The restored folder keeps the old one's access rights, a shared tree's group bit too.
     fs::permissions(DataFolderPath(dir.str(), 1),
                     fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    // As the file system keeps them (a network file system may drop the group bit).
+    const fs::perms rights = fs::status(DataFolderPath(dir.str(), 1)).permissions();
     WriteAllBytes(fs::path(DataFolderPath(dir.str(), 1)) / "Extra", "not in the archive");
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
@@ -218,8 +221,7 @@ TEST_F(RestoreFixture, BackupAndRestoreGiveIdenticalBytes) {
     EXPECT_EQ(prompt->Texts(PromptKind::Information), (std::vector<std::string>{"Folder \"F\" has been successfully restored."}));
     WaitForDisplacedFolderRemoval();
     EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
-    EXPECT_EQ(fs::status(DataFolderPath(dir.str(), 1)).permissions(),
-              fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(fs::status(DataFolderPath(dir.str(), 1)).permissions(), rights);
 }
 
 TEST_F(RestoreFixture, AFolderWithoutItsJobDirectoryIsNotRestored) {

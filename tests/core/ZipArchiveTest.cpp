@@ -670,7 +670,8 @@ TEST(ZipArchiveTest, AnArchiveOfTooManyEntriesIsRefusedFromItsEndRecord) {
     ASSERT_NE(record, std::string::npos);
     unsigned64[record + 2] = 'X';
     for (int i = 0; i < 8; ++i)
-        unsigned64[record + 32 + static_cast<std::size_t>(i)] = static_cast<char>(((300000 >> (8 * i)) & 0xFF));
+        unsigned64[record + 32 + static_cast<std::size_t>(i)] =
+            static_cast<char>((std::uint64_t{300000} >> (8 * i)) & 0xFF);
     try {
         const TZipReader opened = TZipReader::OpenBytes(unsigned64, "unsigned");
         EXPECT_EQ(opened.ExpansionLimitFault().find("300,000"), std::string::npos) << opened.ExpansionLimitFault();
@@ -738,7 +739,7 @@ TEST(ZipArchiveTest, ExistingFileIsReplacedOnlyByAWholeNewOne) {
 TEST(ZipArchiveTest, GarbageIsRefusedOnOpen) {
     TempDir dir;
     // Short and long files with no end record, and one whose end record is cut short.
-    for (const std::string &junk : {std::string("not a zip at all"), std::string(100, 'j'),
+    for (const std::string &junk : {std::string("not a zip at all"), std::string(100, 'j'), std::string(100, '\xFF'),
                                     std::string(100, 'j') + std::string("PK\x05\x06", 4) + "cut"}) {
         EXPECT_THROW(TZipReader::OpenBytes(junk, "junk"), TwkError) << junk.size();
         WriteAllBytes(dir / "junk.BRK", junk);
