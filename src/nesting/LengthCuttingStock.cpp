@@ -489,7 +489,9 @@ private:
     void Ban(std::size_t j, bool ban);
     void Offer(TDiveState &state, std::vector<int32_t> &best);
     bool DiveFrom(TDiveState state, std::vector<int32_t> &best);
-    void Dive(std::vector<int32_t> &best);
+    void Dive(std::vector<int32_t> &best, int64_t nodes, int64_t offerNodes, int64_t lpWork);
+    bool Settled(const std::vector<int32_t> &best) const;
+    bool Open(const TDiveState &state, const std::vector<int32_t> &best) const;
     bool ExactCover(int64_t nodes, std::vector<TColumn> &bars);
     bool RoundsToBound(std::vector<TColumn> &bars);
     void TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts);
@@ -535,7 +537,10 @@ private:
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
     int64_t coverRounds_ = 0, nextCover_ = 0;
     std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
-    int64_t diveNodesLeft_ = 0;
+    int64_t diveNodes_ = 0, diveOfferNodes_ = 0, diveNodesLeft_ = 0;
+    // In the tie-break's dive: the stock every answer is held to, and the tie bound that ends it.
+    int64_t diveTieUnits_ = 0;
+    int64_t diveTieTarget_ = INT64_MIN;
     bool warm_ = false;
     // Simplex iterations times WorkColumns, in thousands: counted apart from the LP's size,
     // which pruning changes.
@@ -1068,6 +1073,8 @@ void TSolver::SetRows(const TDiveState &state) {
     for (const int s : stocks_)
         if (quantityRow_[std::size_t(s)] >= 0)
             lp_->setRowUpper(quantityRow_[std::size_t(s)], state.QuantityLeft[std::size_t(s)]);
+    if (tieMode_)
+        lp_->setRowUpper(stockRow_, double(diveTieUnits_ - state.FixedUnits));
 }
 
 bool TSolver::Take(TDiveState &state, std::size_t j, int32_t times) const {
@@ -1119,7 +1126,7 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
         SetRows(state);
         if (std::none_of(state.Residual.begin(), state.Residual.end(), [](int32_t r) { return r > 0; })) {
             Offer(state, best);
-            return Worth(best).Units <= boundUnits_;
+            return Settled(best);
         }
         if (diveNodesLeft_ <= 0 || roundsLeft_ <= 0 || lpWork_ >= lpWorkLimit_ || OutOfTime()) {
             Offer(state, best);
@@ -1127,19 +1134,22 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
         }
         // Where a lower intensity's nodes would end, its answer is offered too: more nodes
         // then never end on a worse branch.
-        const int64_t used = work_.DiveNodes - diveNodesLeft_;
-        if (work_.DiveOfferNodes > 0 && used > 0 && used % work_.DiveOfferNodes == 0) {
+        const int64_t used = diveNodes_ - diveNodesLeft_;
+        if (diveOfferNodes_ > 0 && used > 0 && used % diveOfferNodes_ == 0) {
             TDiveState finish = state;
             Offer(finish, best);
-            if (Worth(best).Units <= boundUnits_)
+            if (Settled(best))
                 return true;
         }
         --diveNodesLeft_;
         double bound = -COIN_DBL_MAX;
         if (!ColumnGeneration(bound))
             return false;
-        const int64_t bestUnits = Worth(best).Units;
-        if (bound > -COIN_DBL_MAX && state.FixedUnits + int64_t(std::ceil(bound - 1e-6)) >= bestUnits)
+        // In the tie-break's dive the LP prices tie terms, within the stock left.
+        const TWorth bestWorth = Worth(best);
+        const int64_t fixed = tieMode_ ? Worth(state.Fixed).Tie : state.FixedUnits;
+        if (bound > -COIN_DBL_MAX &&
+            fixed + int64_t(std::ceil(bound - 1e-6)) >= (tieMode_ ? bestWorth.Tie : bestWorth.Units))
             return false;
         const double *solution = lp_->getColSolution() + artificials_;
         x.assign(solution, solution + columns_.size());
@@ -1149,7 +1159,7 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
             if (whole > 0 && Take(state, j, whole))
                 any = true;
         }
-        if (state.FixedUnits >= bestUnits)
+        if (!Open(state, best))
             return false;
         if (!any)
             break;
@@ -1179,7 +1189,7 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
             for (std::size_t k = 0; k < x.size(); ++k)
                 if (k != j && x[k] - std::floor(x[k] + 1e-6) >= DiveRoundUp)
                     Take(child, k, 1);
-        if (taken && child.FixedUnits < Worth(best).Units && DiveFrom(std::move(child), best)) {
+        if (taken && Open(child, best) && DiveFrom(std::move(child), best)) {
             end = true;
             break;
         }
@@ -1188,17 +1198,25 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
     }
     for (const std::size_t j : tried)
         Ban(j, false);
+    // The tie-break's LP may share out only stocks that do not fit the stock left: the
+    // choice then ends greedily, whose best fills may still do.
+    if (!end && tieMode_) {
+        Offer(state, best);
+        end = Settled(best);
+    }
     return end;
 }
 
-void TSolver::Dive(std::vector<int32_t> &best) {
+void TSolver::Dive(std::vector<int32_t> &best, int64_t nodes, int64_t offerNodes, int64_t lpWork) {
     TDiveState state;
     for (const TCuttingStockPiece &piece : p_.Pieces)
         state.Residual.push_back(piece.Demand);
     for (const TCuttingStockStock &stock : p_.Stocks)
         state.QuantityLeft.push_back(stock.Quantity);
-    diveNodesLeft_ = work_.DiveNodes;
-    lpWorkLimit_ = lpWork_ + work_.DiveWork;
+    diveNodes_ = nodes;
+    diveOfferNodes_ = offerNodes;
+    diveNodesLeft_ = nodes;
+    lpWorkLimit_ = lpWork_ + lpWork;
     DiveFrom(std::move(state), best);
     lpWorkLimit_ = INT64_MAX;
     for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
@@ -1206,6 +1224,21 @@ void TSolver::Dive(std::vector<int32_t> &best) {
     for (const int s : stocks_)
         if (quantityRow_[std::size_t(s)] >= 0)
             lp_->setRowUpper(quantityRow_[std::size_t(s)], p_.Stocks[std::size_t(s)].Quantity);
+    if (tieMode_)
+        lp_->setRowUpper(stockRow_, double(diveTieUnits_));
+}
+
+// Whether the dive can end: best meets the bound of what it lowers.
+bool TSolver::Settled(const std::vector<int32_t> &best) const {
+    return tieMode_ ? Worth(best).Tie <= diveTieTarget_ : Worth(best).Units <= boundUnits_;
+}
+
+// Whether a branch with this much fixed may still beat best.
+bool TSolver::Open(const TDiveState &state, const std::vector<int32_t> &best) const {
+    if (!tieMode_)
+        return state.FixedUnits < Worth(best).Units;
+    return state.FixedUnits <= diveTieUnits_ &&
+           (state.FixedUnits < diveTieUnits_ || Worth(state.Fixed).Tie < Worth(best).Tie);
 }
 
 // One stock length and a bound the answer misses: an exact cover by patterns that waste
@@ -1989,7 +2022,7 @@ TCuttingStockResult TSolver::Run() {
         ExactCover(work_.ExactFillNodes, bars))
         TakeBars(bars, counts);
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
-        Dive(counts);
+        Dive(counts, work_.DiveNodes, work_.DiveOfferNodes, work_.DiveWork);
     }
     if (Worth(counts).Units > boundUnits_ && !OutOfTime())
         ImproveByMip(counts, false, double(boundUnits_), duals, lpValue);
@@ -2021,6 +2054,12 @@ TCuttingStockResult TSolver::Run() {
                              tieLp > -COIN_DBL_MAX ? tieLp : 0.0);
             if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN))
                 RecutBars(counts, false, tieBounded ? tieBound : INT64_MIN);
+            // Still short of its bound: a dive on the tie LP, within the answer's stock.
+            if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && roundsLeft_ > 0 && !OutOfTime()) {
+                diveTieUnits_ = Worth(counts).Units;
+                diveTieTarget_ = tieBounded ? tieBound : INT64_MIN;
+                Dive(counts, work_.TieDiveNodes, work_.TieDiveOfferNodes, work_.DiveWork);
+            }
         }
     }
     TCuttingStockResult patterns = Patterns(counts);

@@ -56,6 +56,10 @@ struct TCuttingStockWork {
     int64_t DiveNodes = 400;         // choices of the dive (each priced again)
     int64_t DiveOfferNodes = 100;    // after each so many, its branch is finished greedily
     int64_t ExactFillNodes = 400000; // of the exact cover on one stock length
+    // Choices of the dive on the tie-break's LP, run where its other stages leave it open,
+    // and how often that dive's branch is finished greedily
+    int64_t TieDiveNodes = 40;
+    int64_t TieDiveOfferNodes = 10;
     // The LP work of the dive and of the tie-break's LP: two units a simplex iteration,
     // whatever the LP's size.
     int64_t DiveWork = 2000000;

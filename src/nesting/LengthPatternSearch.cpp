@@ -45,6 +45,8 @@ TCuttingStockWork CuttingStockWorkAt(int intensityLevel) {
     work.PricingRounds = 1000 + 500 * int64_t(level);
     work.DiveNodes = 150 * int64_t(level);
     work.DiveOfferNodes = 150;
+    work.TieDiveNodes = 10 * int64_t(level);
+    work.TieDiveOfferNodes = 10;
     work.ExactFillNodes = 150000 * int64_t(level);
     work.DiveWork = 200000 * int64_t(level);
     work.TieWork = 50000 * int64_t(level);

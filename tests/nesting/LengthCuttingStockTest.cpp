@@ -420,6 +420,36 @@ TEST(CuttingStock, TheStocksAloneProveTheTieBreakWithoutItsLp) {
     }
 }
 
+TEST(CuttingStock, ADiveOnTheTieBreaksLpReachesItsBoundWhereNothingElseMay) {
+    // 20' and 40' stock, the 40' preferred, no MIP and no cutting again: whatever the first
+    // LP's rounding, the 1900s (two to a 20', four to a 40') end on the 40' alone.
+    struct Case {
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total, TieTotal;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {
+        {{{1900, 4}}, 7680, -1, {{1, 1}}},
+        {{{1900, 8}}, 15360, -2, {{1, 2}}},
+        // Six: one 40' and one 20', the 20' holding the last two.
+        {{{1900, 6}}, 11520, -1, {{0, 1}, {1, 1}}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem =
+            Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, c.Pieces);
+        TCuttingStockWork work;
+        work.MipNodes = 0;
+        work.TieSwapWork = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.TieTotal, c.TieTotal) << k;
+        EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << k;
+        EXPECT_TRUE(result.Proven()) << k;
+    }
+}
+
 TEST(CuttingStock, MostPreferredStocksAtATotal) {
     // 20', 25' and 40' stock, the 40' preferred.
     const TCuttingStockProblem stocks =
