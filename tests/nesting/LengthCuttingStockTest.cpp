@@ -95,26 +95,35 @@ TEST(CuttingStock, ThreeBarsWithoutWasteWhereFirstFitNeedsFour) {
     EXPECT_EQ(result.Patterns[0].Repetitions, 3);
 }
 
-TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
-    // Thirty triples of 1000 exactly: 30 bars and not one fewer. The rounded LP leaves a
-    // residual that greedy cutting spreads over 31; the exact cover finds the 30. A 31st
-    // triple holds the two shortest pieces, so the cover must count both to fill its bar.
-    std::vector<std::array<int32_t, 3>> triples = {
+// Thirty triples of 1000 exactly: 30 bars and not one fewer.
+const std::vector<std::array<int32_t, 3>> ThirtyTriples = {
         {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
         {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
         {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
         {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
         {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
+
+// The pieces of the triples, longest first.
+std::vector<TCuttingStockPiece> PiecesOfTriples(const std::vector<std::array<int32_t, 3>> &triples) {
+    std::map<int32_t, int32_t> demand;
+    for (const std::array<int32_t, 3> &triple : triples)
+        for (const int32_t length : triple)
+            ++demand[length];
+    std::vector<TCuttingStockPiece> pieces;
+    for (auto it = demand.rbegin(); it != demand.rend(); ++it)
+        pieces.push_back({it->first, it->second});
+    return pieces;
+}
+
+TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
+    // The rounded LP of the thirty triples leaves a residual that greedy cutting spreads over
+    // 31; the exact cover finds the 30. A 31st triple holds the two shortest pieces, so the
+    // cover must count both to fill its bar.
+    std::vector<std::array<int32_t, 3>> triples = ThirtyTriples;
     for (const int64_t bars : {30, 31}) {
         if (bars == 31)
             triples.push_back({600, 210, 190});
-        std::map<int32_t, int32_t> demand;
-        for (const std::array<int32_t, 3> &triple : triples)
-            for (const int32_t length : triple)
-                ++demand[length];
-        std::vector<TCuttingStockPiece> pieces;
-        for (auto it = demand.rbegin(); it != demand.rend(); ++it)
-            pieces.push_back({it->first, it->second});
+        const std::vector<TCuttingStockPiece> pieces = PiecesOfTriples(triples);
         const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
         TCuttingStockWork work;
         work.DiveNodes = 0;
@@ -130,20 +139,8 @@ TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
 // The thirty triples of 1000 once more, beside a stock there is none of: it is no second
 // stock length, so the exact cover still finds the thirty bars.
 TEST(CuttingStock, AStockOfNoneLeftLeavesTheExactCoverToTheOneLength) {
-    const std::vector<std::array<int32_t, 3>> triples = {
-        {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
-        {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
-        {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
-        {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
-        {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
-    std::map<int32_t, int32_t> demand;
-    for (const std::array<int32_t, 3> &triple : triples)
-        for (const int32_t length : triple)
-            ++demand[length];
-    std::vector<TCuttingStockPiece> pieces;
-    for (auto it = demand.rbegin(); it != demand.rend(); ++it)
-        pieces.push_back({it->first, it->second});
-    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}, {1500, 1500, 0, 0}}, pieces);
+    const TCuttingStockProblem problem =
+        Problem(0, {{1000, 1000, Unlimited, 0}, {1500, 1500, 0, 0}}, PiecesOfTriples(ThirtyTriples));
     TCuttingStockWork work;
     work.DiveNodes = 0;
     work.MipNodes = 0;
