@@ -542,6 +542,22 @@ TEST_F(LengthSearch, TheStageCutsInOneBarLessThanTheGreedySteps) {
         EXPECT_EQ(pattern.Used + pattern.Drop, 100);
 }
 
+// Seven 2500s and three 5000s, two pieces to a bar: the stock is short, so the greedy steps
+// cut two bars (the share: (7 - 2) / 2), then the third, and only the seventh piece is left
+// with no stock to cut it from.
+TEST_F(LengthSearch, TooFewBarsOfTheOnlyStockAreAllCutBeforeAPieceIsLeftOver) {
+    Lines({{1, 2500, 7}});
+    Stocks({5000}, {3});
+    search->NestGroupIntoStocks();
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 3}}));
+    EXPECT_EQ(PiecesPerRecord(host.Written), (std::map<int32_t, int>{{1, 6}}));
+    EXPECT_EQ(search->StockQuantity(1), 0);
+    ASSERT_EQ(search->NonNestableCount(), 1);
+    EXPECT_EQ(search->NonNestable(0).RecordNumber, 1);
+    EXPECT_EQ(search->NonNestable(0).Quantity, 1);
+    EXPECT_EQ(search->NonNestable(0).Reason, NonNestableTooLong);
+}
+
 TEST_F(LengthSearch, ATripletSetTheGreedyStepsCutInFourBarsTheStageCutsInThree) {
     // Three bars of 1000 hold 467 + 267 + 266, 442 + 296 + 262 and 391 + 338 + 271 exactly.
     // The greedy steps fill the 467 exactly with 271 + 262, which leaves 442 + 267 + 266
