@@ -150,6 +150,21 @@ TEST(CuttingStock, AStockOfNoneLeftLeavesTheExactCoverToTheOneLength) {
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 30}}));
 }
 
+// The thirty triples of 1000 on thirty-six stock lengths, 1000 and every 70 up to 3450: no
+// cutting needs less than the pieces' own 30,000, which thirty 1000s reach. So many lengths
+// price many patterns a round, and the LP sheds those it leaves idle on the way.
+TEST(CuttingStock, TriplesOnThirtySixStockLengthsNeedOnlyTheirOwnLength) {
+    std::vector<TCuttingStockStock> stocks;
+    for (int32_t length = 1000; length <= 3450; length += 70)
+        stocks.push_back({length, length, Unlimited, 0});
+    const TCuttingStockProblem problem = Problem(0, stocks, PiecesOfTriples(ThirtyTriples));
+    const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 30000);
+    EXPECT_EQ(result.Bound, 30000);
+    CheckPatterns(problem, result);
+}
+
 TEST(CuttingStock, PricingTheSearchGivesUpOnIsSettledByATable) {
     // One piece of every length from a third of a bar down: no bar holds four (4 x 251 is
     // over 1000, 4 x 501 over 2000) and any three fit (3 x 333 is 999, 3 x 666 is 1998), so
