@@ -74,6 +74,8 @@ TEST_F(LengthSearch, PassFindsTheLeastWastePattern) {
         {100, 0, 0, {{1, 60, 1}, {2, 40, 1}, {3, 30, 2}}, 0, {60, 40}},
         // Longest first leaves 15; three shorter pieces fill the stock.
         {100, 0, 0, {{1, 50, 1}, {2, 35, 1}, {3, 33, 1}, {4, 32, 1}}, 0, {35, 33, 32}},
+        // Two of those lengths: the 33 left third in the tables is no second 33.
+        {116, 0, 0, {{1, 50, 1}, {2, 33, 1}}, 33, {50, 33}},
         // Variant 1 keeps the longest piece; variant 0 is free.
         {100, 0, 1, {{1, 70, 1}, {2, 50, 2}}, 30, {70}},
         {100, 0, 0, {{1, 70, 1}, {2, 50, 2}}, 0, {50, 50}},
@@ -473,6 +475,20 @@ TEST_F(LengthSearch, TheTieBreakIsSettledOnlyWhenNoCuttingOfThatTotalHasMorePref
     EXPECT_EQ(search->FirstIndexLongerThanPreferredLongest(), 3);
     EXPECT_FALSE(search->TieBreakSettled(11520, 0, 0));
     EXPECT_TRUE(search->TieBreakSettled(11520, 0, 1));
+}
+
+// 60' of pieces without waste: 35' + 25' (6720 = 3840 + 2880, 4800 = 3840 + 960) or three
+// 20'. The 35', the first stock beyond the preferred longest 30', does not count as long,
+// so the stage takes the cutting with the preferred 25'.
+TEST_F(LengthSearch, TheStageCountsTheFirstLongStockAsNoLongOne) {
+    Lines({{1, 3840, 2}, {2, 2880, 1}, {3, 960, 1}});
+    TLengthStageSettings settings;
+    settings.PreferredLongestStock = 5760;
+    settings.PreferredStock = 4800;
+    Stocks({3840, 4800, 6720, 9600}, std::vector<int32_t>(4, UnlimitedStockQuantity), settings);
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->EverythingCut());
+    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{2, 1}, {3, 1}}));
 }
 
 TEST_F(LengthSearch, AProvenOptimumIsWrittenWithoutSearching) {
