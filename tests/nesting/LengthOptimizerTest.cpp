@@ -406,6 +406,40 @@ TEST_F(LengthOptimizerJob, CamberOrAnEndAllowanceListsTheLeftOverPiecesLongestFi
     }
 }
 
+// One 20' bar for a 14' and two 10' pieces: in-house stock goes to the fullest bar, the two
+// 10' (the greedy step also tries patterns without the longest piece); a supplier's bar
+// goes to the longest piece.
+TEST_F(LengthOptimizerJob, InHouseStockGoesToTheFullestBarASuppliersToTheLongestPiece) {
+    struct Case {
+        TInventorySource Source;
+        int List;
+        std::vector<int32_t> Cut, LeftOver;
+    };
+    const std::vector<Case> cases = {
+        {TInventorySource::InHouseInventory, InHouseJob, {2, 2}, {1}},
+        {TInventorySource::SupplierStock, SupplierJob, {1}, {2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.Source));
+        job.InventorySource = c.Source;
+        StockList(c.List, {WBeam(3840, 1)});
+        items = {WBeam(2688, 1), WBeam(1920, 2)};
+        Run();
+        const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+        const std::vector<TLengthReportType> types =
+            ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 3; });
+        ASSERT_EQ(types.size(), 1u);
+        ASSERT_EQ(types[0].Groups.size(), 1u);
+        const TLengthReportGroup &group = types[0].Groups[0];
+        ASSERT_EQ(group.Patterns.size(), 1u);
+        std::vector<int32_t> leftOver;
+        for (const TLengthReportNonNested &entry : group.NonNested)
+            leftOver.push_back(entry.ItemIndex);
+        EXPECT_EQ(group.Patterns[0].Pieces, c.Cut);
+        EXPECT_EQ(leftOver, c.LeftOver);
+    }
+}
+
 // The second stage takes back the pieces the longest stock of its list holds less the
 // buffer, to the sixteenth: 7664 of a 40' supplier bar with a 1" buffer, not 7665.
 TEST_F(LengthOptimizerJob, TheSecondStageTakesBackPiecesUpToItsLongestUsableLength) {
