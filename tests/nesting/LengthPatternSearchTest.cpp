@@ -245,6 +245,45 @@ TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
     }
 }
 
+// Pieces on 1000, 1800 and 2700, the clock running only through the first pass: 200 s,
+// past the whole budget of the first phase, which keeps its first answer. The second phase
+// has its own budget and searches the stock lengths alone and in pairs for an answer of the
+// pieces' own length, the only one of that length.
+TEST(LengthSearchPhaseTwo, SearchesEverySubsetOfTheStockLengths) {
+    struct TFirstPassClockHost : test::TFakeLengthSearchHost {
+        int64_t ElapsedMilliseconds() override { return Passes > 0 ? 200000 : 0; }
+    };
+    struct Case {
+        std::vector<TLineSpec> Lines;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {
+        // Four 900s: 1000 + 2700 first, then the 1800s alone, two each: 3600.
+        {{{1, 900, 4}}, {{2, 2}}},
+        // Seven 900s: 1000 + 2700 + 2700 first, then 1800 + 1800 + 2700: 6300.
+        {{{1, 900, 7}}, {{2, 2}, {3, 1}}},
+        // A 2700 and two 1000s: 2700 + 2700 first, then 1000 + 1000 + 2700: 4700.
+        {{{1, 2700, 1}, {2, 1000, 2}}, {{1, 2}, {3, 1}}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        TFirstPassClockHost host;
+        TLengthPatternSearch search(host);
+        for (const TLineSpec &line : c.Lines)
+            ASSERT_TRUE(search.AddLine(line.Record, line.Length, line.Quantity));
+        search.PrepareLines();
+        TLengthStageSettings settings;
+        settings.IntensityLevel = 5;
+        search.SetSettings(settings);
+        search.SetStocks(std::vector<int32_t>{1000, 1800, 2700}, std::vector<int32_t>(3, UnlimitedStockQuantity));
+        search.DeterminePreferredStockIndexes();
+        EXPECT_TRUE(search.SearchStockCombinations(CombinationSearchStockLimit(3, 5))) << k;
+        EXPECT_TRUE(search.LastSearch().Phase1StoppedByBudget) << k;
+        EXPECT_TRUE(search.LastSearch().Phase2Ran) << k;
+        EXPECT_EQ(BarsPerStock(host.Written), c.Bars) << k;
+    }
+}
+
 TEST_F(LengthSearch, EqualYieldsInTheGreedyStepGoToThePreferredStock) {
     // Preferred 40': the 20' trial comes first with the higher score, the preferred stock
     // of the same yield still wins.
