@@ -284,7 +284,8 @@ TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
 
 TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
     // 20', 30' and 40' stock, the 40' preferred. Without the MIPs the stage lands on two
-    // 30'; cutting their pieces again onto a 40' and a 20' reaches the tie-break's bound.
+    // 30'; cutting their pieces again onto a 40' and a 20' reaches the tie-break's bound,
+    // with no tie-break dive to find it instead.
     const std::vector<std::vector<TCuttingStockPiece>> cases = {
         // Two 3700s and two 1900s: 3700 + 1900 on each 30', or 3700 + 3700 and 1900 + 1900.
         {{3700, 2}, {1900, 2}},
@@ -297,6 +298,7 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
                     cases[k]);
         TCuttingStockWork work;
         work.MipNodes = 0;
+        work.TieDiveNodes = 0;
         const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
         ASSERT_TRUE(result.Complete) << k;
         EXPECT_EQ(result.Total, 11520) << k;
