@@ -332,6 +332,7 @@ TEST(CuttingStock, ThreeBarsAreCutAgainOntoTwoOfThePreferredStock) {
         Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, -1}}, {{1920, 6}});
     TCuttingStockWork work;
     work.MipNodes = 0;
+    work.TieDiveNodes = 0;
     const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
     ASSERT_TRUE(result.Complete);
     EXPECT_EQ(result.Total, 11520);
@@ -363,6 +364,7 @@ TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
         Problem(0, {{5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{3840, 4}, {1920, 4}});
     TCuttingStockWork work;
     work.MipNodes = 0;
+    work.TieDiveNodes = 0;
     const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
     ASSERT_TRUE(result.Complete);
     EXPECT_EQ(result.Total, 23040);
