@@ -1051,6 +1051,33 @@ TEST(PlatePlacementSearch, EdgesFarFromTheNewPieceOfferWhatTheyOfferedBefore) {
     EXPECT_EQ(CandidateRectangles(*f.search), withCorner);
 }
 
+TEST(PlatePlacementSearch, APieceLaidElsewhereOffersWhatTheRebuildOffers) {
+    // The search lays the next option of a level in place of the last piece; the new one
+    // may differ from it in one coordinate or side only. A 20 x 20 piece in the top left
+    // corner of a 100 x 100 sheet, the first and only piece, replaced.
+    const struct {
+        const char *name;
+        PlateLayoutPiece laid;
+    } cases[] = {
+        {"along its row", {1, 31, 81, 20, 20}},
+        {"along its column", {1, 1, 71, 20, 20}},
+        {"wider", {2, 1, 81, 30, 20}},
+        {"longer", {3, 1, 81, 20, 15}},
+    };
+    for (const auto &c : cases) {
+        Fixture f;
+        f.items = {{20, 20, 5}, {30, 20, 1}, {20, 15, 1}};
+        f.search->BeginSearch(f.Input(100, 100), false);
+        PlateLayoutRecord &layout = f.search->Layout();
+        layout.Pieces[layout.PieceCount++] = {1, 1, 81, 20, 20};
+        f.search->GenerateCandidateRectangles();
+        layout.Pieces[0] = c.laid;
+        f.search->GenerateCandidateRectangles();
+        const TCandidateList maintained = CandidateList(*f.search);
+        EXPECT_EQ(maintained, RebuiltCandidates(*f.search)) << c.name;
+    }
+}
+
 TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPieces) {
     // Deeper layouts than the test above, on a sheet that starts with fixed pieces, grown
     // and cut back at random, the phase switched now and then: offers kept from a layout
