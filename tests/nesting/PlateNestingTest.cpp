@@ -693,3 +693,86 @@ TEST_F(PlateNestingRunTest, PlatesOfTheLastTypeAreNestedToo) {
 
 } // namespace
 } // namespace twk
+
+namespace twk {
+namespace {
+
+// Two L x S pieces, two S x L and an (L - S) square fill (L + S) square only as a pinwheel;
+// here L + S = 160. A row placer that, where the pieces of both pinwheels are left, lays
+// the first pinwheel, and where only the second's are left keeps two layouts: two of its
+// pieces first, then the pinwheel.
+class PinwheelPlacer : public RowPlacer {
+public:
+    using RowPlacer::RowPlacer;
+    int PlateNestingPlacementSearch(const TPlatePlacementInput &in, bool quickMode) override {
+        layouts_.clear();
+        const int found = RowPlacer::PlateNestingPlacementSearch(in, quickMode);
+        const bool first = Complete(in, 96, 64), second = Complete(in, 100, 60);
+        if (found > 0 && first && second) {
+            layouts_ = {Layout(in, Pinwheel(in, 96, 64))};
+        } else if (found > 0 && second && TypeOf(in, 96, 64) == 0) {
+            std::vector<PlateLayoutPiece> two = Pinwheel(in, 100, 60);
+            two.resize(2);
+            layouts_ = {Layout(in, two), Layout(in, Pinwheel(in, 100, 60))};
+            layouts_.resize(std::size_t(std::min(in.PatternsToKeep, 2)));
+        } else {
+            return found;
+        }
+        return static_cast<int>(layouts_.size());
+    }
+    const PlateLayoutRecord &Result(int slot) const override {
+        return layouts_.empty() ? RowPlacer::Result(slot) : layouts_[std::size_t(slot - 1)];
+    }
+
+private:
+    static int TypeOf(const TPlatePlacementInput &in, int32_t width, int32_t length) {
+        for (std::size_t t = 0; t < in.Items.size(); ++t)
+            if (in.Items[t].Width == width && in.Items[t].Length == length && in.Items[t].Quantity > 0)
+                return static_cast<int>(t + 1);
+        return 0;
+    }
+    static int32_t Left(const TPlatePlacementInput &in, int32_t width, int32_t length) {
+        const int t = TypeOf(in, width, length);
+        return t == 0 ? 0 : in.Items[std::size_t(t - 1)].Quantity;
+    }
+    static bool Complete(const TPlatePlacementInput &in, int32_t l, int32_t s) {
+        return Left(in, l, s) == 2 && Left(in, s, l) == 2 && Left(in, l - s, l - s) == 1;
+    }
+    static std::vector<PlateLayoutPiece> Pinwheel(const TPlatePlacementInput &in, int32_t l, int32_t s) {
+        const auto h = int16_t(TypeOf(in, l, s)), v = int16_t(TypeOf(in, s, l)), b = int16_t(TypeOf(in, l - s, l - s));
+        return {{h, 1, 1, l, s}, {v, l + 1, 1, s, l}, {h, s + 1, l + 1, l, s}, {v, 1, s + 1, s, l},
+                {b, s + 1, s + 1, l - s, l - s}};
+    }
+    static PlateLayoutRecord Layout(const TPlatePlacementInput &in, const std::vector<PlateLayoutPiece> &pieces) {
+        PlateLayoutRecord r;
+        r.SheetWidth = in.SheetWidth;
+        r.SheetLength = in.SheetLength;
+        r.SheetArea = int64_t{in.SheetWidth} * in.SheetLength;
+        r.Kerf = in.Kerf;
+        r.UnusedArea = r.SheetArea;
+        for (const PlateLayoutPiece &p : pieces) {
+            r.Pieces[r.PieceCount++] = p;
+            r.UnusedArea -= int64_t{p.XSize} * p.YSize;
+        }
+        return r;
+    }
+    std::vector<PlateLayoutRecord> layouts_;
+};
+
+TEST_F(PlateNestingRunTest, TheLastKeptAlternativeOfTheSecondSheetIsTried) {
+    // Two pinwheels' pieces on 161 x 160 sheets (a column to spare, so no tiling), and a
+    // second entry that holds no piece and keeps the simple packers aside (its kerf
+    // differs). At intensity 3 the second sheet keeps two layouts: the first pinwheel, then
+    // two pieces, then a third sheet for the other three; the first pinwheel, then the
+    // second: two sheets, the group's bound.
+    input.IntensityLevel = 3;
+    Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2), Plate(4, 60, 100, 2),
+         Plate(4, 40, 40, 1)},
+        {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
+    PinwheelPlacer pinwheels(link);
+    NestPlates(input, link, pinwheels);
+    EXPECT_EQ(StockAreaAndLeftovers(ResultWords()), (std::pair<int64_t, int32_t>{2 * 161 * 160, 0}));
+}
+
+} // namespace
+} // namespace twk
