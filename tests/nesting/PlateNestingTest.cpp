@@ -425,7 +425,7 @@ TEST_F(PlateNestingRunTest, FewSheetsInStockAreChosenForTheGroupAsAWhole) {
     // go first and the last three pieces take the large one (5 sheets, 117,600). The large
     // sheet and one small one hold all nineteen (74,400). MaxRects by best short side lays
     // the large sheet's first two columns, then fills each free rectangle from its corner.
-    Job({Plate(4, 60, 60, 19)}, {Stock(4, 300, 200, 1), Stock(4, 120, 120, 4)});
+    // A shop limit as wide as the large sheet leaves it within the limit.
     std::vector<int32_t> expected = {1, 0, 0, 2, 300, 200, 0, 0, 120, 120, 0, 0, 1, 1, 15};
     for (auto [x, y] : std::vector<std::pair<int32_t, int32_t>>{{1, 1},
                                                                 {1, 61},
@@ -445,7 +445,10 @@ TEST_F(PlateNestingRunTest, FewSheetsInStockAreChosenForTheGroupAsAWhole) {
         expected.insert(expected.end(), {1, 0, x, y});
     expected.insert(expected.end(),
                     {1, 2, 4, 1, 0, 1, 1, 1, 0, 61, 1, 1, 0, 1, 61, 1, 0, 61, 61, L, 0, 0, E, E, E});
-    EXPECT_EQ(Run(), expected);
+    for (const int32_t limit : {30000, 300}) {
+        Job({Plate(4, 60, 60, 19)}, {Stock(4, 300, 200, 1), Stock(4, 120, 120, 4)}, limit, limit);
+        EXPECT_EQ(Run(), expected) << limit;
+    }
 }
 
 TEST_F(PlateNestingRunTest, CancelDuringTheSearchEndsTheFileInsideTheGroup) {
