@@ -75,6 +75,10 @@ TEST(PlatePlacementSearch, TimeLimitGrowsWithIntensityPiecesAndSheetArea) {
     } cases[] = {
         {5, 12 * Inch, 40, 60 * Inch, 120 * Inch, false, 40, 16},
         {10, 6 * Inch, 600, 120 * Inch, 480 * Inch, false, 500, 70},
+        // 10 + 9 + 50 + 60 sheet steps = 129; seven eighths of it, 112.875, cut to 112.
+        {10, 6 * Inch, 600, 120 * Inch, 2304 * Inch, false, 500, 112},
+        // 10 + 9 + 50 + 67 = 136, of which seven eighths are 119 whole.
+        {10, 6 * Inch, 600, 48 * Inch, 6432 * Inch, false, 500, 119},
         {5, 12 * Inch, 40, 60 * Inch, 120 * Inch, true, 40, 4},
         {10, 6 * Inch, 600, 120 * Inch, 480 * Inch, true, 500, 4},
     };
