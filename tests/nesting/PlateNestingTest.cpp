@@ -310,11 +310,16 @@ TEST_F(PlateNestingRunTest, SheetsBeyondTheShopLimitAreKeptForItemsBeyondIt) {
     // Entry 1 (48" x 144") is longer than the shop limit, entry 2 (48" x 96") is not.
     // Two 48" x 72" pieces would fill entry 1 exactly, but no piece is beyond the limit
     // (120"), so entry 1 is passed over: the two pieces go on two sheets of entry 2.
+    // Entry 2 as long as the limit (96") is within it too.
     const std::vector<StockPlateRecord> stocks = {Stock(4, 768, 2304, 9), Stock(4, 768, 1536, 9)};
-    Job({Plate(4, 768, 1152, 2)}, stocks, 1920, 1920);
-    std::vector<int32_t> words = Run();
-    ASSERT_GE(words.size(), 15u);
-    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{2, 2, 1}));
+    std::vector<int32_t> words;
+    for (const int32_t limit : {1920, 1536}) {
+        Job({Plate(4, 768, 1152, 2)}, stocks, limit, limit);
+        words = Run();
+        ASSERT_GE(words.size(), 15u);
+        EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{2, 2, 1}))
+            << limit;
+    }
 
     // A 48" x 118 3/4" piece beyond a limit of 112 1/2" keeps entry 1, which holds it and a
     // 48" x 24" piece: one sheet of entry 1 with two pieces.
