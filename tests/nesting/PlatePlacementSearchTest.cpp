@@ -172,13 +172,15 @@ TEST(PlatePlacementSearch, ContactCountsTheRowsAndColumnsTouchedToTheLast) {
     struct Case {
         const char *name;
         PlateLayoutPiece beside;
-        int32_t width;
+        int32_t x, width;
         int score;
     } cases[] = {
         // Right: only row 42 of 41-42 touched, 1/2: 3.24 -> 32 div 3.
-        {"one row on the right", {1, 51, 42, 20, 20}, 50, 10},
+        {"one row on the right", {1, 51, 42, 20, 20}, 1, 50, 10},
+        // The same on the left, the sheet's border on the right.
+        {"one row on the left", {1, 31, 42, 20, 20}, 51, 50, 10},
         // Above: only column 40 of 1-40 touched, 1/40: 2.661 -> 27 div 3.
-        {"one column above", {1, 40, 43, 10, 10}, 40, 9},
+        {"one column above", {1, 40, 43, 10, 10}, 1, 40, 9},
     };
     for (const Case &c : cases) {
         Fixture f;
@@ -187,7 +189,7 @@ TEST(PlatePlacementSearch, ContactCountsTheRowsAndColumnsTouchedToTheLast) {
         PlateLayoutRecord &layout = f.search->Layout();
         layout.Pieces[layout.PieceCount++] = {1, 1, 1, 100, 40};
         layout.Pieces[layout.PieceCount++] = c.beside;
-        EXPECT_EQ(f.search->ContactScore(1, 41, c.width, 2), c.score) << c.name;
+        EXPECT_EQ(f.search->ContactScore(c.x, 41, c.width, 2), c.score) << c.name;
     }
 }
 
