@@ -706,26 +706,24 @@ namespace twk {
 namespace {
 
 // Two L x S pieces, two S x L and an (L - S) square fill (L + S) square only as a pinwheel;
-// here L + S = 160. A row placer that, where the pieces of both pinwheels are left, lays
-// the first pinwheel, and where only the second's are left keeps two layouts: two of its
-// pieces first, then the pinwheel.
+// here L + S = 160. A row placer that lays pinwheels of two such sets where all pieces of
+// a set are left, on the first sheet (both sets left) and on a later one (the first set
+// gone). On one of them, as the test asks, it keeps two layouts: two of the set's pieces
+// first, then the pinwheel.
 class PinwheelPlacer : public RowPlacer {
 public:
-    using RowPlacer::RowPlacer;
+    PinwheelPlacer(TRecordingNestingEngineLink &link, bool choiceFirst) : RowPlacer(link), choiceFirst_(choiceFirst) {}
     int PlateNestingPlacementSearch(const TPlatePlacementInput &in, bool quickMode) override {
         layouts_.clear();
         const int found = RowPlacer::PlateNestingPlacementSearch(in, quickMode);
         const bool first = Complete(in, 96, 64), second = Complete(in, 100, 60);
-        if (found > 0 && first && second) {
-            layouts_ = {Layout(in, Pinwheel(in, 96, 64))};
-        } else if (found > 0 && second && TypeOf(in, 96, 64) == 0) {
-            std::vector<PlateLayoutPiece> two = Pinwheel(in, 100, 60);
-            two.resize(2);
-            layouts_ = {Layout(in, two), Layout(in, Pinwheel(in, 100, 60))};
-            layouts_.resize(std::size_t(std::min(in.PatternsToKeep, 2)));
-        } else {
+        if (found > 0 && first && second)
+            layouts_ = Choices(in, 96, 64, choiceFirst_);
+        else if (found > 0 && second && TypeOf(in, 96, 64) == 0)
+            layouts_ = Choices(in, 100, 60, !choiceFirst_);
+        else
             return found;
-        }
+        layouts_.resize(std::min(layouts_.size(), std::size_t(in.PatternsToKeep)));
         return static_cast<int>(layouts_.size());
     }
     const PlateLayoutRecord &Result(int slot) const override {
@@ -764,6 +762,15 @@ private:
         }
         return r;
     }
+    static std::vector<PlateLayoutRecord> Choices(const TPlatePlacementInput &in, int32_t l, int32_t s, bool two) {
+        std::vector<PlateLayoutPiece> pieces = Pinwheel(in, l, s);
+        if (!two)
+            return {Layout(in, pieces)};
+        const PlateLayoutRecord pinwheel = Layout(in, pieces);
+        pieces.resize(2);
+        return {Layout(in, pieces), pinwheel};
+    }
+    bool choiceFirst_;
     std::vector<PlateLayoutRecord> layouts_;
 };
 
@@ -777,7 +784,26 @@ TEST_F(PlateNestingRunTest, TheLastKeptAlternativeOfTheSecondSheetIsTried) {
     Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2), Plate(4, 60, 100, 2),
          Plate(4, 40, 40, 1)},
         {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
-    PinwheelPlacer pinwheels(link);
+    PinwheelPlacer pinwheels(link, false);
+    NestPlates(input, link, pinwheels);
+    EXPECT_EQ(StockAreaAndLeftovers(ResultWords()), (std::pair<int64_t, int32_t>{2 * 161 * 160, 0}));
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+TEST_F(PlateNestingRunTest, TheSecondKeptAlternativeOfTheFirstSheetStartsATrial) {
+    // The pieces and sheets of the test above; now the first sheet keeps two layouts. Two
+    // pieces of the first set, cut twice as the pieces allow, then rows: four sheets. The
+    // first pinwheel, cut once, then the second: two sheets, the group's bound.
+    input.IntensityLevel = 3;
+    Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2), Plate(4, 60, 100, 2),
+         Plate(4, 40, 40, 1)},
+        {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
+    PinwheelPlacer pinwheels(link, true);
     NestPlates(input, link, pinwheels);
     EXPECT_EQ(StockAreaAndLeftovers(ResultWords()), (std::pair<int64_t, int32_t>{2 * 161 * 160, 0}));
 }
