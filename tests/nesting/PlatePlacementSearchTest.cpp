@@ -179,6 +179,8 @@ TEST(PlatePlacementSearch, ContactCountsTheRowsAndColumnsTouchedToTheLast) {
         {"one row on the right", {1, 51, 42, 20, 20}, 1, 50, 10},
         // The same on the left, the sheet's border on the right.
         {"one row on the left", {1, 31, 42, 20, 20}, 51, 50, 10},
+        // A column apart on the left touches nothing: 2.74 -> 27 div 3.
+        {"a column apart on the left", {1, 30, 42, 20, 20}, 51, 50, 9},
         // Above: only column 40 of 1-40 touched, 1/40: 2.661 -> 27 div 3.
         {"one column above", {1, 40, 43, 10, 10}, 1, 40, 9},
     };
