@@ -310,11 +310,16 @@ TEST_F(PlateNestingRunTest, SheetsBeyondTheShopLimitAreKeptForItemsBeyondIt) {
     // Entry 1 (48" x 144") is longer than the shop limit, entry 2 (48" x 96") is not.
     // Two 48" x 72" pieces would fill entry 1 exactly, but no piece is beyond the limit
     // (120"), so entry 1 is passed over: the two pieces go on two sheets of entry 2.
+    // Entry 2 as long as the limit (96") is within it too.
     const std::vector<StockPlateRecord> stocks = {Stock(4, 768, 2304, 9), Stock(4, 768, 1536, 9)};
-    Job({Plate(4, 768, 1152, 2)}, stocks, 1920, 1920);
-    std::vector<int32_t> words = Run();
-    ASSERT_GE(words.size(), 15u);
-    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{2, 2, 1}));
+    std::vector<int32_t> words;
+    for (const int32_t limit : {1920, 1536}) {
+        Job({Plate(4, 768, 1152, 2)}, stocks, limit, limit);
+        words = Run();
+        ASSERT_GE(words.size(), 15u);
+        EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{2, 2, 1}))
+            << limit;
+    }
 
     // A 48" x 118 3/4" piece beyond a limit of 112 1/2" keeps entry 1, which holds it and a
     // 48" x 24" piece: one sheet of entry 1 with two pieces.
@@ -425,7 +430,7 @@ TEST_F(PlateNestingRunTest, FewSheetsInStockAreChosenForTheGroupAsAWhole) {
     // go first and the last three pieces take the large one (5 sheets, 117,600). The large
     // sheet and one small one hold all nineteen (74,400). MaxRects by best short side lays
     // the large sheet's first two columns, then fills each free rectangle from its corner.
-    Job({Plate(4, 60, 60, 19)}, {Stock(4, 300, 200, 1), Stock(4, 120, 120, 4)});
+    // A shop limit as wide as the large sheet leaves it within the limit.
     std::vector<int32_t> expected = {1, 0, 0, 2, 300, 200, 0, 0, 120, 120, 0, 0, 1, 1, 15};
     for (auto [x, y] : std::vector<std::pair<int32_t, int32_t>>{{1, 1},
                                                                 {1, 61},
@@ -445,7 +450,10 @@ TEST_F(PlateNestingRunTest, FewSheetsInStockAreChosenForTheGroupAsAWhole) {
         expected.insert(expected.end(), {1, 0, x, y});
     expected.insert(expected.end(),
                     {1, 2, 4, 1, 0, 1, 1, 1, 0, 61, 1, 1, 0, 1, 61, 1, 0, 61, 61, L, 0, 0, E, E, E});
-    EXPECT_EQ(Run(), expected);
+    for (const int32_t limit : {30000, 300}) {
+        Job({Plate(4, 60, 60, 19)}, {Stock(4, 300, 200, 1), Stock(4, 120, 120, 4)}, limit, limit);
+        EXPECT_EQ(Run(), expected) << limit;
+    }
 }
 
 TEST_F(PlateNestingRunTest, CancelDuringTheSearchEndsTheFileInsideTheGroup) {
@@ -689,6 +697,115 @@ TEST_F(PlateNestingRunTest, PlatesOfTheLastTypeAreNestedToo) {
                                            1, 1, 0, 1, 769, 1, 0,   385,  769, //
                                            L, 0, 0, E};
     EXPECT_EQ(Run(), expected);
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+// Two L x S pieces, two S x L and an (L - S) square fill (L + S) square only as a pinwheel;
+// here L + S = 160. A row placer that lays pinwheels of two such sets where all pieces of
+// a set are left, on the first sheet (both sets left) and on a later one (the first set
+// gone). On one of them, as the test asks, it keeps two layouts: two of the set's pieces
+// first, then the pinwheel.
+class PinwheelPlacer : public RowPlacer {
+public:
+    PinwheelPlacer(TRecordingNestingEngineLink &link, bool choiceFirst) : RowPlacer(link), choiceFirst_(choiceFirst) {}
+    int PlateNestingPlacementSearch(const TPlatePlacementInput &in, bool quickMode) override {
+        layouts_.clear();
+        const int found = RowPlacer::PlateNestingPlacementSearch(in, quickMode);
+        const bool first = Complete(in, 96, 64), second = Complete(in, 100, 60);
+        if (found > 0 && first && second)
+            layouts_ = Choices(in, 96, 64, choiceFirst_);
+        else if (found > 0 && second && TypeOf(in, 96, 64) == 0)
+            layouts_ = Choices(in, 100, 60, !choiceFirst_);
+        else
+            return found;
+        layouts_.resize(std::min(layouts_.size(), std::size_t(in.PatternsToKeep)));
+        return static_cast<int>(layouts_.size());
+    }
+    const PlateLayoutRecord &Result(int slot) const override {
+        return layouts_.empty() ? RowPlacer::Result(slot) : layouts_[std::size_t(slot - 1)];
+    }
+
+private:
+    static int TypeOf(const TPlatePlacementInput &in, int32_t width, int32_t length) {
+        for (std::size_t t = 0; t < in.Items.size(); ++t)
+            if (in.Items[t].Width == width && in.Items[t].Length == length && in.Items[t].Quantity > 0)
+                return static_cast<int>(t + 1);
+        return 0;
+    }
+    static int32_t Left(const TPlatePlacementInput &in, int32_t width, int32_t length) {
+        const int t = TypeOf(in, width, length);
+        return t == 0 ? 0 : in.Items[std::size_t(t - 1)].Quantity;
+    }
+    static bool Complete(const TPlatePlacementInput &in, int32_t l, int32_t s) {
+        return Left(in, l, s) == 2 && Left(in, s, l) == 2 && Left(in, l - s, l - s) == 1;
+    }
+    static std::vector<PlateLayoutPiece> Pinwheel(const TPlatePlacementInput &in, int32_t l, int32_t s) {
+        const auto h = int16_t(TypeOf(in, l, s)), v = int16_t(TypeOf(in, s, l)), b = int16_t(TypeOf(in, l - s, l - s));
+        return {{h, 1, 1, l, s}, {v, l + 1, 1, s, l}, {h, s + 1, l + 1, l, s}, {v, 1, s + 1, s, l},
+                {b, s + 1, s + 1, l - s, l - s}};
+    }
+    static PlateLayoutRecord Layout(const TPlatePlacementInput &in, const std::vector<PlateLayoutPiece> &pieces) {
+        PlateLayoutRecord r;
+        r.SheetWidth = in.SheetWidth;
+        r.SheetLength = in.SheetLength;
+        r.SheetArea = int64_t{in.SheetWidth} * in.SheetLength;
+        r.Kerf = in.Kerf;
+        r.UnusedArea = r.SheetArea;
+        for (const PlateLayoutPiece &p : pieces) {
+            r.Pieces[r.PieceCount++] = p;
+            r.UnusedArea -= int64_t{p.XSize} * p.YSize;
+        }
+        return r;
+    }
+    static std::vector<PlateLayoutRecord> Choices(const TPlatePlacementInput &in, int32_t l, int32_t s, bool two) {
+        std::vector<PlateLayoutPiece> pieces = Pinwheel(in, l, s);
+        if (!two)
+            return {Layout(in, pieces)};
+        const PlateLayoutRecord pinwheel = Layout(in, pieces);
+        pieces.resize(2);
+        return {Layout(in, pieces), pinwheel};
+    }
+    bool choiceFirst_;
+    std::vector<PlateLayoutRecord> layouts_;
+};
+
+TEST_F(PlateNestingRunTest, TheLastKeptAlternativeOfTheSecondSheetIsTried) {
+    // Two pinwheels' pieces on 161 x 160 sheets (a column to spare, so no tiling), and a
+    // second entry that holds no piece and keeps the simple packers aside (its kerf
+    // differs). At intensity 3 the second sheet keeps two layouts: the first pinwheel, then
+    // two pieces, then a third sheet for the other three; the first pinwheel, then the
+    // second: two sheets, the group's bound.
+    input.IntensityLevel = 3;
+    Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2), Plate(4, 60, 100, 2),
+         Plate(4, 40, 40, 1)},
+        {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
+    PinwheelPlacer pinwheels(link, false);
+    NestPlates(input, link, pinwheels);
+    EXPECT_EQ(StockAreaAndLeftovers(ResultWords()), (std::pair<int64_t, int32_t>{2 * 161 * 160, 0}));
+}
+
+} // namespace
+} // namespace twk
+
+namespace twk {
+namespace {
+
+TEST_F(PlateNestingRunTest, TheSecondKeptAlternativeOfTheFirstSheetStartsATrial) {
+    // The pieces and sheets of the test above; now the first sheet keeps two layouts. Two
+    // pieces of the first set, cut twice as the pieces allow, then rows: four sheets. The
+    // first pinwheel, cut once, then the second: two sheets, the group's bound.
+    input.IntensityLevel = 3;
+    Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2), Plate(4, 60, 100, 2),
+         Plate(4, 40, 40, 1)},
+        {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
+    PinwheelPlacer pinwheels(link, true);
+    NestPlates(input, link, pinwheels);
+    EXPECT_EQ(StockAreaAndLeftovers(ResultWords()), (std::pair<int64_t, int32_t>{2 * 161 * 160, 0}));
 }
 
 } // namespace

@@ -75,6 +75,10 @@ TEST(PlatePlacementSearch, TimeLimitGrowsWithIntensityPiecesAndSheetArea) {
     } cases[] = {
         {5, 12 * Inch, 40, 60 * Inch, 120 * Inch, false, 40, 16},
         {10, 6 * Inch, 600, 120 * Inch, 480 * Inch, false, 500, 70},
+        // 10 + 9 + 50 + 60 sheet steps = 129; seven eighths of it, 112.875, cut to 112.
+        {10, 6 * Inch, 600, 120 * Inch, 2304 * Inch, false, 500, 112},
+        // 10 + 9 + 50 + 67 = 136, of which seven eighths are 119 whole.
+        {10, 6 * Inch, 600, 48 * Inch, 6432 * Inch, false, 500, 119},
         {5, 12 * Inch, 40, 60 * Inch, 120 * Inch, true, 40, 4},
         {10, 6 * Inch, 600, 120 * Inch, 480 * Inch, true, 500, 4},
     };
@@ -168,13 +172,17 @@ TEST(PlatePlacementSearch, ContactCountsTheRowsAndColumnsTouchedToTheLast) {
     struct Case {
         const char *name;
         PlateLayoutPiece beside;
-        int32_t width;
+        int32_t x, width;
         int score;
     } cases[] = {
         // Right: only row 42 of 41-42 touched, 1/2: 3.24 -> 32 div 3.
-        {"one row on the right", {1, 51, 42, 20, 20}, 50, 10},
+        {"one row on the right", {1, 51, 42, 20, 20}, 1, 50, 10},
+        // The same on the left, the sheet's border on the right.
+        {"one row on the left", {1, 31, 42, 20, 20}, 51, 50, 10},
+        // A column apart on the left touches nothing: 2.74 -> 27 div 3.
+        {"a column apart on the left", {1, 30, 42, 20, 20}, 51, 50, 9},
         // Above: only column 40 of 1-40 touched, 1/40: 2.661 -> 27 div 3.
-        {"one column above", {1, 40, 43, 10, 10}, 40, 9},
+        {"one column above", {1, 40, 43, 10, 10}, 1, 40, 9},
     };
     for (const Case &c : cases) {
         Fixture f;
@@ -183,7 +191,7 @@ TEST(PlatePlacementSearch, ContactCountsTheRowsAndColumnsTouchedToTheLast) {
         PlateLayoutRecord &layout = f.search->Layout();
         layout.Pieces[layout.PieceCount++] = {1, 1, 1, 100, 40};
         layout.Pieces[layout.PieceCount++] = c.beside;
-        EXPECT_EQ(f.search->ContactScore(1, 41, c.width, 2), c.score) << c.name;
+        EXPECT_EQ(f.search->ContactScore(c.x, 41, c.width, 2), c.score) << c.name;
     }
 }
 
@@ -1049,6 +1057,33 @@ TEST(PlatePlacementSearch, EdgesFarFromTheNewPieceOfferWhatTheyOfferedBefore) {
     layout.Pieces[layout.PieceCount++] = {1, 1, 81, 20, 20};
     f.search->GenerateCandidateRectangles();
     EXPECT_EQ(CandidateRectangles(*f.search), withCorner);
+}
+
+TEST(PlatePlacementSearch, APieceLaidElsewhereOffersWhatTheRebuildOffers) {
+    // The search lays the next option of a level in place of the last piece; the new one
+    // may differ from it in one coordinate or side only. A 20 x 20 piece in the top left
+    // corner of a 100 x 100 sheet, the first and only piece, replaced.
+    const struct {
+        const char *name;
+        PlateLayoutPiece laid;
+    } cases[] = {
+        {"along its row", {1, 31, 81, 20, 20}},
+        {"along its column", {1, 1, 71, 20, 20}},
+        {"wider", {2, 1, 81, 30, 20}},
+        {"longer", {3, 1, 81, 20, 15}},
+    };
+    for (const auto &c : cases) {
+        Fixture f;
+        f.items = {{20, 20, 5}, {30, 20, 1}, {20, 15, 1}};
+        f.search->BeginSearch(f.Input(100, 100), false);
+        PlateLayoutRecord &layout = f.search->Layout();
+        layout.Pieces[layout.PieceCount++] = {1, 1, 81, 20, 20};
+        f.search->GenerateCandidateRectangles();
+        layout.Pieces[0] = c.laid;
+        f.search->GenerateCandidateRectangles();
+        const TCandidateList maintained = CandidateList(*f.search);
+        EXPECT_EQ(maintained, RebuiltCandidates(*f.search)) << c.name;
+    }
 }
 
 TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPieces) {

@@ -228,6 +228,26 @@ TEST(PlateSheetFill, OfLayoutsWorthTheSameTheFirstFoundIsKept) {
     }
 }
 
+// Free room held inside other free room is dropped, so each piece goes where the largest
+// rooms fit it best. On 100 x 50, by best short side: the 50 x 30 at the corner leaves
+// 50 x 50 beside it and 100 x 20 above it; the 60 x 10 goes above and cuts the room beside
+// it into 40 x 50 (from x 60), 50 x 30 (below it) and 50 x 10 (above it, inside the
+// 100 x 10 left above both). The 50 x 10 fits the 50 x 30 on its short side (0, 20) better
+// than the 100 x 10 (0, 50); only the dropped 50 x 10 would fit it exactly.
+TEST(PlateSheetFill, RoomInsideOtherRoomIsDropped) {
+    TSheetFillProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 50;
+    const std::vector<TSheetFillPiece> pool = {{50, 30}, {60, 10}, {50, 10}};
+    const std::vector<double> values = {1, 1, 1};
+    int64_t work = 0;
+    using TPlaced = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>; // piece, x, y, x size, y size
+    std::vector<TPlaced> placed;
+    for (const TSheetFillPlacement &p : FillOneSheetInOrder(problem, pool, {0, 1, 2}, values, work))
+        placed.emplace_back(p.Piece, p.XStart, p.YStart, p.XSize, p.YSize);
+    EXPECT_EQ(placed, (std::vector<TPlaced>{{0, 1, 1, 50, 30}, {1, 1, 31, 60, 10}, {2, 51, 1, 50, 10}}));
+}
+
 // The work is the pieces tried and the free rectangles tested, the same on every machine.
 // One piece on a 100 x 50 sheet, by each of the three rules: the piece tried, the one free
 // rectangle tested, then every pair of what is left of it (a part only where room is left).

@@ -199,20 +199,25 @@ TEST(PlateSimplePacking, OfStocksOfEqualAreaTheFirstListedIsTaken) {
 // (four), 180 x 60 (three) and 70 x 70 (one). Largest first takes 180 x 120 and
 // 120 x 120 (36,000); smallest first 70 x 70, 180 x 60 and 120 x 120 (30,100); best yield
 // 180 x 120 and 70 x 70 (26,500). The mix of 120 x 120 and 180 x 60 has just the pieces'
-// area and holds them all.
+// area and holds them all. An 840 x 30 sheet of that area, too narrow for any piece, is
+// the first mix of that area (one sheet); the next is still tried.
 TEST(PlateSimplePacking, AMixOfJustThePiecesAreaIsTried) {
-    TSimplePackProblem problem;
-    problem.Pieces.assign(7, TSheetFillPiece{60, 60});
-    problem.Stocks = {{180, 120, false, 1}, {120, 120, false, 1}, {180, 60, false, 1}, {70, 70, false, 1}};
-    const TSimplePackResult packed = PackBySimpleRules(problem);
-    EXPECT_EQ(packed.LeftArea, 0);
-    EXPECT_EQ(packed.StockArea, 25200);
-    std::vector<int> stocks;
-    for (const TSimplePackSheet &sheet : packed.Sheets)
-        stocks.push_back(sheet.Stock);
-    std::sort(stocks.begin(), stocks.end());
-    EXPECT_EQ(stocks, (std::vector<int>{1, 2}));
-    EXPECT_EQ(PackingFault(problem, packed), "");
+    for (const bool thin : {false, true}) {
+        TSimplePackProblem problem;
+        problem.Pieces.assign(7, TSheetFillPiece{60, 60});
+        problem.Stocks = {{180, 120, false, 1}, {120, 120, false, 1}, {180, 60, false, 1}, {70, 70, false, 1}};
+        if (thin)
+            problem.Stocks.push_back({840, 30, false, 1});
+        const TSimplePackResult packed = PackBySimpleRules(problem);
+        EXPECT_EQ(packed.LeftArea, 0) << thin;
+        EXPECT_EQ(packed.StockArea, 25200) << thin;
+        std::vector<int> stocks;
+        for (const TSimplePackSheet &sheet : packed.Sheets)
+            stocks.push_back(sheet.Stock);
+        std::sort(stocks.begin(), stocks.end());
+        EXPECT_EQ(stocks, (std::vector<int>{1, 2})) << thin;
+        EXPECT_EQ(PackingFault(problem, packed), "") << thin;
+    }
 }
 
 } // namespace
