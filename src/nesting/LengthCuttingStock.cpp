@@ -99,6 +99,16 @@ public:
         found_ = false;
         stack_.clear();
         bestTake_.clear();
+        // Per item, the next one of a smaller size: the items between are no shorter, so a
+        // room too small for the one is too small for them all.
+        smaller_.assign(items.size(), items.size());
+        open_.clear();
+        for (std::size_t k = items.size(); k-- > 0;) {
+            while (!open_.empty() && items[open_.back()].Size >= items[k].Size)
+                open_.pop_back();
+            smaller_[k] = open_.empty() ? items.size() : open_.back();
+            open_.push_back(k);
+        }
         Dfs(0, capacity, 0.0);
         return best_;
     }
@@ -174,10 +184,8 @@ private:
     double Bound(std::size_t k, int32_t left, double value) const {
         const std::vector<TKnapsackItem> &items = *items_;
         const int32_t room = left;
-        for (; k < items.size() && left > 0; ++k) {
+        for (k = FirstFitting(k, room); k < items.size() && left > 0; k = FirstFitting(k + 1, room)) {
             const TKnapsackItem &item = items[k];
-            if (item.Size > room)
-                continue;
             const int64_t all = int64_t(item.Most) * item.Size;
             if (all <= left) {
                 left -= int32_t(all);
@@ -187,6 +195,14 @@ private:
             }
         }
         return value;
+    }
+
+    // The first item from k on that fits room.
+    std::size_t FirstFitting(std::size_t k, int32_t room) const {
+        const std::vector<TKnapsackItem> &items = *items_;
+        while (k < items.size() && items[k].Size > room)
+            k = smaller_[k];
+        return k;
     }
 
     void Dfs(std::size_t k, int32_t left, double value) {
@@ -200,8 +216,7 @@ private:
             found_ = true;
         }
         const std::vector<TKnapsackItem> &items = *items_;
-        while (k < items.size() && items[k].Size > left)
-            ++k;
+        k = FirstFitting(k, left);
         if (k == items.size() || Bound(k, left, value) <= best_ + 1e-12 * std::max(1.0, std::fabs(best_)))
             return;
         const TKnapsackItem &item = items[k];
@@ -217,6 +232,7 @@ private:
 
     const std::vector<TKnapsackItem> *items_ = nullptr;
     std::vector<std::pair<int, int32_t>> stack_, bestTake_;
+    std::vector<std::size_t> smaller_, open_; // open_: the items of the stack that builds smaller_
     double best_ = 0.0;
     int64_t nodes_ = 0, nodeLimit_ = 0;
     bool exhausted_ = false, found_ = false;
