@@ -264,9 +264,23 @@ public:
         if (nodes_ > nodeLimit_)
             return false;
         options_.assign(n, {});
+        holders_.assign(n, {});
         for (std::size_t o = 0; o < patterns_.size(); ++o)
-            for (const auto &[i, u] : patterns_[o].Units)
+            for (const auto &[i, u] : patterns_[o].Units) {
                 options_[std::size_t(i)].push_back(int(o));
+                holders_[std::size_t(i)].emplace_back(int(o), u);
+            }
+        // Every pattern is open: it was enumerated within the needs and the waste.
+        closed_.assign(patterns_.size(), 0);
+        openCount_.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            openCount_[i] = int64_t(options_[i].size());
+        byWaste_.resize(patterns_.size());
+        std::iota(byWaste_.begin(), byWaste_.end(), 0);
+        std::stable_sort(byWaste_.begin(), byWaste_.end(), [&](int a, int b) {
+            return patterns_[std::size_t(a)].Waste > patterns_[std::size_t(b)].Waste;
+        });
+        overWaste_ = 0;
         if (share_) { // the LP's favourites first
             std::vector<double> shares;
             for (const TPattern &pattern : patterns_)
@@ -334,34 +348,50 @@ private:
         return nodes_ <= nodeLimit_;
     }
 
-    bool Open(int o) const {
-        const TPattern &pattern = patterns_[std::size_t(o)];
-        if (pattern.Waste > wasteLeft_)
-            return false;
-        for (const auto &[i, u] : pattern.Units)
-            if (need_[std::size_t(i)] < u)
-                return false;
-        return true;
+    // A pattern is open while it wastes no more than is left and needs no more units than
+    // are; closed_ counts the reasons it is not, openCount_ the open patterns per piece.
+    bool Open(int o) const { return closed_[std::size_t(o)] == 0; }
+
+    void Close(int o, int step) {
+        int &closed = closed_[std::size_t(o)];
+        const bool wasOpen = closed == 0;
+        closed += step;
+        if (wasOpen != (closed == 0))
+            for (const auto &[i, u] : patterns_[std::size_t(o)].Units)
+                openCount_[std::size_t(i)] += wasOpen ? -1 : 1;
+    }
+
+    // The need of piece i from before to after: the patterns holding more units than the one
+    // allows and no more than the other change state.
+    void SetNeed(std::size_t i, int32_t after) {
+        const int32_t before = need_[i];
+        need_[i] = after;
+        const int32_t lo = std::min(before, after), hi = std::max(before, after);
+        for (const auto &[o, u] : holders_[i])
+            if (u > lo && u <= hi)
+                Close(o, after < before ? 1 : -1);
+    }
+
+    void SetWasteLeft(int64_t after) {
+        wasteLeft_ = after;
+        while (overWaste_ < byWaste_.size() && patterns_[std::size_t(byWaste_[overWaste_])].Waste > wasteLeft_)
+            Close(byWaste_[overWaste_++], 1);
+        while (overWaste_ > 0 && patterns_[std::size_t(byWaste_[overWaste_ - 1])].Waste <= wasteLeft_)
+            Close(byWaste_[--overWaste_], -1);
     }
 
     bool Choose() {
         if (!Count())
             return false;
         int pick = -1;
-        std::size_t fewest = SIZE_MAX;
+        int64_t fewest = INT64_MAX;
         for (std::size_t i = 0; i < size_.size(); ++i) {
-            if (need_[i] == 0)
+            if (need_[i] == 0 || openCount_[i] >= fewest)
                 continue;
-            std::size_t open = 0;
-            for (const int o : options_[i])
-                if (Open(o) && ++open >= fewest)
-                    break;
-            if (open < fewest) {
-                fewest = open;
-                pick = int(i);
-                if (open == 0)
-                    return false;
-            }
+            fewest = openCount_[i];
+            pick = int(i);
+            if (fewest == 0)
+                return false;
         }
         if (pick < 0)
             return true; // every piece is cut
@@ -370,15 +400,15 @@ private:
                 continue;
             const TPattern &pattern = patterns_[std::size_t(o)];
             for (const auto &[i, u] : pattern.Units)
-                need_[std::size_t(i)] -= u;
-            wasteLeft_ -= pattern.Waste;
+                SetNeed(std::size_t(i), need_[std::size_t(i)] - u);
+            SetWasteLeft(wasteLeft_ - pattern.Waste);
             chosen_.push_back(o);
             if (Choose())
                 return true;
             chosen_.pop_back();
-            wasteLeft_ += pattern.Waste;
+            SetWasteLeft(wasteLeft_ + pattern.Waste);
             for (const auto &[i, u] : pattern.Units)
-                need_[std::size_t(i)] += u;
+                SetNeed(std::size_t(i), need_[std::size_t(i)] + u);
             if (nodes_ > nodeLimit_)
                 return false;
         }
@@ -394,6 +424,11 @@ private:
     std::vector<int64_t> suffix_; // the pieces' total size from each index on
     std::vector<TPattern> patterns_;
     std::vector<std::vector<int>> options_; // per index, the patterns that hold it
+    std::vector<std::vector<std::pair<int, int32_t>>> holders_; // the same with their units
+    std::vector<int> closed_;
+    std::vector<int64_t> openCount_;
+    std::vector<int> byWaste_;   // the patterns, the most waste first
+    std::size_t overWaste_ = 0; // of them, those that waste more than is left
     std::vector<int> chosen_;
 };
 
