@@ -552,7 +552,8 @@ private:
     };
     // material: onto stocks of less total length (target: the bound in units), else of
     // the same total and a lower tie sum (target: the tie bound, INT64_MIN: none).
-    void RecutBars(std::vector<int32_t> &counts, bool material, int64_t target);
+    // onlyAtTarget: the bars are kept only when they meet the target (else nothing changes).
+    void RecutBars(std::vector<int32_t> &counts, bool material, int64_t target, bool onlyAtTarget = false);
     bool RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work) const;
     bool PackOnto(std::vector<int> pieces, const std::vector<int> &stocks,
                   std::vector<std::vector<int>> &packed, int64_t &work) const;
@@ -1382,7 +1383,7 @@ void TSolver::TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &c
 // of the same total length whose tie terms add up to less, where the stock of the answer
 // stays and its tie-break improves. The pairs come in a fixed order and the work is
 // counted, so more work only goes further along the same moves.
-void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t target) {
+void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t target, bool onlyAtTarget) {
     const int64_t limit = material ? work_.MaterialSwapWork : work_.TieSwapWork;
     if (limit <= 0)
         return;
@@ -1547,7 +1548,7 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
             sum();
         }
     }
-    if (!moved)
+    if (!moved || (onlyAtTarget && reached > target))
         return;
     std::map<std::pair<int, std::vector<std::pair<int, int32_t>>>, std::size_t> index;
     for (std::size_t j = 0; j < columns_.size(); ++j)
@@ -2089,6 +2090,10 @@ TCuttingStockResult TSolver::Run() {
         // The stocks alone, whatever they hold, may already prove the answer's tie terms.
         tieBound = LeastTieAtTotals(boundUnits_, Worth(counts).Units);
         tieBounded = tieBound > INT64_MIN;
+        // Bars cut again onto that bound cost little; where they meet it, the LP and the MIP
+        // below have nothing left to find.
+        if (tieBounded && Worth(counts).Tie > tieBound && !OutOfTime())
+            RecutBars(counts, false, tieBound, true);
         if (!(tieBounded && Worth(counts).Tie <= tieBound) && !OutOfTime() && roundsLeft_ > 0) {
             SetTieMode(true);
             lp_->setRowUpper(stockRow_, double(Worth(counts).Units));
