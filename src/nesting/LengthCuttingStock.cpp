@@ -48,7 +48,9 @@ constexpr double ArtificialCostFactor = 1000.0;
 constexpr int64_t WorkColumns = 2000;
 constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
 constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover may end it
-constexpr int64_t CoverShare = 4;       // the part of the cover's nodes such a try gets
+constexpr int64_t CoverShare = 2;       // the part of the cover's nodes the first LP's searches share
+constexpr int64_t CoverTryShare = 128;  // and the part one of them gets
+constexpr int64_t CoverGap = 2;         // rounds of the first LP from one such search to the next
 constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings onto the bound
 
 bool Limited(const TCuttingStockStock &stock) {
@@ -245,16 +247,18 @@ private:
 // Cbc wander. Every pattern enumerated and every choice counts as a node.
 class TExactCover {
 public:
-    // sizes: falling, each the length plus one kerf; need: units of each.
-    // stopped: the caller's ceiling, asked now and then. share: a pattern's share in the
-    // LP's answer, tried first when high (none: the patterns in their order).
-    TExactCover(std::vector<int32_t> sizes, std::vector<int32_t> need, int32_t capacity, int64_t waste,
-                int64_t nodeLimit, std::function<bool()> stopped,
-                std::function<double(const std::vector<std::pair<int, int32_t>> &)> share)
-        : size_(std::move(sizes)), need_(std::move(need)), capacity_(capacity), wasteLeft_(waste),
-          nodeLimit_(nodeLimit), stopped_(std::move(stopped)), share_(std::move(share)) {}
+    using TShare = std::function<double(const std::vector<std::pair<int, int32_t>> &)>;
 
-    bool Run() {
+    // sizes: falling, each the length plus one kerf; need: units of each.
+    // stopped: the caller's ceiling, asked now and then.
+    TExactCover(std::vector<int32_t> sizes, std::vector<int32_t> need, int32_t capacity, int64_t waste,
+                std::function<bool()> stopped)
+        : size_(std::move(sizes)), need_(std::move(need)), capacity_(capacity), wasteLeft_(waste),
+          stopped_(std::move(stopped)) {}
+
+    // The patterns, within nodeLimit nodes; false when they run out.
+    bool Prepare(int64_t nodeLimit) {
+        nodeLimit_ = nodeLimit;
         const std::size_t n = size_.size();
         suffix_.assign(n + 1, 0);
         for (std::size_t i = n; i-- > 0;)
@@ -263,28 +267,37 @@ public:
         Enumerate(0, capacity_, units);
         if (nodes_ > nodeLimit_)
             return false;
-        options_.assign(n, {});
         holders_.assign(n, {});
         for (std::size_t o = 0; o < patterns_.size(); ++o)
-            for (const auto &[i, u] : patterns_[o].Units) {
-                options_[std::size_t(i)].push_back(int(o));
+            for (const auto &[i, u] : patterns_[o].Units)
                 holders_[std::size_t(i)].emplace_back(int(o), u);
-            }
         // Every pattern is open: it was enumerated within the needs and the waste.
         closed_.assign(patterns_.size(), 0);
         openCount_.assign(n, 0);
         for (std::size_t i = 0; i < n; ++i)
-            openCount_[i] = int64_t(options_[i].size());
+            openCount_[i] = int64_t(holders_[i].size());
         byWaste_.resize(patterns_.size());
         std::iota(byWaste_.begin(), byWaste_.end(), 0);
         std::stable_sort(byWaste_.begin(), byWaste_.end(), [&](int a, int b) {
             return patterns_[std::size_t(a)].Waste > patterns_[std::size_t(b)].Waste;
         });
         overWaste_ = 0;
-        if (share_) { // the LP's favourites first
+        return true;
+    }
+    // A search, until nodeLimit nodes in all (the patterns' count included): true when it
+    // covers the pieces. share: a pattern's share in the LP's answer, tried first when high
+    // (none: the patterns in their order). A search that fails leaves all as it found it,
+    // so another may follow on other shares.
+    bool Search(int64_t nodeLimit, const TShare &share) {
+        nodeLimit_ = nodeLimit;
+        options_.assign(size_.size(), {});
+        for (std::size_t i = 0; i < size_.size(); ++i)
+            for (const auto &[o, u] : holders_[i])
+                options_[i].push_back(o);
+        if (share) { // the LP's favourites first
             std::vector<double> shares;
             for (const TPattern &pattern : patterns_)
-                shares.push_back(share_(pattern.Units));
+                shares.push_back(share(pattern.Units));
             for (std::vector<int> &options : options_)
                 std::stable_sort(options.begin(), options.end(), [&](int a, int b) {
                     return shares[std::size_t(a)] > shares[std::size_t(b)];
@@ -292,6 +305,7 @@ public:
         }
         return Choose();
     }
+    int64_t Nodes() const { return nodes_; }
     // The patterns chosen, each as (index, units).
     std::vector<std::vector<std::pair<int, int32_t>>> Bars() const {
         std::vector<std::vector<std::pair<int, int32_t>>> bars;
@@ -418,9 +432,8 @@ private:
     std::vector<int32_t> size_, need_;
     int32_t capacity_;
     int64_t wasteLeft_;
-    int64_t nodes_ = 0, nodeLimit_;
+    int64_t nodes_ = 0, nodeLimit_ = 0;
     std::function<bool()> stopped_;
-    std::function<double(const std::vector<std::pair<int, int32_t>> &)> share_;
     std::vector<int64_t> suffix_; // the pieces' total size from each index on
     std::vector<TPattern> patterns_;
     std::vector<std::vector<int>> options_; // per index, the patterns that hold it
@@ -544,6 +557,12 @@ private:
     bool Settled(const std::vector<int32_t> &best) const;
     bool Open(const TDiveState &state, const std::vector<int32_t> &best) const;
     bool ExactCover(int64_t nodes, std::vector<TColumn> &bars);
+    // The exact cover of the one stock length at the bound (order: the piece at each of its
+    // indexes); none when the bound is no count of bars the pieces can fill.
+    std::unique_ptr<TExactCover> NewCover(std::vector<int> &order);
+    TExactCover::TShare CoverShares(const std::vector<int> &order) const;
+    void CoverBars(const TExactCover &cover, const std::vector<int> &order, std::vector<TColumn> &bars) const;
+    bool CoverDuringLp(std::vector<TColumn> &bars);
     bool RoundsToBound(std::vector<TColumn> &bars);
     void TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts);
     struct TBar {
@@ -587,8 +606,12 @@ private:
     double artificialCost_ = 0.0;
     bool tieMode_ = false;
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
-    int64_t coverRounds_ = 0, nextCover_ = 0;
+    int64_t coverRounds_ = 0, nextCover_ = 0, nextRounding_ = 0;
     std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
+    // The first LP's exact cover, its patterns enumerated once for all its searches.
+    std::unique_ptr<TExactCover> lpCover_;
+    std::vector<int> lpCoverOrder_;
+    bool lpCoverFailed_ = false;
     int64_t diveNodes_ = 0, diveOfferNodes_ = 0, diveNodesLeft_ = 0;
     // In the tie-break's dive: the stock every answer is held to, and the tie bound that ends it.
     int64_t diveTieUnits_ = 0;
@@ -828,20 +851,25 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         if (roundsLeft_ <= 0 || --rounds <= 0 || lpWork_ >= lpWorkLimit_)
             break;
         // On one stock length the LP's tail is long where an exact cover at the bound it
-        // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds one
-        // is tried then, and again after twice the rounds, and so on, each on a share of the
-        // nodes (failing ones cost); a cover ends the LP. So does the LP rounded onto the
-        // bound, which costs little and is tried every RoundingRounds rounds.
+        // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds a
+        // short search for one follows every CoverGap rounds on the LP's shares as they stand
+        // (a search either ends soon or wanders long, and the shares change), all on one
+        // share of the nodes; a cover ends the LP. So does the LP rounded onto the bound,
+        // which costs little and is tried when the LP first comes within a bar of it, every
+        // RoundingRounds rounds and again after twice the rounds.
         ++coverRounds_;
         if (pruning_ && stocks_.size() == 1 && coverRounds_ >= CoverRounds &&
             lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6) {
-            const bool cover = nextCover_ == 0 || coverRounds_ == nextCover_;
-            if (cover)
-                nextCover_ = 2 * coverRounds_;
-            if ((cover || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
+            const bool first = nextRounding_ == 0 || coverRounds_ == nextRounding_;
+            if (first)
+                nextRounding_ = 2 * coverRounds_;
+            if ((first || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
                 break;
-            if (cover && ExactCover(work_.ExactFillNodes / CoverShare, coverBars_))
-                break;
+            if (coverRounds_ >= nextCover_) {
+                nextCover_ = coverRounds_ + CoverGap;
+                if (CoverDuringLp(coverBars_))
+                    break;
+            }
         }
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
@@ -1297,15 +1325,26 @@ bool TSolver::Open(const TDiveState &state, const std::vector<int32_t> &best) co
 // no more than the bound's bars hold beyond the pieces, within the counted nodes, the LP's
 // patterns as it stands first. The bars found go to bars.
 bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
-    if (stocks_.size() != 1 || nodes <= 0)
+    if (nodes <= 0)
         return false;
+    std::vector<int> order;
+    const std::unique_ptr<TExactCover> cover = NewCover(order);
+    if (!cover || !cover->Prepare(nodes) || !cover->Search(nodes, CoverShares(order)))
+        return false;
+    CoverBars(*cover, order, bars);
+    return true;
+}
+
+std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
+    if (stocks_.size() != 1)
+        return nullptr;
     const int s = stocks_[0];
     const int64_t perBar = int64_t(Units(s));
     const int64_t count = boundUnits_ / perBar;
     if (count * perBar != boundUnits_ ||
         (Limited(p_.Stocks[std::size_t(s)]) && count > p_.Stocks[std::size_t(s)].Quantity))
-        return false;
-    std::vector<int> order(p_.Pieces.size());
+        return nullptr;
+    order.resize(p_.Pieces.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Size(a) > Size(b); });
     std::vector<int32_t> sizes, units;
@@ -1317,33 +1356,61 @@ bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
     }
     const int64_t waste = count * Capacity(s) - total;
     if (waste < 0)
-        return false;
-    std::map<std::vector<std::pair<int, int32_t>>, double> lpShares;
+        return nullptr;
+    return std::make_unique<TExactCover>(sizes, units, Capacity(s), waste, [this] { return OutOfTime(); });
+}
+
+// The shares of the LP as it stands, by the cover's indexes.
+TExactCover::TShare TSolver::CoverShares(const std::vector<int> &order) const {
+    const int s = stocks_[0];
+    auto lpShares = std::make_shared<std::map<std::vector<std::pair<int, int32_t>>, double>>();
     const double *x = lp_->getColSolution() + artificials_;
     const std::size_t solved = std::size_t(lp_->numberColumns() - artificials_);
     for (std::size_t j = 0; j < columns_.size() && j < solved; ++j)
         if (x[j] > 1e-9 && columns_[j].Stock == s)
-            lpShares[columns_[j].Units] += x[j];
-    const auto share = [&](const std::vector<std::pair<int, int32_t>> &pattern) {
+            (*lpShares)[columns_[j].Units] += x[j];
+    return [lpShares, &order](const std::vector<std::pair<int, int32_t>> &pattern) {
         std::vector<std::pair<int, int32_t>> pieces;
         for (const auto &[k, u] : pattern)
             pieces.emplace_back(order[std::size_t(k)], u);
         std::sort(pieces.begin(), pieces.end());
-        const auto it = lpShares.find(pieces);
-        return it == lpShares.end() ? 0.0 : it->second;
+        const auto it = lpShares->find(pieces);
+        return it == lpShares->end() ? 0.0 : it->second;
     };
-    TExactCover cover(
-        sizes, units, Capacity(s), waste, nodes, [this] { return OutOfTime(); }, share);
-    if (!cover.Run())
-        return false;
+}
+
+void TSolver::CoverBars(const TExactCover &cover, const std::vector<int> &order,
+                        std::vector<TColumn> &bars) const {
     bars.clear();
     for (const std::vector<std::pair<int, int32_t>> &bar : cover.Bars()) {
-        TColumn column{s, {}};
+        TColumn column{stocks_[0], {}};
         for (const auto &[k, u] : bar)
             column.Units.emplace_back(order[std::size_t(k)], u);
         std::sort(column.Units.begin(), column.Units.end());
         bars.push_back(std::move(column));
     }
+}
+
+// A short search of the first LP's cover on the LP's shares as they stand, its patterns
+// enumerated at the first; all its searches share one count of nodes.
+bool TSolver::CoverDuringLp(std::vector<TColumn> &bars) {
+    const int64_t budget = work_.ExactFillNodes / CoverShare;
+    if (lpCoverFailed_ || budget <= 0)
+        return false;
+    if (!lpCover_) {
+        lpCover_ = NewCover(lpCoverOrder_);
+        if (!lpCover_ || !lpCover_->Prepare(budget)) {
+            lpCoverFailed_ = true;
+            lpCover_.reset();
+            return false;
+        }
+    }
+    const int64_t limit = std::min(budget, lpCover_->Nodes() + work_.ExactFillNodes / CoverTryShare);
+    if (lpCover_->Nodes() >= limit)
+        return false;
+    if (!lpCover_->Search(limit, CoverShares(lpCoverOrder_)))
+        return false;
+    CoverBars(*lpCover_, lpCoverOrder_, bars);
     return true;
 }
 
