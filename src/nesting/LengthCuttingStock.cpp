@@ -247,7 +247,8 @@ private:
 // Cbc wander. Every pattern enumerated and every choice counts as a node.
 class TExactCover {
 public:
-    using TShare = std::function<double(const std::vector<std::pair<int, int32_t>> &)>;
+    // The LP's patterns as (index, units), ascending, each with its share in the LP's answer.
+    using TShares = std::vector<std::pair<std::vector<std::pair<int, int32_t>>, double>>;
 
     // sizes: falling, each the length plus one kerf; need: units of each.
     // stopped: the caller's ceiling, asked now and then.
@@ -268,9 +269,13 @@ public:
         if (nodes_ > nodeLimit_)
             return false;
         holders_.assign(n, {});
-        for (std::size_t o = 0; o < patterns_.size(); ++o)
+        for (std::size_t o = 0; o < patterns_.size(); ++o) {
             for (const auto &[i, u] : patterns_[o].Units)
                 holders_[std::size_t(i)].emplace_back(int(o), u);
+            index_.emplace(patterns_[o].Units, int(o));
+        }
+        favourites_.assign(n, {});
+        share_.assign(patterns_.size(), 0.0);
         // Every pattern is open: it was enumerated within the needs and the waste.
         closed_.assign(patterns_.size(), 0);
         openCount_.assign(n, 0);
@@ -282,27 +287,42 @@ public:
             return patterns_[std::size_t(a)].Waste > patterns_[std::size_t(b)].Waste;
         });
         overWaste_ = 0;
+        counted_ = std::none_of(patterns_.begin(), patterns_.end(), [](const TPattern &p) { return p.Waste > 0; });
         return true;
     }
     // A search, until nodeLimit nodes in all (the patterns' count included): true when it
-    // covers the pieces. share: a pattern's share in the LP's answer, tried first when high
-    // (none: the patterns in their order). A search that fails leaves all as it found it,
-    // so another may follow on other shares.
-    bool Search(int64_t nodeLimit, const TShare &share) {
+    // covers the pieces. The patterns of the higher shares go first, the rest in their
+    // order. A search that fails leaves all as it found it, so another may follow on other
+    // shares; only the patterns of a share cost anything before it starts.
+    bool Search(int64_t nodeLimit, const TShares &shares) {
         nodeLimit_ = nodeLimit;
-        options_.assign(size_.size(), {});
-        for (std::size_t i = 0; i < size_.size(); ++i)
-            for (const auto &[o, u] : holders_[i])
-                options_[i].push_back(o);
-        if (share) { // the LP's favourites first
-            std::vector<double> shares;
-            for (const TPattern &pattern : patterns_)
-                shares.push_back(share(pattern.Units));
-            for (std::vector<int> &options : options_)
-                std::stable_sort(options.begin(), options.end(), [&](int a, int b) {
-                    return shares[std::size_t(a)] > shares[std::size_t(b)];
-                });
+        for (const int o : liked_) {
+            share_[std::size_t(o)] = 0.0;
+            for (const auto &[i, u] : patterns_[std::size_t(o)].Units)
+                favourites_[std::size_t(i)].clear();
         }
+        liked_.clear();
+        for (const auto &[units, share] : shares) {
+            const auto it = index_.find(units);
+            if (it == index_.end() || share <= 0.0)
+                continue;
+            if (share_[std::size_t(it->second)] == 0.0)
+                liked_.push_back(it->second);
+            share_[std::size_t(it->second)] += share;
+        }
+        std::vector<std::size_t> touched;
+        for (const int o : liked_)
+            for (const auto &[i, u] : patterns_[std::size_t(o)].Units) {
+                if (favourites_[std::size_t(i)].empty())
+                    touched.push_back(std::size_t(i));
+                favourites_[std::size_t(i)].push_back(o);
+            }
+        const auto byShare = [this](int a, int b) {
+            const double x = share_[std::size_t(a)], y = share_[std::size_t(b)];
+            return x != y ? x > y : a < b;
+        };
+        for (const std::size_t i : touched)
+            std::sort(favourites_[i].begin(), favourites_[i].end(), byShare);
         return Choose();
     }
     int64_t Nodes() const { return nodes_; }
@@ -363,8 +383,32 @@ private:
     }
 
     // A pattern is open while it wastes no more than is left and needs no more units than
-    // are; closed_ counts the reasons it is not, openCount_ the open patterns per piece.
-    bool Open(int o) const { return closed_[std::size_t(o)] == 0; }
+    // are. Where no pattern wastes anything, closed_ counts the reasons it is not and
+    // openCount_ the open patterns per piece, kept as patterns are taken and given back;
+    // else the waste left closes so many at each step that counting them again at each
+    // choice costs less.
+    bool Open(int o) const {
+        if (counted_)
+            return closed_[std::size_t(o)] == 0;
+        const TPattern &pattern = patterns_[std::size_t(o)];
+        if (pattern.Waste > wasteLeft_)
+            return false;
+        for (const auto &[i, u] : pattern.Units)
+            if (need_[std::size_t(i)] < u)
+                return false;
+        return true;
+    }
+
+    // The open patterns that hold piece i, or at least so many.
+    int64_t OpenCount(std::size_t i, int64_t atLeast) const {
+        if (counted_)
+            return openCount_[i];
+        int64_t open = 0;
+        for (const auto &[o, u] : holders_[i])
+            if (Open(o) && ++open >= atLeast)
+                break;
+        return open;
+    }
 
     void Close(int o, int step) {
         int &closed = closed_[std::size_t(o)];
@@ -380,6 +424,8 @@ private:
     void SetNeed(std::size_t i, int32_t after) {
         const int32_t before = need_[i];
         need_[i] = after;
+        if (!counted_)
+            return;
         const int32_t lo = std::min(before, after), hi = std::max(before, after);
         for (const auto &[o, u] : holders_[i])
             if (u > lo && u <= hi)
@@ -388,6 +434,8 @@ private:
 
     void SetWasteLeft(int64_t after) {
         wasteLeft_ = after;
+        if (!counted_)
+            return;
         while (overWaste_ < byWaste_.size() && patterns_[std::size_t(byWaste_[overWaste_])].Waste > wasteLeft_)
             Close(byWaste_[overWaste_++], 1);
         while (overWaste_ > 0 && patterns_[std::size_t(byWaste_[overWaste_ - 1])].Waste <= wasteLeft_)
@@ -400,17 +448,23 @@ private:
         int pick = -1;
         int64_t fewest = INT64_MAX;
         for (std::size_t i = 0; i < size_.size(); ++i) {
-            if (need_[i] == 0 || openCount_[i] >= fewest)
+            if (need_[i] == 0)
                 continue;
-            fewest = openCount_[i];
+            const int64_t open = OpenCount(i, fewest);
+            if (open >= fewest)
+                continue;
+            fewest = open;
             pick = int(i);
             if (fewest == 0)
                 return false;
         }
         if (pick < 0)
             return true; // every piece is cut
-        for (const int o : options_[std::size_t(pick)]) {
-            if (!Open(o))
+        const std::vector<int> &favourites = favourites_[std::size_t(pick)];
+        const std::vector<std::pair<int, int32_t>> &holders = holders_[std::size_t(pick)];
+        for (std::size_t k = 0; k < favourites.size() + holders.size(); ++k) {
+            const int o = k < favourites.size() ? favourites[k] : holders[k - favourites.size()].first;
+            if ((k >= favourites.size() && share_[std::size_t(o)] > 0.0) || !Open(o))
                 continue;
             const TPattern &pattern = patterns_[std::size_t(o)];
             for (const auto &[i, u] : pattern.Units)
@@ -436,12 +490,18 @@ private:
     std::function<bool()> stopped_;
     std::vector<int64_t> suffix_; // the pieces' total size from each index on
     std::vector<TPattern> patterns_;
-    std::vector<std::vector<int>> options_; // per index, the patterns that hold it
-    std::vector<std::vector<std::pair<int, int32_t>>> holders_; // the same with their units
+    // Per index, the patterns that hold it and their units, and of them those of a share,
+    // the highest first.
+    std::vector<std::vector<std::pair<int, int32_t>>> holders_;
+    std::vector<std::vector<int>> favourites_;
+    std::map<std::vector<std::pair<int, int32_t>>, int> index_; // of the patterns
+    std::vector<double> share_; // per pattern
+    std::vector<int> liked_;    // the patterns of a share
     std::vector<int> closed_;
     std::vector<int64_t> openCount_;
     std::vector<int> byWaste_;   // the patterns, the most waste first
     std::size_t overWaste_ = 0; // of them, those that waste more than is left
+    bool counted_ = false;      // openCount_ and closed_ are kept
     std::vector<int> chosen_;
 };
 
@@ -560,7 +620,7 @@ private:
     // The exact cover of the one stock length at the bound (order: the piece at each of its
     // indexes); none when the bound is no count of bars the pieces can fill.
     std::unique_ptr<TExactCover> NewCover(std::vector<int> &order);
-    TExactCover::TShare CoverShares(const std::vector<int> &order) const;
+    TExactCover::TShares CoverShares(const std::vector<int> &order) const;
     void CoverBars(const TExactCover &cover, const std::vector<int> &order, std::vector<TColumn> &bars) const;
     bool CoverDuringLp(std::vector<TColumn> &bars);
     bool RoundsToBound(std::vector<TColumn> &bars);
@@ -1361,22 +1421,24 @@ std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
 }
 
 // The shares of the LP as it stands, by the cover's indexes.
-TExactCover::TShare TSolver::CoverShares(const std::vector<int> &order) const {
+TExactCover::TShares TSolver::CoverShares(const std::vector<int> &order) const {
     const int s = stocks_[0];
-    auto lpShares = std::make_shared<std::map<std::vector<std::pair<int, int32_t>>, double>>();
+    std::vector<int> rank(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        rank[std::size_t(order[k])] = int(k);
+    TExactCover::TShares shares;
     const double *x = lp_->getColSolution() + artificials_;
     const std::size_t solved = std::size_t(lp_->numberColumns() - artificials_);
-    for (std::size_t j = 0; j < columns_.size() && j < solved; ++j)
-        if (x[j] > 1e-9 && columns_[j].Stock == s)
-            (*lpShares)[columns_[j].Units] += x[j];
-    return [lpShares, &order](const std::vector<std::pair<int, int32_t>> &pattern) {
-        std::vector<std::pair<int, int32_t>> pieces;
-        for (const auto &[k, u] : pattern)
-            pieces.emplace_back(order[std::size_t(k)], u);
-        std::sort(pieces.begin(), pieces.end());
-        const auto it = lpShares->find(pieces);
-        return it == lpShares->end() ? 0.0 : it->second;
-    };
+    for (std::size_t j = 0; j < columns_.size() && j < solved; ++j) {
+        if (x[j] <= 1e-9 || columns_[j].Stock != s)
+            continue;
+        std::vector<std::pair<int, int32_t>> units;
+        for (const auto &[piece, u] : columns_[j].Units)
+            units.emplace_back(rank[std::size_t(piece)], u);
+        std::sort(units.begin(), units.end());
+        shares.emplace_back(std::move(units), x[j]);
+    }
+    return shares;
 }
 
 void TSolver::CoverBars(const TExactCover &cover, const std::vector<int> &order,
