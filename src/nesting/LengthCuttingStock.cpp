@@ -31,6 +31,7 @@ constexpr int DiveBranches = 3;           // shares of the LP tried at one choic
 constexpr double DiveRoundUp = 0.9;       // a share taken whole along with the dive's choice
 constexpr int GroupRecutBars = 5;         // the most bars cut again onto one stock fewer
 constexpr int64_t GroupPackNodes = 200;   // of packing one such group's pieces
+constexpr int64_t TieRecutShare = 16;     // of the tie-break's re-cut work, the part of a first try
 constexpr int64_t MaterialDpWorkLimit = 40000000;
 constexpr int64_t MostStocksStateLimit = 4000000;
 // Once the first LP holds more than PruneAbove patterns (or PrunePerRow per row), those
@@ -631,9 +632,11 @@ private:
     };
     // material: onto stocks of less total length (target: the bound in units), else of
     // the same total and a lower tie sum (target: the tie bound, INT64_MIN: none).
-    // onlyAtTarget: the bars are kept only when they meet the target (else nothing changes).
-    void RecutBars(std::vector<int32_t> &counts, bool material, int64_t target, bool onlyAtTarget = false);
-    bool RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work) const;
+    // onlyAtTarget: the bars are kept only when they meet the target (else nothing changes),
+    // within a part (share) of the work.
+    void RecutBars(std::vector<int32_t> &counts, bool material, int64_t target, bool onlyAtTarget = false,
+                   int64_t share = 1);
+    bool RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work, int64_t limit) const;
     bool PackOnto(std::vector<int> pieces, const std::vector<int> &stocks,
                   std::vector<std::vector<int>> &packed, int64_t &work) const;
     bool SplitOnto(const std::vector<int> &pieces, int c, int d, std::vector<int> &onC, int64_t &work) const;
@@ -1512,8 +1515,9 @@ void TSolver::TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &c
 // of the same total length whose tie terms add up to less, where the stock of the answer
 // stays and its tie-break improves. The pairs come in a fixed order and the work is
 // counted, so more work only goes further along the same moves.
-void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t target, bool onlyAtTarget) {
-    const int64_t limit = material ? work_.MaterialSwapWork : work_.TieSwapWork;
+void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t target, bool onlyAtTarget,
+                        int64_t share) {
+    const int64_t limit = (material ? work_.MaterialSwapWork : work_.TieSwapWork) / share;
     if (limit <= 0)
         return;
     counts.resize(columns_.size(), 0);
@@ -1672,7 +1676,7 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
                     break;
             }
         }
-        if (!material && !more && going() && !OutOfTime() && RecutGroups(bars, used, work)) {
+        if (!material && !more && going() && !OutOfTime() && RecutGroups(bars, used, work, limit)) {
             moved = more = true;
             sum();
         }
@@ -1712,7 +1716,8 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
 // Three or four bars cut again onto one stock fewer of the same total length and a lower
 // tie sum (four 30' bars onto three 40'), which no move of one or two bars reaches. The
 // moves go biggest gain first, the bars of a stock emptiest first; true when one was made.
-bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work) const {
+bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work,
+                          int64_t limit) const {
     const auto tie = [&](const std::vector<int> &set) {
         int64_t sum = 0;
         for (const int s : set)
@@ -1777,7 +1782,7 @@ bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, i
         // The bars of from, one list position per place, increasing within a stock.
         std::vector<std::size_t> at(from.size(), 0), chosen(from.size());
         const std::function<bool(std::size_t, int64_t)> choose = [&](std::size_t k, int64_t total) {
-            if (work >= work_.TieSwapWork)
+            if (work >= limit)
                 return false;
             if (k == from.size()) {
                 ++work;
@@ -1795,7 +1800,7 @@ bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, i
                 chosen[k] = list[a];
                 if (choose(k + 1, total + filled[list[a]]))
                     return true;
-                if (work >= work_.TieSwapWork)
+                if (work >= limit)
                     return false;
             }
             return false;
@@ -2219,10 +2224,10 @@ TCuttingStockResult TSolver::Run() {
         // The stocks alone, whatever they hold, may already prove the answer's tie terms.
         tieBound = LeastTieAtTotals(boundUnits_, Worth(counts).Units);
         tieBounded = tieBound > INT64_MIN;
-        // Bars cut again onto that bound cost little; where they meet it, the LP and the MIP
-        // below have nothing left to find.
+        // Bars cut again onto that bound cost little where they meet it (and the LP and the
+        // MIP below then have nothing left to find); where they wander, they stop early.
         if (tieBounded && Worth(counts).Tie > tieBound && !OutOfTime())
-            RecutBars(counts, false, tieBound, true);
+            RecutBars(counts, false, tieBound, true, TieRecutShare);
         if (!(tieBounded && Worth(counts).Tie <= tieBound) && !OutOfTime() && roundsLeft_ > 0) {
             SetTieMode(true);
             lp_->setRowUpper(stockRow_, double(Worth(counts).Units));
