@@ -288,7 +288,8 @@ public:
             return patterns_[std::size_t(a)].Waste > patterns_[std::size_t(b)].Waste;
         });
         overWaste_ = 0;
-        counted_ = std::none_of(patterns_.begin(), patterns_.end(), [](const TPattern &p) { return p.Waste > 0; });
+        counted_ =
+            std::none_of(patterns_.begin(), patterns_.end(), [](const TPattern &p) { return p.Waste > 0; });
         return true;
     }
     // A search, until nodeLimit nodes in all (the patterns' count included): true when it
@@ -437,7 +438,8 @@ private:
         wasteLeft_ = after;
         if (!counted_)
             return;
-        while (overWaste_ < byWaste_.size() && patterns_[std::size_t(byWaste_[overWaste_])].Waste > wasteLeft_)
+        while (overWaste_ < byWaste_.size() &&
+               patterns_[std::size_t(byWaste_[overWaste_])].Waste > wasteLeft_)
             Close(byWaste_[overWaste_++], 1);
         while (overWaste_ > 0 && patterns_[std::size_t(byWaste_[overWaste_ - 1])].Waste <= wasteLeft_)
             Close(byWaste_[--overWaste_], -1);
@@ -496,11 +498,11 @@ private:
     std::vector<std::vector<std::pair<int, int32_t>>> holders_;
     std::vector<std::vector<int>> favourites_;
     std::map<std::vector<std::pair<int, int32_t>>, int> index_; // of the patterns
-    std::vector<double> share_; // per pattern
-    std::vector<int> liked_;    // the patterns of a share
+    std::vector<double> share_;                                 // per pattern
+    std::vector<int> liked_;                                    // the patterns of a share
     std::vector<int> closed_;
     std::vector<int64_t> openCount_;
-    std::vector<int> byWaste_;   // the patterns, the most waste first
+    std::vector<int> byWaste_;  // the patterns, the most waste first
     std::size_t overWaste_ = 0; // of them, those that waste more than is left
     bool counted_ = false;      // openCount_ and closed_ are kept
     std::vector<int> chosen_;
