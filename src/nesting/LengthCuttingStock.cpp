@@ -31,6 +31,7 @@ constexpr int DiveBranches = 3;           // shares of the LP tried at one choic
 constexpr double DiveRoundUp = 0.9;       // a share taken whole along with the dive's choice
 constexpr int GroupRecutBars = 5;         // the most bars cut again onto one stock fewer
 constexpr int64_t GroupPackNodes = 200;   // of packing one such group's pieces
+constexpr int64_t TieRecutShare = 16;     // of the tie-break's re-cut work, the part of a first try
 constexpr int64_t MaterialDpWorkLimit = 40000000;
 constexpr int64_t MostStocksStateLimit = 4000000;
 // Once the first LP holds more than PruneAbove patterns (or PrunePerRow per row), those
@@ -48,7 +49,9 @@ constexpr double ArtificialCostFactor = 1000.0;
 constexpr int64_t WorkColumns = 2000;
 constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
 constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover may end it
-constexpr int64_t CoverShare = 4;       // the part of the cover's nodes such a try gets
+constexpr int64_t CoverShare = 2;       // the part of the cover's nodes the first LP's searches share
+constexpr int64_t CoverTryShare = 128;  // and the part one of them gets
+constexpr int64_t CoverGap = 2;         // rounds of the first LP from one such search to the next
 constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings onto the bound
 
 bool Limited(const TCuttingStockStock &stock) {
@@ -99,6 +102,16 @@ public:
         found_ = false;
         stack_.clear();
         bestTake_.clear();
+        // Per item, the next one of a smaller size: the items between are no shorter, so a
+        // room too small for the one is too small for them all.
+        smaller_.assign(items.size(), items.size());
+        open_.clear();
+        for (std::size_t k = items.size(); k-- > 0;) {
+            while (!open_.empty() && items[open_.back()].Size >= items[k].Size)
+                open_.pop_back();
+            smaller_[k] = open_.empty() ? items.size() : open_.back();
+            open_.push_back(k);
+        }
         Dfs(0, capacity, 0.0);
         return best_;
     }
@@ -174,10 +187,8 @@ private:
     double Bound(std::size_t k, int32_t left, double value) const {
         const std::vector<TKnapsackItem> &items = *items_;
         const int32_t room = left;
-        for (; k < items.size() && left > 0; ++k) {
+        for (k = FirstFitting(k, room); k < items.size() && left > 0; k = FirstFitting(k + 1, room)) {
             const TKnapsackItem &item = items[k];
-            if (item.Size > room)
-                continue;
             const int64_t all = int64_t(item.Most) * item.Size;
             if (all <= left) {
                 left -= int32_t(all);
@@ -187,6 +198,14 @@ private:
             }
         }
         return value;
+    }
+
+    // The first item from k on that fits room.
+    std::size_t FirstFitting(std::size_t k, int32_t room) const {
+        const std::vector<TKnapsackItem> &items = *items_;
+        while (k < items.size() && items[k].Size > room)
+            k = smaller_[k];
+        return k;
     }
 
     void Dfs(std::size_t k, int32_t left, double value) {
@@ -200,8 +219,7 @@ private:
             found_ = true;
         }
         const std::vector<TKnapsackItem> &items = *items_;
-        while (k < items.size() && items[k].Size > left)
-            ++k;
+        k = FirstFitting(k, left);
         if (k == items.size() || Bound(k, left, value) <= best_ + 1e-12 * std::max(1.0, std::fabs(best_)))
             return;
         const TKnapsackItem &item = items[k];
@@ -217,6 +235,7 @@ private:
 
     const std::vector<TKnapsackItem> *items_ = nullptr;
     std::vector<std::pair<int, int32_t>> stack_, bestTake_;
+    std::vector<std::size_t> smaller_, open_; // open_: the items of the stack that builds smaller_
     double best_ = 0.0;
     int64_t nodes_ = 0, nodeLimit_ = 0;
     bool exhausted_ = false, found_ = false;
@@ -229,16 +248,19 @@ private:
 // Cbc wander. Every pattern enumerated and every choice counts as a node.
 class TExactCover {
 public:
-    // sizes: falling, each the length plus one kerf; need: units of each.
-    // stopped: the caller's ceiling, asked now and then. share: a pattern's share in the
-    // LP's answer, tried first when high (none: the patterns in their order).
-    TExactCover(std::vector<int32_t> sizes, std::vector<int32_t> need, int32_t capacity, int64_t waste,
-                int64_t nodeLimit, std::function<bool()> stopped,
-                std::function<double(const std::vector<std::pair<int, int32_t>> &)> share)
-        : size_(std::move(sizes)), need_(std::move(need)), capacity_(capacity), wasteLeft_(waste),
-          nodeLimit_(nodeLimit), stopped_(std::move(stopped)), share_(std::move(share)) {}
+    // The LP's patterns as (index, units), ascending, each with its share in the LP's answer.
+    using TShares = std::vector<std::pair<std::vector<std::pair<int, int32_t>>, double>>;
 
-    bool Run() {
+    // sizes: falling, each the length plus one kerf; need: units of each.
+    // stopped: the caller's ceiling, asked now and then.
+    TExactCover(std::vector<int32_t> sizes, std::vector<int32_t> need, int32_t capacity, int64_t waste,
+                std::function<bool()> stopped)
+        : size_(std::move(sizes)), need_(std::move(need)), capacity_(capacity), wasteLeft_(waste),
+          stopped_(std::move(stopped)) {}
+
+    // The patterns, within nodeLimit nodes; false when they run out.
+    bool Prepare(int64_t nodeLimit) {
+        nodeLimit_ = nodeLimit;
         const std::size_t n = size_.size();
         suffix_.assign(n + 1, 0);
         for (std::size_t i = n; i-- > 0;)
@@ -247,21 +269,65 @@ public:
         Enumerate(0, capacity_, units);
         if (nodes_ > nodeLimit_)
             return false;
-        options_.assign(n, {});
-        for (std::size_t o = 0; o < patterns_.size(); ++o)
+        holders_.assign(n, {});
+        for (std::size_t o = 0; o < patterns_.size(); ++o) {
             for (const auto &[i, u] : patterns_[o].Units)
-                options_[std::size_t(i)].push_back(int(o));
-        if (share_) { // the LP's favourites first
-            std::vector<double> shares;
-            for (const TPattern &pattern : patterns_)
-                shares.push_back(share_(pattern.Units));
-            for (std::vector<int> &options : options_)
-                std::stable_sort(options.begin(), options.end(), [&](int a, int b) {
-                    return shares[std::size_t(a)] > shares[std::size_t(b)];
-                });
+                holders_[std::size_t(i)].emplace_back(int(o), u);
+            index_.emplace(patterns_[o].Units, int(o));
         }
+        favourites_.assign(n, {});
+        share_.assign(patterns_.size(), 0.0);
+        // Every pattern is open: it was enumerated within the needs and the waste.
+        closed_.assign(patterns_.size(), 0);
+        openCount_.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            openCount_[i] = int64_t(holders_[i].size());
+        byWaste_.resize(patterns_.size());
+        std::iota(byWaste_.begin(), byWaste_.end(), 0);
+        std::stable_sort(byWaste_.begin(), byWaste_.end(), [&](int a, int b) {
+            return patterns_[std::size_t(a)].Waste > patterns_[std::size_t(b)].Waste;
+        });
+        overWaste_ = 0;
+        counted_ =
+            std::none_of(patterns_.begin(), patterns_.end(), [](const TPattern &p) { return p.Waste > 0; });
+        return true;
+    }
+    // A search, until nodeLimit nodes in all (the patterns' count included): true when it
+    // covers the pieces. The patterns of the higher shares go first, the rest in their
+    // order. A search that fails leaves all as it found it, so another may follow on other
+    // shares; only the patterns of a share cost anything before it starts.
+    bool Search(int64_t nodeLimit, const TShares &shares) {
+        nodeLimit_ = nodeLimit;
+        for (const int o : liked_) {
+            share_[std::size_t(o)] = 0.0;
+            for (const auto &[i, u] : patterns_[std::size_t(o)].Units)
+                favourites_[std::size_t(i)].clear();
+        }
+        liked_.clear();
+        for (const auto &[units, share] : shares) {
+            const auto it = index_.find(units);
+            if (it == index_.end() || share <= 0.0)
+                continue;
+            if (share_[std::size_t(it->second)] == 0.0)
+                liked_.push_back(it->second);
+            share_[std::size_t(it->second)] += share;
+        }
+        std::vector<std::size_t> touched;
+        for (const int o : liked_)
+            for (const auto &[i, u] : patterns_[std::size_t(o)].Units) {
+                if (favourites_[std::size_t(i)].empty())
+                    touched.push_back(std::size_t(i));
+                favourites_[std::size_t(i)].push_back(o);
+            }
+        const auto byShare = [this](int a, int b) {
+            const double x = share_[std::size_t(a)], y = share_[std::size_t(b)];
+            return x != y ? x > y : a < b;
+        };
+        for (const std::size_t i : touched)
+            std::sort(favourites_[i].begin(), favourites_[i].end(), byShare);
         return Choose();
     }
+    int64_t Nodes() const { return nodes_; }
     // The patterns chosen, each as (index, units).
     std::vector<std::vector<std::pair<int, int32_t>>> Bars() const {
         std::vector<std::vector<std::pair<int, int32_t>>> bars;
@@ -318,7 +384,14 @@ private:
         return nodes_ <= nodeLimit_;
     }
 
+    // A pattern is open while it wastes no more than is left and needs no more units than
+    // are. Where no pattern wastes anything, closed_ counts the reasons it is not and
+    // openCount_ the open patterns per piece, kept as patterns are taken and given back;
+    // else the waste left closes so many at each step that counting them again at each
+    // choice costs less.
     bool Open(int o) const {
+        if (counted_)
+            return closed_[std::size_t(o)] == 0;
         const TPattern &pattern = patterns_[std::size_t(o)];
         if (pattern.Waste > wasteLeft_)
             return false;
@@ -328,41 +401,85 @@ private:
         return true;
     }
 
+    // The open patterns that hold piece i, or at least so many.
+    int64_t OpenCount(std::size_t i, int64_t atLeast) const {
+        if (counted_)
+            return openCount_[i];
+        int64_t open = 0;
+        for (const auto &[o, u] : holders_[i])
+            if (Open(o) && ++open >= atLeast)
+                break;
+        return open;
+    }
+
+    void Close(int o, int step) {
+        int &closed = closed_[std::size_t(o)];
+        const bool wasOpen = closed == 0;
+        closed += step;
+        if (wasOpen != (closed == 0))
+            for (const auto &[i, u] : patterns_[std::size_t(o)].Units)
+                openCount_[std::size_t(i)] += wasOpen ? -1 : 1;
+    }
+
+    // The need of piece i from before to after: the patterns holding more units than the one
+    // allows and no more than the other change state.
+    void SetNeed(std::size_t i, int32_t after) {
+        const int32_t before = need_[i];
+        need_[i] = after;
+        if (!counted_)
+            return;
+        const int32_t lo = std::min(before, after), hi = std::max(before, after);
+        for (const auto &[o, u] : holders_[i])
+            if (u > lo && u <= hi)
+                Close(o, after < before ? 1 : -1);
+    }
+
+    void SetWasteLeft(int64_t after) {
+        wasteLeft_ = after;
+        if (!counted_)
+            return;
+        while (overWaste_ < byWaste_.size() &&
+               patterns_[std::size_t(byWaste_[overWaste_])].Waste > wasteLeft_)
+            Close(byWaste_[overWaste_++], 1);
+        while (overWaste_ > 0 && patterns_[std::size_t(byWaste_[overWaste_ - 1])].Waste <= wasteLeft_)
+            Close(byWaste_[--overWaste_], -1);
+    }
+
     bool Choose() {
         if (!Count())
             return false;
         int pick = -1;
-        std::size_t fewest = SIZE_MAX;
+        int64_t fewest = INT64_MAX;
         for (std::size_t i = 0; i < size_.size(); ++i) {
             if (need_[i] == 0)
                 continue;
-            std::size_t open = 0;
-            for (const int o : options_[i])
-                if (Open(o) && ++open >= fewest)
-                    break;
-            if (open < fewest) {
-                fewest = open;
-                pick = int(i);
-                if (open == 0)
-                    return false;
-            }
+            const int64_t open = OpenCount(i, fewest);
+            if (open >= fewest)
+                continue;
+            fewest = open;
+            pick = int(i);
+            if (fewest == 0)
+                return false;
         }
         if (pick < 0)
             return true; // every piece is cut
-        for (const int o : options_[std::size_t(pick)]) {
-            if (!Open(o))
+        const std::vector<int> &favourites = favourites_[std::size_t(pick)];
+        const std::vector<std::pair<int, int32_t>> &holders = holders_[std::size_t(pick)];
+        for (std::size_t k = 0; k < favourites.size() + holders.size(); ++k) {
+            const int o = k < favourites.size() ? favourites[k] : holders[k - favourites.size()].first;
+            if ((k >= favourites.size() && share_[std::size_t(o)] > 0.0) || !Open(o))
                 continue;
             const TPattern &pattern = patterns_[std::size_t(o)];
             for (const auto &[i, u] : pattern.Units)
-                need_[std::size_t(i)] -= u;
-            wasteLeft_ -= pattern.Waste;
+                SetNeed(std::size_t(i), need_[std::size_t(i)] - u);
+            SetWasteLeft(wasteLeft_ - pattern.Waste);
             chosen_.push_back(o);
             if (Choose())
                 return true;
             chosen_.pop_back();
-            wasteLeft_ += pattern.Waste;
+            SetWasteLeft(wasteLeft_ + pattern.Waste);
             for (const auto &[i, u] : pattern.Units)
-                need_[std::size_t(i)] += u;
+                SetNeed(std::size_t(i), need_[std::size_t(i)] + u);
             if (nodes_ > nodeLimit_)
                 return false;
         }
@@ -372,12 +489,22 @@ private:
     std::vector<int32_t> size_, need_;
     int32_t capacity_;
     int64_t wasteLeft_;
-    int64_t nodes_ = 0, nodeLimit_;
+    int64_t nodes_ = 0, nodeLimit_ = 0;
     std::function<bool()> stopped_;
-    std::function<double(const std::vector<std::pair<int, int32_t>> &)> share_;
     std::vector<int64_t> suffix_; // the pieces' total size from each index on
     std::vector<TPattern> patterns_;
-    std::vector<std::vector<int>> options_; // per index, the patterns that hold it
+    // Per index, the patterns that hold it and their units, and of them those of a share,
+    // the highest first.
+    std::vector<std::vector<std::pair<int, int32_t>>> holders_;
+    std::vector<std::vector<int>> favourites_;
+    std::map<std::vector<std::pair<int, int32_t>>, int> index_; // of the patterns
+    std::vector<double> share_;                                 // per pattern
+    std::vector<int> liked_;                                    // the patterns of a share
+    std::vector<int> closed_;
+    std::vector<int64_t> openCount_;
+    std::vector<int> byWaste_;  // the patterns, the most waste first
+    std::size_t overWaste_ = 0; // of them, those that waste more than is left
+    bool counted_ = false;      // openCount_ and closed_ are kept
     std::vector<int> chosen_;
 };
 
@@ -493,6 +620,12 @@ private:
     bool Settled(const std::vector<int32_t> &best) const;
     bool Open(const TDiveState &state, const std::vector<int32_t> &best) const;
     bool ExactCover(int64_t nodes, std::vector<TColumn> &bars);
+    // The exact cover of the one stock length at the bound (order: the piece at each of its
+    // indexes); none when the bound is no count of bars the pieces can fill.
+    std::unique_ptr<TExactCover> NewCover(std::vector<int> &order);
+    TExactCover::TShares CoverShares(const std::vector<int> &order) const;
+    void CoverBars(const TExactCover &cover, const std::vector<int> &order, std::vector<TColumn> &bars) const;
+    bool CoverDuringLp(std::vector<TColumn> &bars);
     bool RoundsToBound(std::vector<TColumn> &bars);
     void TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts);
     struct TBar {
@@ -501,8 +634,11 @@ private:
     };
     // material: onto stocks of less total length (target: the bound in units), else of
     // the same total and a lower tie sum (target: the tie bound, INT64_MIN: none).
-    void RecutBars(std::vector<int32_t> &counts, bool material, int64_t target);
-    bool RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work) const;
+    // onlyAtTarget: the bars are kept only when they meet the target (else nothing changes),
+    // within a part (share) of the work.
+    void RecutBars(std::vector<int32_t> &counts, bool material, int64_t target, bool onlyAtTarget = false,
+                   int64_t share = 1);
+    bool RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work, int64_t limit) const;
     bool PackOnto(std::vector<int> pieces, const std::vector<int> &stocks,
                   std::vector<std::vector<int>> &packed, int64_t &work) const;
     bool SplitOnto(const std::vector<int> &pieces, int c, int d, std::vector<int> &onC, int64_t &work) const;
@@ -535,8 +671,12 @@ private:
     double artificialCost_ = 0.0;
     bool tieMode_ = false;
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
-    int64_t coverRounds_ = 0, nextCover_ = 0;
+    int64_t coverRounds_ = 0, nextCover_ = 0, nextRounding_ = 0;
     std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
+    // The first LP's exact cover, its patterns enumerated once for all its searches.
+    std::unique_ptr<TExactCover> lpCover_;
+    std::vector<int> lpCoverOrder_;
+    bool lpCoverFailed_ = false;
     int64_t diveNodes_ = 0, diveOfferNodes_ = 0, diveNodesLeft_ = 0;
     // In the tie-break's dive: the stock every answer is held to, and the tie bound that ends it.
     int64_t diveTieUnits_ = 0;
@@ -776,20 +916,25 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         if (roundsLeft_ <= 0 || --rounds <= 0 || lpWork_ >= lpWorkLimit_)
             break;
         // On one stock length the LP's tail is long where an exact cover at the bound it
-        // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds one
-        // is tried then, and again after twice the rounds, and so on, each on a share of the
-        // nodes (failing ones cost); a cover ends the LP. So does the LP rounded onto the
-        // bound, which costs little and is tried every RoundingRounds rounds.
+        // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds a
+        // short search for one follows every CoverGap rounds on the LP's shares as they stand
+        // (a search either ends soon or wanders long, and the shares change), all on one
+        // share of the nodes; a cover ends the LP. So does the LP rounded onto the bound,
+        // which costs little and is tried when the LP first comes within a bar of it, every
+        // RoundingRounds rounds and again after twice the rounds.
         ++coverRounds_;
         if (pruning_ && stocks_.size() == 1 && coverRounds_ >= CoverRounds &&
             lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6) {
-            const bool cover = nextCover_ == 0 || coverRounds_ == nextCover_;
-            if (cover)
-                nextCover_ = 2 * coverRounds_;
-            if ((cover || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
+            const bool first = nextRounding_ == 0 || coverRounds_ == nextRounding_;
+            if (first)
+                nextRounding_ = 2 * coverRounds_;
+            if ((first || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
                 break;
-            if (cover && ExactCover(work_.ExactFillNodes / CoverShare, coverBars_))
-                break;
+            if (coverRounds_ >= nextCover_) {
+                nextCover_ = coverRounds_ + CoverGap;
+                if (CoverDuringLp(coverBars_))
+                    break;
+            }
         }
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
@@ -1245,15 +1390,26 @@ bool TSolver::Open(const TDiveState &state, const std::vector<int32_t> &best) co
 // no more than the bound's bars hold beyond the pieces, within the counted nodes, the LP's
 // patterns as it stands first. The bars found go to bars.
 bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
-    if (stocks_.size() != 1 || nodes <= 0)
+    if (nodes <= 0)
         return false;
+    std::vector<int> order;
+    const std::unique_ptr<TExactCover> cover = NewCover(order);
+    if (!cover || !cover->Prepare(nodes) || !cover->Search(nodes, CoverShares(order)))
+        return false;
+    CoverBars(*cover, order, bars);
+    return true;
+}
+
+std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
+    if (stocks_.size() != 1)
+        return nullptr;
     const int s = stocks_[0];
     const int64_t perBar = int64_t(Units(s));
     const int64_t count = boundUnits_ / perBar;
     if (count * perBar != boundUnits_ ||
         (Limited(p_.Stocks[std::size_t(s)]) && count > p_.Stocks[std::size_t(s)].Quantity))
-        return false;
-    std::vector<int> order(p_.Pieces.size());
+        return nullptr;
+    order.resize(p_.Pieces.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Size(a) > Size(b); });
     std::vector<int32_t> sizes, units;
@@ -1265,33 +1421,63 @@ bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
     }
     const int64_t waste = count * Capacity(s) - total;
     if (waste < 0)
-        return false;
-    std::map<std::vector<std::pair<int, int32_t>>, double> lpShares;
+        return nullptr;
+    return std::make_unique<TExactCover>(sizes, units, Capacity(s), waste, [this] { return OutOfTime(); });
+}
+
+// The shares of the LP as it stands, by the cover's indexes.
+TExactCover::TShares TSolver::CoverShares(const std::vector<int> &order) const {
+    const int s = stocks_[0];
+    std::vector<int> rank(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        rank[std::size_t(order[k])] = int(k);
+    TExactCover::TShares shares;
     const double *x = lp_->getColSolution() + artificials_;
     const std::size_t solved = std::size_t(lp_->numberColumns() - artificials_);
-    for (std::size_t j = 0; j < columns_.size() && j < solved; ++j)
-        if (x[j] > 1e-9 && columns_[j].Stock == s)
-            lpShares[columns_[j].Units] += x[j];
-    const auto share = [&](const std::vector<std::pair<int, int32_t>> &pattern) {
-        std::vector<std::pair<int, int32_t>> pieces;
-        for (const auto &[k, u] : pattern)
-            pieces.emplace_back(order[std::size_t(k)], u);
-        std::sort(pieces.begin(), pieces.end());
-        const auto it = lpShares.find(pieces);
-        return it == lpShares.end() ? 0.0 : it->second;
-    };
-    TExactCover cover(
-        sizes, units, Capacity(s), waste, nodes, [this] { return OutOfTime(); }, share);
-    if (!cover.Run())
-        return false;
+    for (std::size_t j = 0; j < columns_.size() && j < solved; ++j) {
+        if (x[j] <= 1e-9 || columns_[j].Stock != s)
+            continue;
+        std::vector<std::pair<int, int32_t>> units;
+        for (const auto &[piece, u] : columns_[j].Units)
+            units.emplace_back(rank[std::size_t(piece)], u);
+        std::sort(units.begin(), units.end());
+        shares.emplace_back(std::move(units), x[j]);
+    }
+    return shares;
+}
+
+void TSolver::CoverBars(const TExactCover &cover, const std::vector<int> &order,
+                        std::vector<TColumn> &bars) const {
     bars.clear();
     for (const std::vector<std::pair<int, int32_t>> &bar : cover.Bars()) {
-        TColumn column{s, {}};
+        TColumn column{stocks_[0], {}};
         for (const auto &[k, u] : bar)
             column.Units.emplace_back(order[std::size_t(k)], u);
         std::sort(column.Units.begin(), column.Units.end());
         bars.push_back(std::move(column));
     }
+}
+
+// A short search of the first LP's cover on the LP's shares as they stand, its patterns
+// enumerated at the first; all its searches share one count of nodes.
+bool TSolver::CoverDuringLp(std::vector<TColumn> &bars) {
+    const int64_t budget = work_.ExactFillNodes / CoverShare;
+    if (lpCoverFailed_ || budget <= 0)
+        return false;
+    if (!lpCover_) {
+        lpCover_ = NewCover(lpCoverOrder_);
+        if (!lpCover_ || !lpCover_->Prepare(budget)) {
+            lpCoverFailed_ = true;
+            lpCover_.reset();
+            return false;
+        }
+    }
+    const int64_t limit = std::min(budget, lpCover_->Nodes() + work_.ExactFillNodes / CoverTryShare);
+    if (lpCover_->Nodes() >= limit)
+        return false;
+    if (!lpCover_->Search(limit, CoverShares(lpCoverOrder_)))
+        return false;
+    CoverBars(*lpCover_, lpCoverOrder_, bars);
     return true;
 }
 
@@ -1331,8 +1517,9 @@ void TSolver::TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &c
 // of the same total length whose tie terms add up to less, where the stock of the answer
 // stays and its tie-break improves. The pairs come in a fixed order and the work is
 // counted, so more work only goes further along the same moves.
-void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t target) {
-    const int64_t limit = material ? work_.MaterialSwapWork : work_.TieSwapWork;
+void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t target, bool onlyAtTarget,
+                        int64_t share) {
+    const int64_t limit = (material ? work_.MaterialSwapWork : work_.TieSwapWork) / share;
     if (limit <= 0)
         return;
     counts.resize(columns_.size(), 0);
@@ -1491,12 +1678,12 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
                     break;
             }
         }
-        if (!material && !more && going() && !OutOfTime() && RecutGroups(bars, used, work)) {
+        if (!material && !more && going() && !OutOfTime() && RecutGroups(bars, used, work, limit)) {
             moved = more = true;
             sum();
         }
     }
-    if (!moved)
+    if (!moved || (onlyAtTarget && reached > target))
         return;
     std::map<std::pair<int, std::vector<std::pair<int, int32_t>>>, std::size_t> index;
     for (std::size_t j = 0; j < columns_.size(); ++j)
@@ -1531,7 +1718,8 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
 // Three or four bars cut again onto one stock fewer of the same total length and a lower
 // tie sum (four 30' bars onto three 40'), which no move of one or two bars reaches. The
 // moves go biggest gain first, the bars of a stock emptiest first; true when one was made.
-bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work) const {
+bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work,
+                          int64_t limit) const {
     const auto tie = [&](const std::vector<int> &set) {
         int64_t sum = 0;
         for (const int s : set)
@@ -1596,7 +1784,7 @@ bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, i
         // The bars of from, one list position per place, increasing within a stock.
         std::vector<std::size_t> at(from.size(), 0), chosen(from.size());
         const std::function<bool(std::size_t, int64_t)> choose = [&](std::size_t k, int64_t total) {
-            if (work >= work_.TieSwapWork)
+            if (work >= limit)
                 return false;
             if (k == from.size()) {
                 ++work;
@@ -1614,7 +1802,7 @@ bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, i
                 chosen[k] = list[a];
                 if (choose(k + 1, total + filled[list[a]]))
                     return true;
-                if (work >= work_.TieSwapWork)
+                if (work >= limit)
                     return false;
             }
             return false;
@@ -2038,6 +2226,10 @@ TCuttingStockResult TSolver::Run() {
         // The stocks alone, whatever they hold, may already prove the answer's tie terms.
         tieBound = LeastTieAtTotals(boundUnits_, Worth(counts).Units);
         tieBounded = tieBound > INT64_MIN;
+        // Bars cut again onto that bound cost little where they meet it (and the LP and the
+        // MIP below then have nothing left to find); where they wander, they stop early.
+        if (tieBounded && Worth(counts).Tie > tieBound && !OutOfTime())
+            RecutBars(counts, false, tieBound, true, TieRecutShare);
         if (!(tieBounded && Worth(counts).Tie <= tieBound) && !OutOfTime() && roundsLeft_ > 0) {
             SetTieMode(true);
             lp_->setRowUpper(stockRow_, double(Worth(counts).Units));
