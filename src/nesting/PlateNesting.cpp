@@ -365,6 +365,7 @@ private:
         ~TValueCorrectionRun() { Unwanted = true; }
         TValueCorrectionProblem Problem;
         std::atomic<bool> Unwanted{false};
+        std::atomic<int> MoreThreads{0}; // all the processors once the trials wait for it
         std::vector<int32_t> ItemOf; // of each piece
         TValueCorrectionResult Found;
         uint64_t Passes = 0;
@@ -1318,6 +1319,7 @@ void TPlateNestingRun::StartValueCorrectionBeside() {
     // The processors are shared between it and the trials.
     run->Problem.Threads = Processors() / 2;
     run->Problem.Unwanted = &run->Unwanted;
+    run->Problem.MoreThreads = &run->MoreThreads;
     TValueCorrectionRun &r = *run;
     r.Worker = std::jthread([&r](std::stop_token stop) {
         r.Found = NestByValueCorrection(r.Problem, [&] {
@@ -1343,6 +1345,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     TValueCorrectionRun inTurn;
     TValueCorrectionRun &run = beside ? *beside : inTurn;
     if (beside) {
+        run.MoreThreads.store(Processors());
         std::unique_lock lock(run.Mutex);
         while (!run.Done) {
             if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)
@@ -1382,8 +1385,18 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
     const int slots = std::min(processors, static_cast<int>(entries.size()));
     if (slots < 2)
         return false;
-    // The processors left over go to each search, which splits its run over them.
-    const int threadsEach = processors / slots;
+    // The larger sheets take longer to score: they go first, and the processors left over
+    // go to them, each search splitting its run over its share.
+    std::vector<int> order(entries.size());
+    for (std::size_t u = 0; u < order.size(); ++u)
+        order[u] = static_cast<int>(u);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return sheets_[static_cast<std::size_t>(entries[static_cast<std::size_t>(a)] - 1)].Area >
+               sheets_[static_cast<std::size_t>(entries[static_cast<std::size_t>(b)] - 1)].Area;
+    });
+    const auto threadsOf = [&](int k) {
+        return k >= slots ? 1 : processors / slots + (k < processors % slots ? 1 : 0);
+    };
     while (static_cast<int>(scorers_.size()) < slots) {
         auto scoringLink = std::make_unique<TSideSearchLink>(link_);
         std::unique_ptr<TPlatePlacer> placer = placer_.Clone(*scoringLink);
@@ -1394,10 +1407,11 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
     }
     CollectPlacementItems();
     std::vector<char> decided(entries.size(), 0);
-    ForEachInParallelOnSlots(static_cast<int>(entries.size()), slots, [&](int u, int slot) {
+    ForEachInParallelOnSlots(static_cast<int>(entries.size()), slots, [&](int k, int slot) {
+        const int u = order[static_cast<std::size_t>(k)];
         const int e = entries[static_cast<std::size_t>(u)];
         TPlatePlacementInput in = PlacementInput(sheets_[static_cast<std::size_t>(e - 1)], 1);
-        in.Threads = threadsEach;
+        in.Threads = threadsOf(k);
         TPlatePlacer &placer = *scorers_[static_cast<std::size_t>(slot)];
         if (placer.PlateNestingPlacementSearch(in, true) > 0)
             scores[static_cast<std::size_t>(e)] = placer.Result(1).UnusedArea;
