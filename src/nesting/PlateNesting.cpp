@@ -1506,7 +1506,12 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
     const auto threadsOf = [&](int k) {
         return k >= slots ? 1 : processors / slots + (k < processors % slots ? 1 : 0);
     };
-    while (static_cast<int>(scorers_.size()) < slots) {
+    // When every entry has a slot, each entry keeps a search of its own from call to call,
+    // whose shear-test answers are for its sheet.
+    constexpr std::size_t MostOwnScorers = 8;
+    const bool own = static_cast<int>(entries.size()) <= slots && sheets_.size() <= MostOwnScorers;
+    const std::size_t needed = own ? sheets_.size() : static_cast<std::size_t>(slots);
+    while (scorers_.size() < needed) {
         auto scoringLink = std::make_unique<TSideSearchLink>(link_);
         std::unique_ptr<TPlatePlacer> placer = placer_.Clone(*scoringLink);
         if (!placer)
@@ -1521,11 +1526,12 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
         const int e = entries[static_cast<std::size_t>(u)];
         TPlatePlacementInput in = PlacementInput(sheets_[static_cast<std::size_t>(e - 1)], 1);
         in.Threads = threadsOf(k);
-        TPlatePlacer &placer = *scorers_[static_cast<std::size_t>(slot)];
-        const uint64_t before = scoringLinks_[static_cast<std::size_t>(slot)]->Passes;
+        const std::size_t s = own ? static_cast<std::size_t>(e - 1) : static_cast<std::size_t>(slot);
+        TPlatePlacer &placer = *scorers_[s];
+        const uint64_t before = scoringLinks_[s]->Passes;
         if (placer.PlateNestingPlacementSearch(in, true) > 0)
             scores[static_cast<std::size_t>(e)] = placer.Result(1).UnusedArea;
-        passes[static_cast<std::size_t>(u)] = scoringLinks_[static_cast<std::size_t>(slot)]->Passes - before;
+        passes[static_cast<std::size_t>(u)] = scoringLinks_[s]->Passes - before;
         decided[static_cast<std::size_t>(u)] = placer.LargestPieceRuleDecided() ? 1 : 0;
     });
     // The passes go to the engine as if the searches had run one after another.
