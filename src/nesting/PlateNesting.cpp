@@ -357,6 +357,29 @@ private:
     // when it takes less stock area.
     void MendBestSolution(int64_t deadlineMilliseconds);
     bool RenestSheets(std::vector<TCommittedPattern> &sheets, const std::vector<std::size_t> &emptied);
+    // The mending pass's tries (the worst one, two or three sheets emptied) go side by side
+    // on twins of the run, each with a placer, a state and a score cache of its own; the
+    // first try in turn that takes less stock area wins, as in turn. A twin keeps the scores
+    // it works out with their passes, so that the engine is told the passes of the tries in
+    // turn, where a later try finds the earlier tries' scores in the cache.
+    struct TScoreWorked {
+        std::vector<int32_t> Key;
+        int64_t Score = 0;
+        uint64_t Passes = 0;
+    };
+    struct TMendTwin {
+        std::unique_ptr<TSideSearchLink> Link;
+        std::unique_ptr<TPlatePlacer> Placer;
+        std::unique_ptr<TPlateNestingRun> Run;
+        std::vector<TScoreWorked> Scores;
+        std::vector<TCommittedPattern> Sheets;
+        bool Renested = false;
+    };
+    // False when the placer has no twin.
+    bool MendTwinsReady(std::size_t count);
+    // The tries side by side; false when they run in turn.
+    bool RenestSideBySide(const std::vector<TCommittedPattern> &sheets, const std::vector<std::size_t> &order,
+                          std::size_t tries);
     void WriteMendedSolution(const std::vector<TCommittedPattern> &sheets);
     // Sequential value correction over the whole group, kept when it takes less stock area.
     // It needs only the group, so with processors to spare it starts beside the trials.
@@ -365,6 +388,7 @@ private:
         ~TValueCorrectionRun() { Unwanted = true; }
         TValueCorrectionProblem Problem;
         std::atomic<bool> Unwanted{false};
+        std::atomic<int> MoreThreads{0}; // all the processors once the trials wait for it
         std::vector<int32_t> ItemOf; // of each piece
         TValueCorrectionResult Found;
         uint64_t Passes = 0;
@@ -407,9 +431,10 @@ private:
     bool AllGroupPiecesNested() const;
     // Scores the stock entries with searches side by side on the processors the nest was
     // given; false when it has one or the placer has no twin (then they run in turn).
-    bool ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores);
+    bool ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores,
+                         std::vector<uint64_t> &passes);
     // The processors the nest was given: the work that splits is shared out over them.
-    int Processors() const { return std::max(1, request_.NumThreads); }
+    int Processors() const { return processors_ > 0 ? processors_ : std::max(1, request_.NumThreads); }
     // Those the trials have while the value correction runs beside them; all once it is
     // done (the layouts are the same for any number).
     int TrialProcessors() const {
@@ -468,6 +493,11 @@ private:
     std::vector<TCommittedPattern> simpleSheets_;
     int64_t simpleLeftover_ = PlateNoSolutionYet, simpleStockArea_ = PlateNoSolutionYet;
     uint32_t groupPassesStart_ = 0;
+    std::vector<TMendTwin> mendTwins_;
+    // A twin's share of the processors, its link and the scores it works out.
+    int processors_ = 0;
+    TSideSearchLink *twinLink_ = nullptr;
+    std::vector<TScoreWorked> *scoresWorked_ = nullptr;
     std::unique_ptr<TValueCorrectionRun> valueCorrection_; // last: stopped and joined first
 };
 
@@ -968,19 +998,26 @@ int TPlateNestingRun::ChooseNextStockSheet(int &passes, int pass) {
                 keys.push_back(std::move(key));
             }
         }
-        if (!ScoreSideBySide(unknown, scores)) {
-            for (int e : unknown) {
+        std::vector<uint64_t> passes(unknown.size(), 0);
+        if (!ScoreSideBySide(unknown, scores, passes)) {
+            for (std::size_t u = 0; u < unknown.size(); ++u) {
+                const int e = unknown[u];
+                const uint64_t before = twinLink_ ? twinLink_->Passes : 0;
                 const int found = SearchSheet(e, 1, true);
                 if (link_.Aborted())
                     return 0;
                 if (found > 0)
                     scores[e] = placer_.Result(1).UnusedArea;
+                passes[u] = twinLink_ ? twinLink_->Passes - before : 0;
             }
         }
         if (link_.Aborted())
             return 0;
-        for (std::size_t u = 0; u < unknown.size(); ++u)
+        for (std::size_t u = 0; u < unknown.size(); ++u) {
+            if (scoresWorked_)
+                scoresWorked_->push_back({keys[u], scores[unknown[u]], passes[u]});
             scoreCache_.emplace(std::move(keys[u]), scores[unknown[u]]);
+        }
         if (firstSheet && pass == 1)
             firstSheetScores_ = scores;
     }
@@ -1150,7 +1187,31 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
             order[i] = i;
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return fill(sheets[a]) < fill(sheets[b]); });
-        for (std::size_t m = 1; m <= std::min(MostSheetsEmptied, sheets.size()) && !improved; ++m) {
+        const std::size_t tries = std::min(MostSheetsEmptied, sheets.size());
+        if (RenestSideBySide(sheets, order, tries)) {
+            for (std::size_t m = 1; m <= tries; ++m) {
+                TMendTwin &twin = mendTwins_[m - 1];
+                // Its passes as in turn: the scores an earlier try worked out cost nothing.
+                uint64_t passes = twin.Link->Passes;
+                for (TScoreWorked &worked : twin.Scores) {
+                    if (scoreCache_.contains(worked.Key))
+                        passes -= worked.Passes;
+                    else
+                        scoreCache_.emplace(std::move(worked.Key), worked.Score);
+                }
+                for (; passes > 0; --passes)
+                    link_.PassCompleted();
+                if (twin.Renested && StockAreaOf(twin.Sheets) < StockAreaOf(sheets)) {
+                    sheets = std::move(twin.Sheets);
+                    improved = true;
+                }
+                if (improved || link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds ||
+                    !workLeft())
+                    break;
+            }
+            continue;
+        }
+        for (std::size_t m = 1; m <= tries && !improved; ++m) {
             std::vector<TCommittedPattern> trialSheets = sheets;
             const std::vector<std::size_t> emptied(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(m));
             if (RenestSheets(trialSheets, emptied) && StockAreaOf(trialSheets) < StockAreaOf(sheets)) {
@@ -1163,6 +1224,54 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
     }
     if (!link_.Aborted() && StockAreaOf(sheets) < before)
         WriteMendedSolution(sheets);
+}
+
+bool TPlateNestingRun::MendTwinsReady(std::size_t count) {
+    while (mendTwins_.size() < count) {
+        TMendTwin twin;
+        twin.Link = std::make_unique<TSideSearchLink>(link_);
+        twin.Placer = placer_.Clone(*twin.Link);
+        if (!twin.Placer)
+            return false;
+        twin.Run = std::make_unique<TPlateNestingRun>(request_, *twin.Link, *twin.Placer);
+        twin.Run->twinLink_ = twin.Link.get();
+        mendTwins_.push_back(std::move(twin));
+    }
+    return true;
+}
+
+bool TPlateNestingRun::RenestSideBySide(const std::vector<TCommittedPattern> &sheets,
+                                        const std::vector<std::size_t> &order, std::size_t tries) {
+    const int processors = TrialProcessors();
+    if (processors < 2 || tries < 2 || !MendTwinsReady(tries))
+        return false;
+    // The first try is always wanted: it takes the processors left over.
+    const int each = std::max(1, processors / static_cast<int>(tries));
+    for (std::size_t m = 1; m <= tries; ++m) {
+        TPlateNestingRun &twin = *mendTwins_[m - 1].Run;
+        twin.processors_ = m == 1 ? std::max(1, processors - each * (static_cast<int>(tries) - 1)) : each;
+        twin.stocks_ = stocks_;
+        twin.type_ = type_;
+        twin.master_ = master_;
+        twin.first_ = first_;
+        twin.last_ = last_;
+        twin.shearing_ = shearing_;
+        twin.sheets_ = sheets_;
+        twin.best_ = best_;
+        twin.firstCycle_ = firstCycle_;
+        twin.firstSheetScores_ = firstSheetScores_;
+        twin.scoreCache_ = scoreCache_;
+        mendTwins_[m - 1].Link->Passes = 0;
+        mendTwins_[m - 1].Scores.clear();
+        twin.scoresWorked_ = &mendTwins_[m - 1].Scores;
+        mendTwins_[m - 1].Sheets = sheets;
+    }
+    ForEachInParallel(static_cast<int>(tries), static_cast<int>(tries), [&](int i) {
+        TMendTwin &twin = mendTwins_[static_cast<std::size_t>(i)];
+        const std::vector<std::size_t> emptied(order.begin(), order.begin() + i + 1);
+        twin.Renested = twin.Run->RenestSheets(twin.Sheets, emptied);
+    });
+    return true;
 }
 
 // Empties the sheets named, then nests their pieces beside the pieces of the other sheets
@@ -1318,6 +1427,7 @@ void TPlateNestingRun::StartValueCorrectionBeside() {
     // The processors are shared between it and the trials.
     run->Problem.Threads = Processors() / 2;
     run->Problem.Unwanted = &run->Unwanted;
+    run->Problem.MoreThreads = &run->MoreThreads;
     TValueCorrectionRun &r = *run;
     r.Worker = std::jthread([&r](std::stop_token stop) {
         r.Found = NestByValueCorrection(r.Problem, [&] {
@@ -1343,6 +1453,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     TValueCorrectionRun inTurn;
     TValueCorrectionRun &run = beside ? *beside : inTurn;
     if (beside) {
+        run.MoreThreads.store(Processors());
         std::unique_lock lock(run.Mutex);
         while (!run.Done) {
             if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)
@@ -1377,14 +1488,30 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     WriteMendedSolution(sheets);
 }
 
-bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores) {
+bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores,
+                                       std::vector<uint64_t> &passes) {
     const int processors = TrialProcessors();
     const int slots = std::min(processors, static_cast<int>(entries.size()));
     if (slots < 2)
         return false;
-    // The processors left over go to each search, which splits its run over them.
-    const int threadsEach = processors / slots;
-    while (static_cast<int>(scorers_.size()) < slots) {
+    // The larger sheets take longer to score: they go first, and the processors left over
+    // go to them, each search splitting its run over its share.
+    std::vector<int> order(entries.size());
+    for (std::size_t u = 0; u < order.size(); ++u)
+        order[u] = static_cast<int>(u);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return sheets_[static_cast<std::size_t>(entries[static_cast<std::size_t>(a)] - 1)].Area >
+               sheets_[static_cast<std::size_t>(entries[static_cast<std::size_t>(b)] - 1)].Area;
+    });
+    const auto threadsOf = [&](int k) {
+        return k >= slots ? 1 : processors / slots + (k < processors % slots ? 1 : 0);
+    };
+    // When every entry has a slot, each entry keeps a search of its own from call to call,
+    // whose shear-test answers are for its sheet.
+    constexpr std::size_t MostOwnScorers = 8;
+    const bool own = static_cast<int>(entries.size()) <= slots && sheets_.size() <= MostOwnScorers;
+    const std::size_t needed = own ? sheets_.size() : static_cast<std::size_t>(slots);
+    while (scorers_.size() < needed) {
         auto scoringLink = std::make_unique<TSideSearchLink>(link_);
         std::unique_ptr<TPlatePlacer> placer = placer_.Clone(*scoringLink);
         if (!placer)
@@ -1394,13 +1521,17 @@ bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vec
     }
     CollectPlacementItems();
     std::vector<char> decided(entries.size(), 0);
-    ForEachInParallelOnSlots(static_cast<int>(entries.size()), slots, [&](int u, int slot) {
+    ForEachInParallelOnSlots(static_cast<int>(entries.size()), slots, [&](int k, int slot) {
+        const int u = order[static_cast<std::size_t>(k)];
         const int e = entries[static_cast<std::size_t>(u)];
         TPlatePlacementInput in = PlacementInput(sheets_[static_cast<std::size_t>(e - 1)], 1);
-        in.Threads = threadsEach;
-        TPlatePlacer &placer = *scorers_[static_cast<std::size_t>(slot)];
+        in.Threads = threadsOf(k);
+        const std::size_t s = own ? static_cast<std::size_t>(e - 1) : static_cast<std::size_t>(slot);
+        TPlatePlacer &placer = *scorers_[s];
+        const uint64_t before = scoringLinks_[s]->Passes;
         if (placer.PlateNestingPlacementSearch(in, true) > 0)
             scores[static_cast<std::size_t>(e)] = placer.Result(1).UnusedArea;
+        passes[static_cast<std::size_t>(u)] = scoringLinks_[s]->Passes - before;
         decided[static_cast<std::size_t>(u)] = placer.LargestPieceRuleDecided() ? 1 : 0;
     });
     // The passes go to the engine as if the searches had run one after another.

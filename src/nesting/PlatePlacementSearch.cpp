@@ -635,22 +635,27 @@ void TPlatePlacementSearch::RunSideBySide(int threads) {
     }
     TPlatePlacementInput input = Input_;
     input.Threads = 1;
+    const auto sideOf = [&](TSideRun run) -> TPlatePlacementSearch & {
+        return *SideSearches_[static_cast<std::size_t>(std::find(runs.begin(), runs.end(), run) - runs.begin())];
+    };
+    for (const auto &side : SideSearches_)
+        side->EarlierBest_.store(std::numeric_limits<int64_t>::max());
+    // The second phase's main run learns what it has to beat once the first phase is done.
+    std::atomic<int> firstPhaseDone{0};
     ForEachInParallel(static_cast<int>(runs.size()), threads, [&](int i) {
         SideSearches_[static_cast<std::size_t>(i)]->RunSide(input, runs[static_cast<std::size_t>(i)]);
+        const TSideRun run = runs[static_cast<std::size_t>(i)];
+        if ((run == TSideRun::Main || run == TSideRun::Restart) &&
+            firstPhaseDone.fetch_add(1, std::memory_order_acq_rel) == 1)
+            sideOf(TSideRun::SecondMain)
+                .EarlierBest_.store(FirstPhaseBestKey(sideOf(TSideRun::Main), sideOf(TSideRun::Restart)));
     });
 
     // The runs in turn, as RunInTurn has them.
     int64_t steps = 0;
     auto adopt = [&](TSideRun run) -> const TRunState & {
-        const TPlatePlacementSearch &side =
-            *SideSearches_[static_cast<std::size_t>(std::find(runs.begin(), runs.end(), run) - runs.begin())];
         const int64_t best = ResultCount_ > 0 ? ResultKey(Results_[0]) : std::numeric_limits<int64_t>::max();
-        const TRunState &stall = side.AtStall_;
-        // Without a layout better than the earlier runs' by then, the stall count from its
-        // start stops the run in turn there.
-        const bool stopsAtStall =
-            stall.Taken && (stall.ResultCount == 0 || ResultKey(stall.Results[0]) >= best);
-        const TRunState &state = stopsAtStall ? stall : side.AtEnd_;
+        const TRunState &state = SideState(sideOf(run), best);
         AdoptSideRun(state);
         steps += state.Steps;
         ++RunCount_;
@@ -682,6 +687,33 @@ void TPlatePlacementSearch::RunSideBySide(int threads) {
     // The passes go to the engine as if the runs had been made here.
     for (int64_t i = 0; i < steps; ++i)
         Link_.PassCompleted();
+}
+
+const TPlatePlacementSearch::TRunState &TPlatePlacementSearch::SideState(const TPlatePlacementSearch &side,
+                                                                         int64_t best) const {
+    const TRunState &stall = side.AtStall_;
+    // Without a layout better than the earlier runs' by then, the stall count from its
+    // start stops the run in turn there.
+    const bool stopsAtStall = stall.Taken && (stall.ResultCount == 0 || ResultKey(stall.Results[0]) >= best);
+    return stopsAtStall ? stall : side.AtEnd_;
+}
+
+int64_t TPlatePlacementSearch::FirstPhaseBestKey(const TPlatePlacementSearch &main,
+                                                 const TPlatePlacementSearch &restart) const {
+    // As RunSideBySide adopts them: the best key of the layouts taken is the lowest first.
+    constexpr int64_t NotRun = std::numeric_limits<int64_t>::min();
+    int64_t best = std::numeric_limits<int64_t>::max();
+    const auto take = [&](const TRunState &state) {
+        if (state.ResultCount > 0)
+            best = std::min(best, ResultKey(state.Results[0]));
+        return state.End == TRunEnd::Aborted || state.End == TRunEnd::Complete;
+    };
+    const TRunState &first = SideState(main, best);
+    if (take(first))
+        return NotRun;
+    if (first.End == TRunEnd::Stopped && first.Restartable && take(SideState(restart, best)))
+        return NotRun;
+    return best;
 }
 
 void TPlatePlacementSearch::RunSide(const TPlatePlacementInput &input, TSideRun run) {
@@ -769,8 +801,12 @@ bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
             return true;
         }
     }
-    if (SideRun_ && !AtStall_.Taken && StepsOfRun_ > stall)
+    if (SideRun_ && !AtStall_.Taken && StepsOfRun_ > stall) {
         KeepRunState(AtStall_, TRunEnd::Stopped);
+        StallKey_ = AtStall_.ResultCount > 0 ? ResultKey(AtStall_.Results[0]) : std::numeric_limits<int64_t>::max();
+    }
+    if (SideRun_ && AtStall_.Taken && StallKey_ >= EarlierBest_.load(std::memory_order_relaxed))
+        return true;
     if (StepsSinceBetter_ > stall && Unit_ == nullptr)
         return true;
     if (StepsOfRun_ > most)

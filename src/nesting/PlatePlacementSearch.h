@@ -27,6 +27,7 @@
 #include "nesting/NestingEngine.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -263,6 +264,11 @@ private:
     };
     void RunSideBySide(int threads);
     void RunSide(const TPlatePlacementInput &input, TSideRun run);
+    // The key the second phase's main run in turn has to beat, read from the first phase's
+    // side runs once they are done; the lowest key when the second phase is not run.
+    int64_t FirstPhaseBestKey(const TPlatePlacementSearch &main, const TPlatePlacementSearch &restart) const;
+    // The state of a side run that the runs in turn take, given the best key before it.
+    const TRunState &SideState(const TPlatePlacementSearch &side, int64_t best) const;
     void KeepRunState(TRunState &state, TRunEnd end) const;
     bool Restartable() const;
     // Takes a side run's layouts as if they had been recorded here, in their order.
@@ -491,6 +497,11 @@ private:
     // A side run keeps its states here; the searches and links of the side runs.
     bool SideRun_ = false;
     TRunState AtStall_, AtEnd_;
+    // A side run whose state at the stall the runs in turn will take goes no further: its
+    // stall state has no layout, or its best key is no lower than the earlier runs' best,
+    // handed over once they are done (the highest key until then).
+    int64_t StallKey_ = 0;
+    std::atomic<int64_t> EarlierBest_{0};
     std::vector<std::unique_ptr<TSideSearchLink>> SideLinks_;
     std::vector<std::unique_ptr<TPlatePlacementSearch>> SideSearches_;
 };
