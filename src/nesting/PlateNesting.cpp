@@ -434,7 +434,10 @@ private:
     bool ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores,
                          std::vector<uint64_t> &passes);
     // The processors the nest was given: the work that splits is shared out over them.
-    int Processors() const { return processors_ > 0 ? processors_ : std::max(1, request_.NumThreads); }
+    int Processors() const {
+        return processors_ > 0 ? processors_ + grantedProcessors_.load(std::memory_order_relaxed)
+                               : std::max(1, request_.NumThreads);
+    }
     // Those the trials have while the value correction runs beside them; all once it is
     // done (the layouts are the same for any number).
     int TrialProcessors() const {
@@ -496,6 +499,9 @@ private:
     std::vector<TMendTwin> mendTwins_;
     // A twin's share of the processors, its link and the scores it works out.
     int processors_ = 0;
+    // Those a twin takes over from the twins that finished before it; read as each search
+    // starts.
+    std::atomic<int> grantedProcessors_{0};
     TSideSearchLink *twinLink_ = nullptr;
     std::vector<TScoreWorked> *scoresWorked_ = nullptr;
     std::unique_ptr<TValueCorrectionRun> valueCorrection_; // last: stopped and joined first
@@ -1265,11 +1271,25 @@ bool TPlateNestingRun::RenestSideBySide(const std::vector<TCommittedPattern> &sh
         mendTwins_[m - 1].Scores.clear();
         twin.scoresWorked_ = &mendTwins_[m - 1].Scores;
         mendTwins_[m - 1].Sheets = sheets;
+        twin.grantedProcessors_.store(0);
     }
+    // The tries take very different times: a try that is done shares its processors out
+    // over the tries still running (the later ones, which empty more sheets, first), whose
+    // later searches split over them.
+    std::mutex handover;
+    std::vector<std::size_t> running(tries);
+    for (std::size_t m = 0; m < tries; ++m)
+        running[m] = m;
     ForEachInParallel(static_cast<int>(tries), static_cast<int>(tries), [&](int i) {
         TMendTwin &twin = mendTwins_[static_cast<std::size_t>(i)];
         const std::vector<std::size_t> emptied(order.begin(), order.begin() + i + 1);
         twin.Renested = twin.Run->RenestSheets(twin.Sheets, emptied);
+        const std::lock_guard lock(handover);
+        std::erase(running, static_cast<std::size_t>(i));
+        const int freed = twin.Run->Processors();
+        for (int p = 0; p < freed && !running.empty(); ++p)
+            mendTwins_[running[running.size() - 1 - static_cast<std::size_t>(p) % running.size()]]
+                .Run->grantedProcessors_ += 1;
     });
     return true;
 }
