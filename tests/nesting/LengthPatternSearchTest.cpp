@@ -341,6 +341,13 @@ TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPie
     const auto full = search->TrialBuffer();
     EXPECT_EQ(std::vector<int32_t>(full.begin(), full.end()),
               (std::vector<int32_t>{1, 1, -3840, 0, 1, 2, 2, -3840, 0}));
+
+    // A 30' piece on two 20': long enough in total, yet neither holds it, so no order cuts it.
+    Lines({{1, 5760, 1}});
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    search->SetPassVariant(0);
+    EXPECT_FALSE(search->TryStockOrders(std::vector<int32_t>{0, 2, 0}));
+    EXPECT_EQ(search->PiecesRemaining(), 1);
 }
 
 // A combination exactly as long as its pieces, or whose longest stock is exactly as long as
