@@ -316,6 +316,17 @@ TEST_F(LengthSearch, OfEqualScoresInTheGreedyStepTheFirstStockStays) {
     EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 4}}));
 }
 
+// A 20' piece fills a 20' bar, yet the greedy step takes only stocks that hold the longest
+// piece: the 30' piece goes on a 40' first.
+TEST_F(LengthSearch, TheGreedyStepTakesAStockThatHoldsTheLongestPiece) {
+    Lines({{1, 5760, 1}, {2, 3840, 1}});
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity});
+    EXPECT_FALSE(search->ChooseNextStockGreedily(0));
+    ASSERT_EQ(host.Written.size(), 1u);
+    EXPECT_EQ(host.Written[0].Stock, 2);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1}));
+}
+
 TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPiece) {
     TLengthStageSettings settings;
     Lines({{1, 5760, 1}, {2, 2880, 1}});
@@ -341,6 +352,13 @@ TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPie
     const auto full = search->TrialBuffer();
     EXPECT_EQ(std::vector<int32_t>(full.begin(), full.end()),
               (std::vector<int32_t>{1, 1, -3840, 0, 1, 2, 2, -3840, 0}));
+
+    // A 30' piece on two 20': long enough in total, yet neither holds it, so no order cuts it.
+    Lines({{1, 5760, 1}});
+    Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    search->SetPassVariant(0);
+    EXPECT_FALSE(search->TryStockOrders(std::vector<int32_t>{0, 2, 0}));
+    EXPECT_EQ(search->PiecesRemaining(), 1);
 }
 
 // A combination exactly as long as its pieces, or whose longest stock is exactly as long as
