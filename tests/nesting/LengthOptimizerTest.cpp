@@ -117,6 +117,26 @@ protected:
             words.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
         return words;
     }
+
+    // The result's one type and one group, read back from its file.
+    TLengthReportGroup OnlyGroup() const {
+        const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
+        const std::vector<TLengthReportType> types =
+            ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 3; });
+        EXPECT_EQ(types.size(), 1u);
+        if (types.size() != 1 || types[0].Groups.size() != 1) {
+            ADD_FAILURE() << "not one group";
+            return {};
+        }
+        return types[0].Groups[0];
+    }
+
+    static std::vector<int32_t> LeftOverItems(const TLengthReportGroup &group) {
+        std::vector<int32_t> leftOver;
+        for (const TLengthReportNonNested &entry : group.NonNested)
+            leftOver.push_back(entry.ItemIndex);
+        return leftOver;
+    }
 };
 
 TEST_F(LengthOptimizerJob, FourBeamsOnTwentyFootStockWithAndWithoutCutWidth) {
@@ -392,16 +412,9 @@ TEST_F(LengthOptimizerJob, CamberOrAnEndAllowanceListsTheLeftOverPiecesLongestFi
         items = {WBeam(1000, 1, c.Remarks, c.Camber), WBeam(1500, 1, c.Remarks, c.Camber),
                  WBeam(3500, 1, c.Remarks, c.Camber)};
         Run();
-        const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
-        const std::vector<TLengthReportType> types =
-            ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 3; });
-        ASSERT_EQ(types.size(), 1u);
-        ASSERT_EQ(types[0].Groups.size(), 1u);
-        const TLengthReportGroup &group = types[0].Groups[0];
+        const TLengthReportGroup group = OnlyGroup();
         ASSERT_EQ(group.Patterns.size(), 1u);
-        std::vector<int32_t> leftOver;
-        for (const TLengthReportNonNested &entry : group.NonNested)
-            leftOver.push_back(entry.ItemIndex);
+        const std::vector<int32_t> leftOver = LeftOverItems(group);
         EXPECT_EQ(leftOver, c.LeftOver);
     }
 }
@@ -425,16 +438,9 @@ TEST_F(LengthOptimizerJob, InHouseStockGoesToTheFullestBarASuppliersToTheLongest
         StockList(c.List, {WBeam(3840, 1)});
         items = {WBeam(2688, 1), WBeam(1920, 2)};
         Run();
-        const std::string name = FindLengthNestResultFile(root, Folder, JobNumber);
-        const std::vector<TLengthReportType> types =
-            ParseLengthNestResult(test::ReadAllBytes(name), name, [](int32_t) { return 3; });
-        ASSERT_EQ(types.size(), 1u);
-        ASSERT_EQ(types[0].Groups.size(), 1u);
-        const TLengthReportGroup &group = types[0].Groups[0];
+        const TLengthReportGroup group = OnlyGroup();
         ASSERT_EQ(group.Patterns.size(), 1u);
-        std::vector<int32_t> leftOver;
-        for (const TLengthReportNonNested &entry : group.NonNested)
-            leftOver.push_back(entry.ItemIndex);
+        const std::vector<int32_t> leftOver = LeftOverItems(group);
         EXPECT_EQ(group.Patterns[0].Pieces, c.Cut);
         EXPECT_EQ(leftOver, c.LeftOver);
     }

@@ -774,38 +774,25 @@ private:
     std::vector<PlateLayoutRecord> layouts_;
 };
 
-TEST_F(PlateNestingRunTest, TheLastKeptAlternativeOfTheSecondSheetIsTried) {
+TEST_F(PlateNestingRunTest, EachKeptAlternativeOfASheetStartsATrial) {
     // Two pinwheels' pieces on 161 x 160 sheets (a column to spare, so no tiling), and a
     // second entry that holds no piece and keeps the simple packers aside (its kerf
-    // differs). At intensity 3 the second sheet keeps two layouts: the first pinwheel, then
-    // two pieces, then a third sheet for the other three; the first pinwheel, then the
-    // second: two sheets, the group's bound.
+    // differs). At intensity 3 one sheet keeps two layouts. The second sheet's: the first
+    // pinwheel, then two pieces, then a third sheet for the other three. The first sheet's:
+    // two pieces of the first set, cut twice as the pieces allow, then rows: four sheets.
+    // Either way the pinwheel, the sheet's last kept layout, then the other pinwheel give
+    // two sheets, the group's bound.
     input.IntensityLevel = 3;
-    Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2), Plate(4, 60, 100, 2),
-         Plate(4, 40, 40, 1)},
-        {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
-    PinwheelPlacer pinwheels(link, false);
-    NestPlates(input, link, pinwheels);
-    EXPECT_EQ(StockAreaAndLeftovers(ResultWords()), (std::pair<int64_t, int32_t>{2 * 161 * 160, 0}));
-}
-
-} // namespace
-} // namespace twk
-
-namespace twk {
-namespace {
-
-TEST_F(PlateNestingRunTest, TheSecondKeptAlternativeOfTheFirstSheetStartsATrial) {
-    // The pieces and sheets of the test above; now the first sheet keeps two layouts. Two
-    // pieces of the first set, cut twice as the pieces allow, then rows: four sheets. The
-    // first pinwheel, cut once, then the second: two sheets, the group's bound.
-    input.IntensityLevel = 3;
-    Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2), Plate(4, 60, 100, 2),
-         Plate(4, 40, 40, 1)},
-        {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
-    PinwheelPlacer pinwheels(link, true);
-    NestPlates(input, link, pinwheels);
-    EXPECT_EQ(StockAreaAndLeftovers(ResultWords()), (std::pair<int64_t, int32_t>{2 * 161 * 160, 0}));
+    for (const bool onFirstSheet : {false, true}) {
+        SCOPED_TRACE(onFirstSheet);
+        TRecordingNestingEngineLink runLink(clock);
+        Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2),
+             Plate(4, 60, 100, 2), Plate(4, 40, 40, 1)},
+            {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
+        PinwheelPlacer pinwheels(runLink, onFirstSheet);
+        NestPlates(input, runLink, pinwheels);
+        EXPECT_EQ(StockAreaAndLeftovers(ResultWords()), (std::pair<int64_t, int32_t>{2 * 161 * 160, 0}));
+    }
 }
 
 } // namespace
