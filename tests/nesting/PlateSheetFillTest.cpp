@@ -248,6 +248,37 @@ TEST(PlateSheetFill, RoomInsideOtherRoomIsDropped) {
     EXPECT_EQ(placed, (std::vector<TPlaced>{{0, 1, 1, 50, 30}, {1, 1, 31, 60, 10}, {2, 51, 1, 50, 10}}));
 }
 
+// A straight cut splits the room a piece leaves into a part beside it and a part above it;
+// the best short side and area rules cut along the shorter leftover side, bottom left along
+// the longer. On 100 x 50 the 60 x 30 at the corner leaves 40 beside and 20 above: cut along
+// the shorter (40 x 50 beside, 60 x 20 above), the 40 x 20 fits the room above best; along
+// the longer (40 x 30 beside, 100 x 20 above), the 80 x 20 fits the room above, and only it.
+TEST(PlateSheetFill, GuillotineRulesCutAlongTheirOwnLeftoverSide) {
+    using TPlaced = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>; // piece, x, y, x size, y size
+    struct Case {
+        int rule;
+        std::vector<TSheetFillPiece> pool;
+        std::vector<TPlaced> placed;
+    };
+    const std::vector<Case> cases = {
+        {0, {{60, 30}, {40, 20}}, {{0, 1, 1, 60, 30}, {1, 1, 31, 40, 20}}},
+        {1, {{60, 30}, {40, 20}}, {{0, 1, 1, 60, 30}, {1, 1, 31, 40, 20}}},
+        {2, {{60, 30}, {80, 20}}, {{0, 1, 1, 60, 30}, {1, 1, 31, 80, 20}}},
+    };
+    for (const Case &c : cases) {
+        TSheetFillProblem problem;
+        problem.SheetWidth = 100;
+        problem.SheetLength = 50;
+        problem.Guillotine = true;
+        const std::vector<double> values = {1, 1};
+        std::vector<TPlaced> placed;
+        for (const TSheetFillPlacement &p : FillOneSheetByRule(problem, c.pool, {0, 1}, values, c.rule).Layout)
+            placed.emplace_back(p.Piece, p.XStart, p.YStart, p.XSize, p.YSize);
+        std::sort(placed.begin(), placed.end());
+        EXPECT_EQ(placed, c.placed) << "rule " << c.rule;
+    }
+}
+
 // The work is the pieces tried and the free rectangles tested, the same on every machine.
 // One piece on a 100 x 50 sheet, by each of the three rules: the piece tried, the one free
 // rectangle tested, then every pair of what is left of it (a part only where room is left).
