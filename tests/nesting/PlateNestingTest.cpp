@@ -21,8 +21,9 @@ namespace {
 using test::TempDir;
 
 // Pieces of the items in item order, not turned, left to right in rows; a row is as long
-// as its first piece; pieces and rows kerf apart. One layout, whatever K; none on a sheet
-// that already holds pieces.
+// as its first piece; pieces and rows kerf apart. One layout, whatever K. On a sheet that
+// already holds pieces none, or where FillsFirstRows, the rest of the first row: right of
+// the pieces at the top edge, as long as the first piece.
 class RowPlacer : public TPlatePlacer {
 public:
     explicit RowPlacer(TRecordingNestingEngineLink &link) : link_(link) {}
@@ -34,7 +35,7 @@ public:
             return 0;
         }
         if (!in.FixedPieces.empty())
-            return 0; // lays nothing beside pieces already on a sheet
+            return FillsFirstRows ? FillFirstRow(in) : 0;
         PlateLayoutRecord &r = result_;
         r = PlateLayoutRecord{};
         r.SheetWidth = in.SheetWidth;
@@ -69,8 +70,41 @@ public:
     int NormalSearches = 0;
     int QuickSearches = 0;
     int AbortAtSearch = 0; // 0: never
+    bool FillsFirstRows = false;
 
 private:
+    int FillFirstRow(const TPlatePlacementInput &in) {
+        PlateLayoutRecord &r = result_;
+        r = PlateLayoutRecord{};
+        r.SheetWidth = in.SheetWidth;
+        r.SheetLength = in.SheetLength;
+        r.SheetArea = int64_t{in.SheetWidth} * in.SheetLength;
+        r.FlipsAllowed = in.FlipsAllowed;
+        r.Kerf = in.Kerf;
+        int32_t x = 1;
+        int64_t used = 0;
+        for (const PlateLayoutPiece &p : in.FixedPieces) {
+            r.Pieces[r.PieceCount++] = p;
+            used += int64_t{p.XSize} * p.YSize;
+            if (p.YStart == 1)
+                x = std::max(x, p.XStart + p.XSize + in.Kerf);
+        }
+        const int fixed = r.PieceCount;
+        const int32_t rowLength = in.FixedPieces.front().YSize;
+        for (std::size_t t = 0; t < in.Items.size(); ++t) {
+            const TPlatePlacementItem &item = in.Items[t];
+            for (int32_t q = 0; q < item.Quantity && r.PieceCount < MaxPiecesPerSheet; ++q) {
+                if (x + item.Width - 1 > in.SheetWidth || item.Length > rowLength)
+                    break;
+                r.Pieces[r.PieceCount++] = {static_cast<int16_t>(t + 1), x, 1, item.Width, item.Length};
+                used += int64_t{item.Width} * item.Length;
+                x += item.Width + in.Kerf;
+            }
+        }
+        r.UnusedArea = r.SheetArea - used;
+        return r.PieceCount > fixed ? 1 : 0;
+    }
+
     TRecordingNestingEngineLink &link_;
     PlateLayoutRecord result_;
 };
@@ -533,6 +567,19 @@ std::pair<int64_t, int32_t> StockAreaAndLeftovers(const std::vector<int32_t> &wo
     for (int32_t m = words.at(at + 1), e = 0; e < m; ++e)
         left += words.at(at + 2 + 3 * static_cast<std::size_t>(e) + 1);
     return {area, left};
+}
+
+TEST_F(PlateNestingRunTest, MendingFillsRoomThatTheSmallestPieceFillsExactly) {
+    // On 100 x 200 the rows take three sheets: two 60 x 100s and a 40 x 100 (a 40 x 100 hole
+    // left beside the first 60), then a 40 x 100 and two 25 x 160s, then two 25 x 160s. The
+    // mending empties the last two: the 40 x 100, the smallest piece left (the 25 x 160s
+    // are as large), fills the hole exactly, the four 25 x 160s go side by side on one new
+    // sheet: two sheets. A 30 x 30 entry with a kerf, which holds no piece, keeps the simple
+    // packers aside.
+    placer.FillsFirstRows = true;
+    Job({Plate(4, 60, 100, 2), Plate(4, 40, 100, 2), Plate(4, 25, 160, 4)},
+        {Stock(4, 100, 200, 9), Stock(4, 30, 30, 9, 1)});
+    EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{2 * 100 * 200, 0}));
 }
 
 TEST_F(PlateNestingRunTest, AHigherIntensityNeverTakesMoreStock) {
