@@ -36,13 +36,7 @@ public:
         }
         if (!in.FixedPieces.empty())
             return FillsFirstRows ? FillFirstRow(in) : 0;
-        PlateLayoutRecord &r = result_;
-        r = PlateLayoutRecord{};
-        r.SheetWidth = in.SheetWidth;
-        r.SheetLength = in.SheetLength;
-        r.SheetArea = int64_t{in.SheetWidth} * in.SheetLength;
-        r.FlipsAllowed = in.FlipsAllowed;
-        r.Kerf = in.Kerf;
+        PlateLayoutRecord &r = EmptySheet(in);
         int32_t x = 1, y = 1, rowLength = 0;
         int64_t used = 0;
         for (std::size_t t = 0; t < in.Items.size(); ++t) {
@@ -73,7 +67,7 @@ public:
     bool FillsFirstRows = false;
 
 private:
-    int FillFirstRow(const TPlatePlacementInput &in) {
+    PlateLayoutRecord &EmptySheet(const TPlatePlacementInput &in) {
         PlateLayoutRecord &r = result_;
         r = PlateLayoutRecord{};
         r.SheetWidth = in.SheetWidth;
@@ -81,6 +75,10 @@ private:
         r.SheetArea = int64_t{in.SheetWidth} * in.SheetLength;
         r.FlipsAllowed = in.FlipsAllowed;
         r.Kerf = in.Kerf;
+        return r;
+    }
+    int FillFirstRow(const TPlatePlacementInput &in) {
+        PlateLayoutRecord &r = EmptySheet(in);
         int32_t x = 1;
         int64_t used = 0;
         for (const PlateLayoutPiece &p : in.FixedPieces) {
