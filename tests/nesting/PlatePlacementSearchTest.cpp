@@ -681,6 +681,34 @@ TEST(PlatePlacementSearch, EveryLayoutOfRandomSearchesIsSound) {
 
 // Runs side by side give the layouts, runs, phases and passes of the runs in turn: mixed
 // pieces where runs stop on their stall count, end complete or run out of options.
+// What a search found and how it went, to compare searches on one and on several threads.
+struct SearchOutcome {
+    std::vector<std::vector<std::tuple<int, int32_t, int32_t, int32_t, int32_t>>> layouts;
+    int runs = 0, phases = 0;
+    uint32_t passes = 0;
+    bool complete = false, ruleDecided = false;
+    bool operator==(const SearchOutcome &) const = default;
+};
+
+SearchOutcome SearchOutcomeOf(Fixture &f, const TPlatePlacementInput &in, bool quickMode) {
+    SearchOutcome o;
+    const int found = f.search->PlateNestingPlacementSearch(in, quickMode);
+    for (int r = 1; r <= found; ++r) {
+        const PlateLayoutRecord &layout = f.search->Result(r);
+        o.layouts.emplace_back();
+        for (int p = 0; p < layout.PieceCount; ++p) {
+            const PlateLayoutPiece &piece = layout.Pieces[p];
+            o.layouts.back().emplace_back(piece.PieceType, piece.XStart, piece.YStart, piece.XSize, piece.YSize);
+        }
+    }
+    o.runs = f.search->RunCount();
+    o.phases = f.search->PhaseCount();
+    o.passes = f.link.PassesOfGroup;
+    o.complete = f.search->EndedComplete();
+    o.ruleDecided = f.search->LargestPieceRuleDecided();
+    return o;
+}
+
 TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
     uint32_t state = 777;
     auto below = [&state](int n) {
@@ -695,12 +723,6 @@ TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
         std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
             return int64_t{a.Width} * a.Length > int64_t{b.Width} * b.Length;
         });
-        struct Outcome {
-            std::vector<std::vector<std::tuple<int, int32_t, int32_t, int32_t, int32_t>>> layouts;
-            int runs = 0, phases = 0;
-            uint32_t passes = 0;
-            bool complete = false, ruleDecided = false;
-        };
         auto search = [&](int threads) {
             Fixture f;
             f.link.step = 0; // only the counted steps end a run
@@ -712,27 +734,11 @@ TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
             in.PatternsToKeep = 1 + round % MaxPatternsKept;
             in.FirstCycle = round % 5 != 2;
             in.Threads = threads;
-            Outcome o;
-            const int found = f.search->PlateNestingPlacementSearch(in, false);
-            for (int r = 1; r <= found; ++r) {
-                const PlateLayoutRecord &layout = f.search->Result(r);
-                o.layouts.emplace_back();
-                for (int p = 0; p < layout.PieceCount; ++p) {
-                    const PlateLayoutPiece &piece = layout.Pieces[p];
-                    o.layouts.back().emplace_back(piece.PieceType, piece.XStart, piece.YStart, piece.XSize,
-                                                  piece.YSize);
-                }
-            }
-            o.runs = f.search->RunCount();
-            o.phases = f.search->PhaseCount();
-            o.passes = f.link.PassesOfGroup;
-            o.complete = f.search->EndedComplete();
-            o.ruleDecided = f.search->LargestPieceRuleDecided();
-            return o;
+            return SearchOutcomeOf(f, in, false);
         };
-        const Outcome inTurn = search(1);
+        const SearchOutcome inTurn = search(1);
         for (int threads : {2, 3}) {
-            const Outcome sideBySide = search(threads);
+            const SearchOutcome sideBySide = search(threads);
             EXPECT_EQ(sideBySide.layouts, inTurn.layouts) << "round " << round << " threads " << threads;
             EXPECT_EQ(sideBySide.runs, inTurn.runs) << "round " << round;
             EXPECT_EQ(sideBySide.phases, inTurn.phases) << "round " << round;
@@ -751,13 +757,6 @@ TEST(PlatePlacementSearch, QuickSearchesSplitOverThreadsFindWhatOneThreadFinds) 
     auto below = [&state](int n) {
         state = state * 1664525u + 1013904223u;
         return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
-    };
-    struct Outcome {
-        std::vector<std::vector<std::tuple<int, int32_t, int32_t, int32_t, int32_t>>> layouts;
-        int runs = 0, phases = 0;
-        uint32_t passes = 0;
-        bool complete = false, ruleDecided = false;
-        bool operator==(const Outcome &) const = default;
     };
     int completeRounds = 0, stoppedRounds = 0;
     for (int round = 0; round < 12; ++round) {
@@ -783,25 +782,9 @@ TEST(PlatePlacementSearch, QuickSearchesSplitOverThreadsFindWhatOneThreadFinds) 
             if (round % 6 == 5)
                 in.FixedPieces = fixed;
             in.Threads = threads;
-            Outcome o;
-            const int found = f.search->PlateNestingPlacementSearch(in, true);
-            for (int r = 1; r <= found; ++r) {
-                const PlateLayoutRecord &layout = f.search->Result(r);
-                o.layouts.emplace_back();
-                for (int p = 0; p < layout.PieceCount; ++p) {
-                    const PlateLayoutPiece &piece = layout.Pieces[p];
-                    o.layouts.back().emplace_back(piece.PieceType, piece.XStart, piece.YStart, piece.XSize,
-                                                  piece.YSize);
-                }
-            }
-            o.runs = f.search->RunCount();
-            o.phases = f.search->PhaseCount();
-            o.passes = f.link.PassesOfGroup;
-            o.complete = f.search->EndedComplete();
-            o.ruleDecided = f.search->LargestPieceRuleDecided();
-            return o;
+            return SearchOutcomeOf(f, in, true);
         };
-        const Outcome inTurn = search(1);
+        const SearchOutcome inTurn = search(1);
         ++(inTurn.complete ? completeRounds : stoppedRounds);
         for (int threads : {2, 4})
             EXPECT_TRUE(search(threads) == inTurn) << "round " << round << " threads " << threads;
