@@ -226,6 +226,15 @@ TEST_F(FolderListTest, NameHoldingTheTerminatorIsRefusedBeforeWriting) {
     EXPECT_FALSE(FileIsLockedInSomeSharingMode(FolderListFileName(root)));
 }
 
+// The named slots of a job list in list order: name and the slot's index.
+std::vector<std::pair<std::string, int>> NamedJobs(const TJobList &jobs) {
+    std::vector<std::pair<std::string, int>> named;
+    for (const TJob &job : jobs)
+        if (!job.Name.empty())
+            named.emplace_back(job.Name, job.Index);
+    return named;
+}
+
 TEST(FolderListSort, NaturalOrderWithoutRegardToCaseNumbersMoveWithNames) {
     TJobList jobs;
     for (int i = 1; i <= MaxJobsPerFolder; ++i)
@@ -236,10 +245,7 @@ TEST(FolderListSort, NaturalOrderWithoutRegardToCaseNumbersMoveWithNames) {
     jobs[7].Name = "Anchor";
     jobs[9999].Name = "Beam"; // the last slot sorts like any other
     SortJobList(jobs);
-    std::vector<std::pair<std::string, int>> named;
-    for (const TJob &job : jobs)
-        if (!job.Name.empty())
-            named.emplace_back(job.Name, job.Index);
+    const std::vector<std::pair<std::string, int>> named = NamedJobs(jobs);
     const std::vector<std::pair<std::string, int>> expected{
         {"Anchor", 7}, {"Beam", 9999}, {"job 9", 9}, {"Job 10", 4}, {"Job 100", 100}};
     EXPECT_EQ(named, expected);
@@ -257,10 +263,7 @@ TEST(FolderListSort, NamesEqualButForCaseTakeTheShellSortsOrder) {
     jobs[5000].Name = "Beam";
     jobs[5001].Name = "BEAM";
     SortJobList(jobs);
-    std::vector<std::pair<std::string, int>> named;
-    for (const TJob &job : jobs)
-        if (!job.Name.empty())
-            named.emplace_back(job.Name, job.Index);
+    const std::vector<std::pair<std::string, int>> named = NamedJobs(jobs);
     const std::vector<std::pair<std::string, int>> expected{
         {"Beam", 5000}, {"BEAM", 5001}, {"SHOP", 2}, {"Shop", 1}};
     EXPECT_EQ(named, expected);
