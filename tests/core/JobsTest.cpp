@@ -62,11 +62,21 @@ TEST(ItemRecords, BytesAndSizesFollowTheLayout) {
     // Sequence after the piece mark, quantity, Desc1, Desc2 and length: "1" and blanks.
     EXPECT_EQ(record.substr(2 + 3 + 1 + 2 + 2 + 2, 4), "1   ");
 
-    w.Quantity = 300;
-    record = EncodeUnsortedItemRecord(mtW, w);
-    EXPECT_EQ(record.size(), 50u);
-    EXPECT_EQ(static_cast<unsigned char>(record[1]), 210);
-    EXPECT_EQ(record.substr(5, 2), Bytes({1, 44})); // 300 high byte first
+    // A quantity takes two bytes, high byte first, from 256 on (the second byte's hundreds say so).
+    struct Width {
+        int quantity;
+        std::size_t size;
+        int lengthsByte;
+        std::string bytes;
+    };
+    for (const Width &c : {Width{255, 49, 110, Bytes({255})}, Width{256, 50, 210, Bytes({1, 0})},
+                           Width{300, 50, 210, Bytes({1, 44})}}) {
+        w.Quantity = c.quantity;
+        record = EncodeUnsortedItemRecord(mtW, w);
+        EXPECT_EQ(record.size(), c.size) << c.quantity;
+        EXPECT_EQ(static_cast<unsigned char>(record[1]), c.lengthsByte) << c.quantity;
+        EXPECT_EQ(record.substr(5, c.bytes.size()), c.bytes) << c.quantity;
+    }
 
     TMaterialItem rod;
     rod.Quantity = 1;

@@ -210,6 +210,11 @@ TEST_F(ShippingTicketEntryTest, DuplicatedMarksAreListedOnceInOrderOfFirstAppear
                  "type=23|mark=A1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
     ReadEntireJob(shipping, 2, false, true, false);
     EXPECT_EQ(DuplicatedMajorMarks(shipping), std::vector<std::string>{"A1                 "});
+    // The job's last mark counts too.
+    job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=C1|qty=1|camber=1\n"
+                 "type=23|mark=B1|qty=1|camber=1\ntype=23|mark=C1|qty=1|camber=1\n");
+    ReadEntireJob(shipping, 2, false, true, false);
+    EXPECT_EQ(DuplicatedMajorMarks(shipping), std::vector<std::string>{"C1                 "});
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=a1|qty=1|camber=1\n");
     ReadEntireJob(shipping, 2, false, true, false);
     EXPECT_TRUE(DuplicatedMajorMarks(shipping).empty());
