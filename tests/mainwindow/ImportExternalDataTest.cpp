@@ -746,10 +746,18 @@ TEST_F(ImportFields, RebarMeshAndPriceUnit) {
         EXPECT_EQ(Fields(kind, line, mtBarGrating).List(C::MeshType).SelectedText(), mesh) << line;
     }
     EXPECT_EQ(Fields(ImportKindDelimited, "M1,1,MI,ANCHOR", mtMiscItem).List(C::PriceUnit).SelectedText(), "Each");
-    EXPECT_EQ(Fields(ImportKindDelimited, "M1,1,MI,ANCHOR,,,,,,,lb", mtMiscItem).List(C::PriceUnit).SelectedText(),
-              "Lb.");
-    EXPECT_EQ(Fields(ImportKindDelimited, "M1,1,MI,ANCHOR,,,,,,,X", mtMiscItem).List(C::PriceUnit).SelectedText(),
-              "X; invalid");
+    // Every spelling of each price unit, in any case; anything else is kept and marked invalid.
+    for (const auto &[written, unit] : std::vector<std::pair<std::string, std::string>>{
+             {"", "Each"},    {"e", "Each"},  {"Each", "Each"}, {"H", "100"},   {"100", "100"},
+             {"l", "Lb."},    {"lb", "Lb."},  {"LB.", "Lb."},   {"c", "CWT"},   {"Cwt", "CWT"},
+             {"F", "Foot"},   {"ft", "Foot"}, {"Ft.", "Foot"},  {"foot", "Foot"}, {"X", "X; invalid"},
+             {"feet", "feet; invalid"}}) {
+        EXPECT_EQ(Fields(ImportKindDelimited, "M1,1,MI,ANCHOR,,,,,,," + written, mtMiscItem)
+                      .List(C::PriceUnit)
+                      .SelectedText(),
+                  unit)
+            << written;
+    }
 }
 
 // ---- Whole files --------------------------------------------------------------------
