@@ -234,6 +234,11 @@ TEST(ImportFile, AFileOverTheBoundIsRefusedUnread) {
                                 " cannot be imported.  It is larger than 64 MB, far larger than an external file "
                                 "of the 15000 lines a job can hold.");
     EXPECT_TRUE(file.Lines.empty());
+    // 64 MB exactly is read: its first block already shows the NULs of the hole.
+    std::filesystem::resize_file(name, 64u * 1024 * 1024);
+    EXPECT_EQ(ReadImportFile(name).Refusal,
+              "The file " + name +
+                  " cannot be imported.  It contains binary data, so it is not a text file of material items.");
 }
 
 // ---- Kinds ------------------------------------------------------------------------------
