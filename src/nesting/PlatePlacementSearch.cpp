@@ -34,6 +34,9 @@ constexpr int64_t UnitBoundEverySteps = 256;
 // A part of a split run searches the options of this many levels above the bottom of its
 // first dive itself (some 40 steps at breadth 6) before it hands out the rest.
 constexpr int SplitLevelsInPlace = 2;
+// ... and hands out the rest at the first step back after this many steps of its own: a
+// later dive from those levels may go far deeper than the first and hold most of the run.
+constexpr int64_t SplitStepsInPlace = 512;
 // The contact score counts a side on the sheet border as more than fully touched.
 constexpr double BorderContact = 1.2;
 // A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
@@ -870,7 +873,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
         if (Yield_ && v > rootLevel) {
             if (YieldLevel_ < 0)
                 YieldLevel_ = v - SplitLevelsInPlace;
-            if (v <= YieldLevel_)
+            if (v <= YieldLevel_ || StepsOfRun_ >= SplitStepsInPlace)
                 return TRunEnd::Yield;
         }
         if (unitRoot && UnitRootPlaced_)
