@@ -34,9 +34,13 @@ constexpr int64_t UnitBoundEverySteps = 256;
 // A part of a split run searches the options of this many levels above the bottom of its
 // first dive itself (some 40 steps at breadth 6) before it hands out the rest.
 constexpr int SplitLevelsInPlace = 2;
+// A split normal run looks at its units done so far after every so many.
+constexpr int UnitsBetweenLooks = 128;
 // ... and hands out the rest at the first step back after this many steps of its own: a
 // later dive from those levels may go far deeper than the first and hold most of the run.
 constexpr int64_t SplitStepsInPlace = 512;
+// A part this short costs more to hand out than it saves: it goes on first.
+constexpr int64_t SplitStepsLeast = 64;
 // The contact score counts a side on the sheet border as more than fully touched.
 constexpr double BorderContact = 1.2;
 // A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
@@ -125,7 +129,9 @@ struct TPlatePlacementSearch::TSplitBase {
         TCachedList Candidates{};
     };
     std::vector<PlateLayoutPiece> Path; // the fixed pieces and those of the levels above
-    std::vector<TLevel> Levels;         // by level, 1-based
+    std::vector<TLevel> Levels;         // by level, from the one above the root's
+    int FirstLevel = 1;
+    const TLevel &Level(int v) const { return Levels[static_cast<std::size_t>(v - FirstLevel)]; }
 };
 
 struct TPlatePlacementSearch::TSplitRun {
@@ -153,13 +159,16 @@ struct TPlatePlacementSearch::TSplitRun {
     // at least that far.
     int64_t Horizon = 0;
     bool Over = false;
+    std::atomic<bool> Ended{false}; // among the units done: the units running are cut
+    int DoneSinceLook = 0;
     bool Interim = false;   // a replay of the units done so far: it stops at the first
     bool Unfinished = false; // one not done, and says so here
 
     // Walks the units in the run's order, summing the steps that surely come before: a
     // unit's own steps count when the units before it on its level placed their options
     // and the unit that handed it out surely runs. Stops at `target`, or with `waiting` at
-    // the first unit no thread has taken.
+    // the first unit no thread has taken. Past a unit that ends the run if the run gets to
+    // it, nothing is wanted: no unit is waiting there, and a target lies beyond the run.
     bool Walk(const std::vector<std::unique_ptr<TSplitUnit>> &units, bool sure, int64_t &steps,
               const TSplitUnit *target, TSplitUnit **waiting) const {
         int level = -1;
@@ -182,6 +191,12 @@ struct TPlatePlacementSearch::TSplitRun {
                 }
                 levelSure = false;
                 continue;
+            }
+            if (unit->State == TSplitUnit::TState::Done && unit->End != TRunEnd::Yield &&
+                unit->End != TRunEnd::Finished && unit->End != TRunEnd::LevelEnded) {
+                if (waiting == nullptr)
+                    steps = std::numeric_limits<int64_t>::max() / 2;
+                return true;
             }
             const int root = unit->Root.load(std::memory_order_acquire);
             if (levelSure && root != 0)
@@ -459,10 +474,11 @@ void TPlatePlacementSearch::HandOutUnits(std::vector<std::unique_ptr<TSplitUnit>
     const int top = Level_;
     auto base = std::make_shared<TSplitBase>();
     base->Path.assign(Layout_.Pieces.begin(), Layout_.Pieces.begin() + FixedCount_ + top - 1);
-    base->Levels.resize(static_cast<std::size_t>(top) + 1);
+    base->FirstLevel = rootLevel + 1;
+    base->Levels.resize(static_cast<std::size_t>(std::max(top - rootLevel, 0)));
     units.clear();
     for (int v = top; v > rootLevel; --v) {
-        TSplitBase::TLevel &level = base->Levels[static_cast<std::size_t>(v)];
+        TSplitBase::TLevel &level = base->Levels[static_cast<std::size_t>(v - base->FirstLevel)];
         level.Options = Options_[v];
         level.OptionCount = OptionCount_[v];
         level.Breadth = WorkingBreadth_[v];
@@ -497,6 +513,8 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int6
     // No stall can end the run before its last better layout's stall count is spent.
     split.Horizon = split.Stall > 0 ? std::min(split.Most, split.DiveBetter + split.Stall) : split.Most;
     split.Over = false;
+    split.Ended.store(false);
+    split.DoneSinceLook = 0;
     split.Interim = false;
     PlateLayoutRecord &scratch = split.Scratch;
     scratch.SheetWidth = Layout_.SheetWidth;
@@ -519,7 +537,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int6
             TSplitUnit *unit = nullptr;
             int64_t before = split.DiveSteps;
             split.Walk(split.Units, true, before, nullptr, &unit);
-            if (unit != nullptr && before <= split.Horizon) {
+            if (unit != nullptr && before <= split.Horizon && !split.Over) {
                 unit->State = TSplitUnit::TState::Running;
                 ++split.Running;
                 lock.unlock();
@@ -535,11 +553,24 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int6
                 unit->Units = std::move(handed);
                 unit->State = TSplitUnit::TState::Done;
                 --split.Running;
+                // Once the earlier runs' best is known, a second-phase run may end at its
+                // stall count: the units done are looked at now and then, not only once
+                // all units within the horizon are.
+                if (split.Stall > 0 && !split.Over && ++split.DoneSinceLook >= UnitsBetweenLooks &&
+                    EarlierBest_.load(std::memory_order_relaxed) != std::numeric_limits<int64_t>::max()) {
+                    split.DoneSinceLook = 0;
+                    if (!RaiseHorizon(split)) {
+                        split.Over = true;
+                        split.Ended.store(true, std::memory_order_relaxed);
+                    }
+                }
                 split.Changed.notify_all();
                 continue;
             }
             if (split.Running == 0) {
-                if (unit != nullptr && !split.Over && split.Stall > 0 && RaiseHorizon(split)) {
+                const int64_t horizon = split.Horizon;
+                if (unit != nullptr && !split.Over && split.Stall > 0 && RaiseHorizon(split) &&
+                    split.Horizon > horizon) {
                     split.Changed.notify_all();
                     continue;
                 }
@@ -575,7 +606,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int6
 void TPlatePlacementSearch::ExploreUnit(TSplitRun &split, TSplitUnit &unit, int64_t before,
                                         std::vector<std::unique_ptr<TSplitUnit>> &handed) {
     const TSplitBase &base = *unit.Base;
-    const TSplitBase::TLevel &level = base.Levels[static_cast<std::size_t>(unit.Level)];
+    const TSplitBase::TLevel &level = base.Level(unit.Level);
     const int v = unit.Level;
     RemoveAllPieces();
     for (int i = FixedCount_; i < FixedCount_ + v - 1; ++i) {
@@ -729,10 +760,7 @@ bool TPlatePlacementSearch::RaiseHorizon(TSplitRun &split) {
     if (!split.Unfinished)
         return false; // it ends among the units done
     // It reaches the first unit not done, and goes on until its stall count is spent.
-    const int64_t horizon = std::min(split.Most, std::max(split.Better + split.Stall, steps));
-    if (horizon <= split.Horizon)
-        return false;
-    split.Horizon = horizon;
+    split.Horizon = std::max(split.Horizon, std::min(split.Most, std::max(split.Better + split.Stall, steps)));
     return true;
 }
 
@@ -914,7 +942,7 @@ bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
             const std::lock_guard lock(Split_->Mutex);
             UnitBound_ = Split_->LowerBound(*Unit_);
         }
-        if (UnitBound_ + StepsOfRun_ > most) {
+        if (UnitBound_ + StepsOfRun_ > most || Split_->Ended.load(std::memory_order_relaxed)) {
             UnitCut_ = true;
             return true;
         }
@@ -988,7 +1016,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
         if (Yield_ && v > rootLevel) {
             if (YieldLevel_ < 0)
                 YieldLevel_ = v - SplitLevelsInPlace;
-            if (v <= YieldLevel_ || StepsOfRun_ >= SplitStepsInPlace)
+            if ((v <= YieldLevel_ && StepsOfRun_ >= SplitStepsLeast) || StepsOfRun_ >= SplitStepsInPlace)
                 return TRunEnd::Yield;
         }
         if (unitRoot && UnitRootPlaced_)

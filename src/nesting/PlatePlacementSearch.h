@@ -298,8 +298,8 @@ private:
                         int64_t &steps);
     // What TimeIsUp says at a point the replay passes; the run's steps are `at` there.
     bool ReplayStops(TSplitRun &split, int64_t at);
-    // With every unit taken done: true when the run surely goes on past them, and then
-    // the steps it surely goes to are raised.
+    // True when the run surely goes on past the units done so far, and then the steps it
+    // surely goes to are raised.
     bool RaiseHorizon(TSplitRun &split);
     int64_t RunStepsMost() const;
     int64_t StallSteps() const;
