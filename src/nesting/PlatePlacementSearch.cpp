@@ -34,13 +34,14 @@ constexpr int64_t UnitBoundEverySteps = 256;
 // A part of a split run searches the options of this many levels above the bottom of its
 // first dive itself (some 40 steps at breadth 6) before it hands out the rest.
 constexpr int SplitLevelsInPlace = 2;
-// A split normal run looks at its units done so far after every so many.
-constexpr int UnitsBetweenLooks = 128;
 // ... and hands out the rest at the first step back after this many steps of its own: a
 // later dive from those levels may go far deeper than the first and hold most of the run.
 constexpr int64_t SplitStepsInPlace = 512;
 // A part this short costs more to hand out than it saves: it goes on first.
 constexpr int64_t SplitStepsLeast = 64;
+// A split normal run that may end at its stall state looks at its units done after every
+// so many.
+constexpr int UnitsBetweenLooks = 128;
 // The contact score counts a side on the sheet border as more than fully touched.
 constexpr double BorderContact = 1.2;
 // A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
