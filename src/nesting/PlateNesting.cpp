@@ -388,7 +388,6 @@ private:
         ~TValueCorrectionRun() { Unwanted = true; }
         TValueCorrectionProblem Problem;
         std::atomic<bool> Unwanted{false};
-        std::atomic<int> MoreThreads{0}; // all the processors once the trials wait for it
         std::vector<int32_t> ItemOf; // of each piece
         TValueCorrectionResult Found;
         uint64_t Passes = 0;
@@ -438,14 +437,10 @@ private:
         return processors_ > 0 ? processors_ + grantedProcessors_.load(std::memory_order_relaxed)
                                : std::max(1, request_.NumThreads);
     }
-    // Those the trials have while the value correction runs beside them; all once it is
-    // done (the layouts are the same for any number).
-    int TrialProcessors() const {
-        if (!valueCorrection_)
-            return Processors();
-        const std::lock_guard lock(valueCorrection_->Mutex);
-        return valueCorrection_->Done ? Processors() : Processors() - valueCorrection_->Problem.Threads;
-    }
+    // Those the trials split over: all of them, the value correction beside them too, so
+    // that neither leaves a processor idle while the other has work (the layouts are the
+    // same for any number).
+    int TrialProcessors() const { return Processors(); }
     bool TrialWorkSpent() {
         return link_.GroupPasses() - groupPassesStart_ >
                TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
@@ -1444,10 +1439,9 @@ void TPlateNestingRun::StartValueCorrectionBeside() {
     auto run = std::make_unique<TValueCorrectionRun>();
     if (!ValueCorrectionProblemOf(*run))
         return;
-    // The processors are shared between it and the trials.
-    run->Problem.Threads = Processors() / 2;
+    // It and the trials each split over all the processors, which the system shares out.
+    run->Problem.Threads = Processors();
     run->Problem.Unwanted = &run->Unwanted;
-    run->Problem.MoreThreads = &run->MoreThreads;
     TValueCorrectionRun &r = *run;
     r.Worker = std::jthread([&r](std::stop_token stop) {
         r.Found = NestByValueCorrection(r.Problem, [&] {
@@ -1473,7 +1467,6 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     TValueCorrectionRun inTurn;
     TValueCorrectionRun &run = beside ? *beside : inTurn;
     if (beside) {
-        run.MoreThreads.store(Processors());
         std::unique_lock lock(run.Mutex);
         while (!run.Done) {
             if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)

@@ -34,6 +34,14 @@ constexpr int64_t UnitBoundEverySteps = 256;
 // A part of a split run searches the options of this many levels above the bottom of its
 // first dive itself (some 40 steps at breadth 6) before it hands out the rest.
 constexpr int SplitLevelsInPlace = 2;
+// ... and hands out the rest at the first step back after this many steps of its own: a
+// later dive from those levels may go far deeper than the first and hold most of the run.
+constexpr int64_t SplitStepsInPlace = 512;
+// A part this short costs more to hand out than it saves: it goes on first.
+constexpr int64_t SplitStepsLeast = 64;
+// A split normal run that may end at its stall state looks at its units done after every
+// so many.
+constexpr int UnitsBetweenLooks = 128;
 // The contact score counts a side on the sheet border as more than fully touched.
 constexpr double BorderContact = 1.2;
 // A shear line is followed from piece to piece; a layout that is not a shear-cut pattern
@@ -122,7 +130,9 @@ struct TPlatePlacementSearch::TSplitBase {
         TCachedList Candidates{};
     };
     std::vector<PlateLayoutPiece> Path; // the fixed pieces and those of the levels above
-    std::vector<TLevel> Levels;         // by level, 1-based
+    std::vector<TLevel> Levels;         // by level, from the one above the root's
+    int FirstLevel = 1;
+    const TLevel &Level(int v) const { return Levels[static_cast<std::size_t>(v - FirstLevel)]; }
 };
 
 struct TPlatePlacementSearch::TSplitRun {
@@ -136,11 +146,30 @@ struct TPlatePlacementSearch::TSplitRun {
     std::condition_variable Changed;
     int Running = 0;
     PlateLayoutRecord Scratch; // for the replay
+    bool Quick = true; // the units' mode and phase
+    bool SecondPhase = false;
+    // A normal run's stall count (0 for a quick run: its steps alone end it) and, in the
+    // replay, the step of its last better layout so far and whether it has left the first
+    // option of level 1 (it can no longer start level restarts).
+    int64_t Stall = 0;
+    int64_t DiveBetter = 0;
+    bool DiveLeftFirstOption = false;
+    int64_t Better = 0;
+    bool LeftFirstOption = false;
+    // Units are taken while the steps surely before them are within this: the run goes
+    // at least that far.
+    int64_t Horizon = 0;
+    bool Over = false;
+    std::atomic<bool> Ended{false}; // among the units done: the units running are cut
+    int DoneSinceLook = 0;
+    bool Interim = false;   // a replay of the units done so far: it stops at the first
+    bool Unfinished = false; // one not done, and says so here
 
     // Walks the units in the run's order, summing the steps that surely come before: a
     // unit's own steps count when the units before it on its level placed their options
     // and the unit that handed it out surely runs. Stops at `target`, or with `waiting` at
-    // the first unit no thread has taken.
+    // the first unit no thread has taken. Past a unit that ends the run if the run gets to
+    // it, nothing is wanted: no unit is waiting there, and a target lies beyond the run.
     bool Walk(const std::vector<std::unique_ptr<TSplitUnit>> &units, bool sure, int64_t &steps,
               const TSplitUnit *target, TSplitUnit **waiting) const {
         int level = -1;
@@ -163,6 +192,12 @@ struct TPlatePlacementSearch::TSplitRun {
                 }
                 levelSure = false;
                 continue;
+            }
+            if (unit->State == TSplitUnit::TState::Done && unit->End != TRunEnd::Yield &&
+                unit->End != TRunEnd::Finished && unit->End != TRunEnd::LevelEnded) {
+                if (waiting == nullptr)
+                    steps = std::numeric_limits<int64_t>::max() / 2;
+                return true;
             }
             const int root = unit->Root.load(std::memory_order_acquire);
             if (levelSure && root != 0)
@@ -440,10 +475,11 @@ void TPlatePlacementSearch::HandOutUnits(std::vector<std::unique_ptr<TSplitUnit>
     const int top = Level_;
     auto base = std::make_shared<TSplitBase>();
     base->Path.assign(Layout_.Pieces.begin(), Layout_.Pieces.begin() + FixedCount_ + top - 1);
-    base->Levels.resize(static_cast<std::size_t>(top) + 1);
+    base->FirstLevel = rootLevel + 1;
+    base->Levels.resize(static_cast<std::size_t>(std::max(top - rootLevel, 0)));
     units.clear();
     for (int v = top; v > rootLevel; --v) {
-        TSplitBase::TLevel &level = base->Levels[static_cast<std::size_t>(v)];
+        TSplitBase::TLevel &level = base->Levels[static_cast<std::size_t>(v - base->FirstLevel)];
         level.Options = Options_[v];
         level.OptionCount = OptionCount_[v];
         level.Breadth = WorkingBreadth_[v];
@@ -470,6 +506,23 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int6
     split.RunStartMilliseconds = RunStartMilliseconds_;
     split.RunLimitSeconds = runLimitSeconds;
     split.Running = 0;
+    split.Quick = QuickMode_;
+    split.SecondPhase = SecondPhase_;
+    split.Stall = QuickMode_ ? 0 : StallSteps();
+    split.DiveBetter = StepsOfRun_ - StepsSinceBetter_;
+    split.DiveLeftFirstOption = CurrentOption_[1] != 1;
+    // No stall can end the run before its last better layout's stall count is spent.
+    split.Horizon = split.Stall > 0 ? std::min(split.Most, split.DiveBetter + split.Stall) : split.Most;
+    split.Over = false;
+    split.Ended.store(false);
+    split.DoneSinceLook = 0;
+    split.Interim = false;
+    PlateLayoutRecord &scratch = split.Scratch;
+    scratch.SheetWidth = Layout_.SheetWidth;
+    scratch.SheetLength = Layout_.SheetLength;
+    scratch.SheetArea = Layout_.SheetArea;
+    scratch.FlipsAllowed = Layout_.FlipsAllowed;
+    scratch.Kerf = Layout_.Kerf;
     HandOutUnits(split.Units, 0);
     while (SideSearches_.size() < static_cast<std::size_t>(threads)) {
         SideLinks_.push_back(std::make_unique<TSideSearchLink>(Link_));
@@ -485,12 +538,14 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int6
             TSplitUnit *unit = nullptr;
             int64_t before = split.DiveSteps;
             split.Walk(split.Units, true, before, nullptr, &unit);
-            if (unit != nullptr && before <= split.Most) {
+            if (unit != nullptr && before <= split.Horizon && !split.Over) {
                 unit->State = TSplitUnit::TState::Running;
                 ++split.Running;
                 lock.unlock();
                 if (!begun) {
-                    search.BeginSearch(split.Input, true);
+                    search.BeginSearch(split.Input, split.Quick);
+                    if (split.SecondPhase)
+                        search.SetSecondPhase(true);
                     begun = true;
                 }
                 std::vector<std::unique_ptr<TSplitUnit>> handed;
@@ -499,11 +554,30 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int6
                 unit->Units = std::move(handed);
                 unit->State = TSplitUnit::TState::Done;
                 --split.Running;
+                // Once the earlier runs' best is known, a second-phase run may end at its
+                // stall count: the units done are looked at now and then, not only once
+                // all units within the horizon are.
+                if (split.Stall > 0 && !split.Over && ++split.DoneSinceLook >= UnitsBetweenLooks &&
+                    EarlierBest_.load(std::memory_order_relaxed) != std::numeric_limits<int64_t>::max()) {
+                    split.DoneSinceLook = 0;
+                    if (!RaiseHorizon(split)) {
+                        split.Over = true;
+                        split.Ended.store(true, std::memory_order_relaxed);
+                    }
+                }
                 split.Changed.notify_all();
                 continue;
             }
-            if (split.Running == 0)
+            if (split.Running == 0) {
+                const int64_t horizon = split.Horizon;
+                if (unit != nullptr && !split.Over && split.Stall > 0 && RaiseHorizon(split) &&
+                    split.Horizon > horizon) {
+                    split.Changed.notify_all();
+                    continue;
+                }
+                split.Over = true;
                 break;
+            }
             split.Changed.wait(lock);
         }
         split.Changed.notify_all();
@@ -511,16 +585,17 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int6
     int64_t steps = split.DiveSteps;
     TRunEnd end = TRunEnd::Aborted;
     if (!Link_.Aborted()) {
-        PlateLayoutRecord &scratch = split.Scratch;
-        scratch.SheetWidth = Layout_.SheetWidth;
-        scratch.SheetLength = Layout_.SheetLength;
-        scratch.SheetArea = Layout_.SheetArea;
-        scratch.FlipsAllowed = Layout_.FlipsAllowed;
-        scratch.Kerf = Layout_.Kerf;
+        split.Better = split.DiveBetter;
+        split.LeftFirstOption = split.DiveLeftFirstOption;
         end = ReplayUnits(split, split.Units, steps);
         // Every level's options are done: the run has run out of options on level 1.
-        if (end == TRunEnd::Finished)
+        if (end == TRunEnd::Finished) {
             end = TRunEnd::Stopped;
+            split.LeftFirstOption = true;
+        }
+        // Where Restartable looks: level 1's option at the run's end.
+        if (split.Stall > 0)
+            CurrentOption_[1] = split.LeftFirstOption ? 2 : 1;
     }
     StepsOfRun_ = steps;
     // The passes go to the engine as if the run had been made here.
@@ -532,7 +607,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunUnits(int threads, int6
 void TPlatePlacementSearch::ExploreUnit(TSplitRun &split, TSplitUnit &unit, int64_t before,
                                         std::vector<std::unique_ptr<TSplitUnit>> &handed) {
     const TSplitBase &base = *unit.Base;
-    const TSplitBase::TLevel &level = base.Levels[static_cast<std::size_t>(unit.Level)];
+    const TSplitBase::TLevel &level = base.Level(unit.Level);
     const int v = unit.Level;
     RemoveAllPieces();
     for (int i = FixedCount_; i < FixedCount_ + v - 1; ++i) {
@@ -588,10 +663,14 @@ TPlatePlacementSearch::ReplayUnits(TSplitRun &split, const std::vector<std::uniq
                 continue;
             // A unit no thread took lies past the run's end, which a check before it has
             // found; ending there is the safe answer all the same.
-            if (unit.State != TSplitUnit::TState::Done)
+            if (unit.State != TSplitUnit::TState::Done) {
+                split.Unfinished = split.Interim;
                 return TRunEnd::Stopped;
+            }
+            if (v == 1)
+                split.LeftFirstOption = true;
             for (const TSplitUnit::TEvent &event : unit.Events) {
-                if ((event.Kind == TKind::Check && steps + event.Step > split.Most) ||
+                if ((event.Kind == TKind::Check && ReplayStops(split, steps + event.Step)) ||
                     event.Kind == TKind::Stop) {
                     steps += event.Step;
                     return TRunEnd::Stopped;
@@ -606,8 +685,9 @@ TPlatePlacementSearch::ReplayUnits(TSplitRun &split, const std::vector<std::uniq
                 split.Scratch.PieceCount = record.Pieces;
                 split.Scratch.UnusedArea = record.Unused;
                 std::copy_n(unit.Placed.begin() + record.First, record.Pieces, split.Scratch.Pieces.begin());
-                InsertResult(split.Scratch, unit.Types.data() + record.First, record.Signature,
-                             record.HoldsLargest);
+                if (InsertResult(split.Scratch, unit.Types.data() + record.First, record.Signature,
+                                 record.HoldsLargest) == 0)
+                    split.Better = steps + event.Step;
             }
             steps += unit.Steps;
             TRunEnd end = unit.End;
@@ -619,10 +699,70 @@ TPlatePlacementSearch::ReplayUnits(TSplitRun &split, const std::vector<std::uniq
                 return end == TRunEnd::Complete || end == TRunEnd::Aborted ? end : TRunEnd::Stopped;
         }
         // The level has no option left: the run goes up a level and looks at its steps.
-        if (v == 1 || steps > split.Most)
+        if (v == 1)
+            split.LeftFirstOption = true;
+        if (v == 1 || ReplayStops(split, steps))
             return TRunEnd::Stopped;
     }
     return TRunEnd::Finished;
+}
+
+bool TPlatePlacementSearch::ReplayStops(TSplitRun &split, int64_t at) {
+    if (split.Stall > 0) {
+        // As TimeIsUp has it for a side run, with the stall counted from the last better
+        // layout the replay has met.
+        if (SideRun_ && !AtStall_.Taken && at > split.Stall) {
+            StepsOfRun_ = at;
+            CurrentOption_[1] = split.LeftFirstOption ? 2 : 1; // where Restartable looks
+            KeepRunState(AtStall_, TRunEnd::Stopped);
+            StallKey_ =
+                AtStall_.ResultCount > 0 ? ResultKey(AtStall_.Results[0]) : std::numeric_limits<int64_t>::max();
+        }
+        if (SideRun_ && AtStall_.Taken && StallKey_ >= EarlierBest_.load(std::memory_order_relaxed))
+            return true;
+        if (at - split.Better > split.Stall)
+            return true;
+    }
+    return at > split.Most;
+}
+
+bool TPlatePlacementSearch::RaiseHorizon(TSplitRun &split) {
+    // The replay at the end starts from the lists the calling part left: they are kept.
+    struct TKept {
+        std::array<PlateLayoutRecord, MaxPatternsKept> Results;
+        std::array<std::array<int16_t, MaxPiecesPerSheet>, MaxPatternsKept> Types;
+        std::array<uint64_t, MaxPatternsKept> Signatures;
+        std::array<TShadowEntry, MaxPatternsKept> Shadow;
+        int ResultCount, ShadowCount;
+        bool StallTaken;
+        int64_t StallKey, Steps;
+        int FirstOption;
+    };
+    auto kept = std::make_unique<TKept>(TKept{Results_, ResultTypes_, ResultSignatures_, Shadow_, ResultCount_,
+                                              ShadowCount_, AtStall_.Taken, StallKey_, StepsOfRun_,
+                                              CurrentOption_[1]});
+    int64_t steps = split.DiveSteps;
+    split.Better = split.DiveBetter;
+    split.LeftFirstOption = split.DiveLeftFirstOption;
+    split.Interim = true;
+    split.Unfinished = false;
+    ReplayUnits(split, split.Units, steps);
+    split.Interim = false;
+    Results_ = kept->Results;
+    ResultTypes_ = kept->Types;
+    ResultSignatures_ = kept->Signatures;
+    Shadow_ = kept->Shadow;
+    ResultCount_ = kept->ResultCount;
+    ShadowCount_ = kept->ShadowCount;
+    AtStall_.Taken = kept->StallTaken;
+    StallKey_ = kept->StallKey;
+    StepsOfRun_ = kept->Steps;
+    CurrentOption_[1] = kept->FirstOption;
+    if (!split.Unfinished)
+        return false; // it ends among the units done
+    // It reaches the first unit not done, and goes on until its stall count is spent.
+    split.Horizon = std::max(split.Horizon, std::min(split.Most, std::max(split.Better + split.Stall, steps)));
+    return true;
 }
 
 void TPlatePlacementSearch::RunSideBySide(int threads) {
@@ -643,7 +783,7 @@ void TPlatePlacementSearch::RunSideBySide(int threads) {
     // The second phase's main run learns what it has to beat once the first phase is done.
     std::atomic<int> firstPhaseDone{0};
     ForEachInParallel(static_cast<int>(runs.size()), threads, [&](int i) {
-        SideSearches_[static_cast<std::size_t>(i)]->RunSide(input, runs[static_cast<std::size_t>(i)]);
+        SideSearches_[static_cast<std::size_t>(i)]->RunSide(input, runs[static_cast<std::size_t>(i)], threads);
         const TSideRun run = runs[static_cast<std::size_t>(i)];
         if ((run == TSideRun::Main || run == TSideRun::Restart) &&
             firstPhaseDone.fetch_add(1, std::memory_order_acq_rel) == 1)
@@ -716,7 +856,7 @@ int64_t TPlatePlacementSearch::FirstPhaseBestKey(const TPlatePlacementSearch &ma
     return best;
 }
 
-void TPlatePlacementSearch::RunSide(const TPlatePlacementInput &input, TSideRun run) {
+void TPlatePlacementSearch::RunSide(const TPlatePlacementInput &input, TSideRun run, int threads) {
     BeginSearch(input, false);
     SideRun_ = true;
     AtStall_.Taken = false;
@@ -735,7 +875,14 @@ void TPlatePlacementSearch::RunSide(const TPlatePlacementInput &input, TSideRun 
     RunStartMilliseconds_ = Link_.Clock().Milliseconds();
     StepsSinceBetter_ = 0;
     StepsOfRun_ = 0;
-    const TRunEnd end = RunDepthFirst(runLimit);
+    // The main runs are the longest by far: they split over the processors the nest has.
+    const bool split = (run == TSideRun::Main || run == TSideRun::SecondMain) && threads >= 2 && TotalPieces_ > 0;
+    Yield_ = split;
+    YieldLevel_ = -1;
+    TRunEnd end = RunDepthFirst(runLimit);
+    Yield_ = false;
+    if (end == TRunEnd::Yield)
+        end = RunUnits(threads, runLimit);
     KeepRunState(AtEnd_, end);
     SideRun_ = false;
 }
@@ -796,7 +943,7 @@ bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
             const std::lock_guard lock(Split_->Mutex);
             UnitBound_ = Split_->LowerBound(*Unit_);
         }
-        if (UnitBound_ + StepsOfRun_ > most) {
+        if (UnitBound_ + StepsOfRun_ > most || Split_->Ended.load(std::memory_order_relaxed)) {
             UnitCut_ = true;
             return true;
         }
@@ -870,7 +1017,7 @@ TPlatePlacementSearch::TRunEnd TPlatePlacementSearch::RunDepthFirst(int64_t runL
         if (Yield_ && v > rootLevel) {
             if (YieldLevel_ < 0)
                 YieldLevel_ = v - SplitLevelsInPlace;
-            if (v <= YieldLevel_)
+            if ((v <= YieldLevel_ && StepsOfRun_ >= SplitStepsLeast) || StepsOfRun_ >= SplitStepsInPlace)
                 return TRunEnd::Yield;
         }
         if (unitRoot && UnitRootPlaced_)

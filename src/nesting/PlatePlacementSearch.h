@@ -263,7 +263,8 @@ private:
         std::array<int, MaxPatternsKept> ShadowPieces{};
     };
     void RunSideBySide(int threads);
-    void RunSide(const TPlatePlacementInput &input, TSideRun run);
+    // A main run splits over `threads` as a quick run does (below) when there are two.
+    void RunSide(const TPlatePlacementInput &input, TSideRun run, int threads);
     // The key the second phase's main run in turn has to beat, read from the first phase's
     // side runs once they are done; the lowest key when the second phase is not run.
     int64_t FirstPhaseBestKey(const TPlatePlacementSearch &main, const TPlatePlacementSearch &restart) const;
@@ -281,7 +282,9 @@ private:
     // entered its own lists and the points where the run looks at its steps; replaying the
     // logs in order gives the run's layouts, steps and end for any number of threads.
     // Threads take the first unit in order, and a unit stops once the units before it
-    // surely take the run past its step count.
+    // surely take the run past its step count. A normal run, which also stops on its stall
+    // count, is split alike: its units are taken as far as it surely goes, which a replay
+    // of the units done works out again whenever no unit is left within it.
     struct TSplitUnit;
     struct TSplitBase;
     struct TSplitRun;
@@ -293,6 +296,11 @@ private:
                      std::vector<std::unique_ptr<TSplitUnit>> &handed);
     TRunEnd ReplayUnits(TSplitRun &split, const std::vector<std::unique_ptr<TSplitUnit>> &units,
                         int64_t &steps);
+    // What TimeIsUp says at a point the replay passes; the run's steps are `at` there.
+    bool ReplayStops(TSplitRun &split, int64_t at);
+    // True when the run surely goes on past the units done so far, and then the steps it
+    // surely goes to are raised.
+    bool RaiseHorizon(TSplitRun &split);
     int64_t RunStepsMost() const;
     int64_t StallSteps() const;
     int64_t ResultKey(const PlateLayoutRecord &layout) const;
