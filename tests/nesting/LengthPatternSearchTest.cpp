@@ -451,6 +451,34 @@ TEST_F(LengthSearch, ThePassAnswersAnAbortInsideOnePieceCount) {
     EXPECT_EQ(host.Passes, 1);
 }
 
+// An abort met during or right after the pass cuts no bar: the pieces and the stock stay.
+TEST_F(LengthSearch, AnAbortedPassCutsNothing) {
+    struct Case {
+        std::vector<TLineSpec> Lines;
+        int32_t Stock;
+        int AbortAt; // the abort test that trips
+        int64_t Pieces;
+    };
+    const std::vector<Case> cases = {
+        // 60 + 40 fill the stock at the pass's one test; the abort comes at the next.
+        {{{1, 60, 1}, {2, 40, 1}}, 100, 2, 2},
+        // The pass itself is broken off with a pattern in hand.
+        {HardPassLines(), 20001, 3, 150},
+    };
+    for (const Case &c : cases) {
+        host = TFakeLengthSearchHost{};
+        Lines(c.Lines);
+        Stocks({c.Stock}, {1});
+        host.AbortAfterTests = c.AbortAt;
+        const auto cut = search->NestBestPatternOnStock(1, false);
+        EXPECT_TRUE(host.Aborted) << c.Stock;
+        EXPECT_EQ(cut.Repetitions, 0) << c.Stock;
+        EXPECT_TRUE(host.Written.empty()) << c.Stock;
+        EXPECT_EQ(search->PiecesRemaining(), c.Pieces) << c.Stock;
+        EXPECT_EQ(search->StockQuantity(1), 1) << c.Stock;
+    }
+}
+
 TEST_F(LengthSearch, ThePassKeepsItsBestWhenTheTimeCapEndsOnePieceCount) {
     Lines(HardPassLines());
     Stocks({20001}, {1});
