@@ -422,6 +422,23 @@ TEST_F(LengthSearch, OversizePiecesUseLongerStocksOrBecomeNonNestable) {
     search->RemoveStocksBeyondAbsoluteLimit();
     EXPECT_EQ(search->StockCount(), 1);
 
+    // A longer stock with none left is passed over for the next one that has some: 9,600
+    // and the two 1,920s fill 13,440 exactly.
+    host.Written.clear();
+    host.AbortAfterTests = 50; // a search that keeps choosing the empty stock ends
+    Lines({{1, 9600, 1}, {3, 1920, 2}});
+    Stocks({7680, 11520, 13440}, {UnlimitedStockQuantity, 0, UnlimitedStockQuantity}, settings);
+    search->NestOversizePieces();
+    EXPECT_FALSE(host.Aborted);
+    EXPECT_EQ(search->NonNestableCount(), 0);
+    ASSERT_EQ(host.Written.size(), 1u);
+    EXPECT_EQ(host.Written[0].Stock, 3);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1, 3, 3}));
+    EXPECT_EQ(host.Written[0].Used, 13440);
+    EXPECT_EQ(host.Written[0].Drop, 0);
+    EXPECT_TRUE(search->EverythingCut());
+    host.AbortAfterTests = -1;
+
     // The longer stock has none left: the piece is not nestable.
     host.Written.clear();
     Lines({{1, 9600, 1}, {3, 1920, 2}});

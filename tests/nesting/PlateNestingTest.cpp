@@ -283,6 +283,18 @@ TEST_F(PlateNestingRunTest, StockThatRunsOutLeavesItemsWithReasonThree) {
     EXPECT_EQ(Run(), expected);
 }
 
+TEST_F(PlateNestingRunTest, APieceGoesToTheItemOfItsSizeWithTheMostLeft) {
+    // Two items of one size, one and three pieces: the first two pieces of the sheet go to
+    // item 2 (3, then 2 left against 1), the third to item 1 (1 against 1: the first), the
+    // last to item 2.
+    Job({Plate(4, 384, 768, 1), Plate(4, 384, 768, 3)}, {Stock(4, 768, 1536, 10)});
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
+                                           1, 1, 4, 2, 0,   1,    1, 2,   0,   385,
+                                           1, 1, 0, 1, 769, 2,    0, 385, 769, //
+                                           L, 0, 0, E, E, E};
+    EXPECT_EQ(Run(), expected);
+}
+
 TEST_F(PlateNestingRunTest, NonNestableItemsAndTheEmptyLeftoverBlock) {
     // 15/16" wide (reason 2 though the sheet holds it), too wide for an unflippable sheet
     // (reason 1), and too large with quantity 0 (listed with 0); in master-list order.
