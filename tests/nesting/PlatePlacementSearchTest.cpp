@@ -316,6 +316,33 @@ TEST(PlatePlacementSearch, KerfKeepsCandidatesAwayFromPiecesOffTheirCorners) {
     EXPECT_EQ(std::make_tuple(x, y, w, h), std::make_tuple(101, 114, 300, 287));
 }
 
+TEST(PlatePlacementSearch, APieceOffACornerByTheKerfOrMoreTakesNothing) {
+    // A 200 x 200 candidate at (101, 101), kerf 8, and one piece off one of its corners.
+    // Only a piece closer than 8 free cells both across and along takes rows.
+    struct Case {
+        PlateLayoutPiece piece;
+        std::tuple<int32_t, int32_t, int32_t, int32_t> candidate;
+    } cases[] = {
+        {{1, 1, 1, 92, 96}, {101, 101, 200, 200}},    // 8 columns left, 4 rows below
+        {{1, 1, 1, 93, 96}, {101, 105, 200, 196}},    // 7 columns, 4 rows: 4 rows go
+        {{1, 1, 1, 96, 92}, {101, 101, 200, 200}},    // 4 columns, 8 rows
+        {{1, 308, 305, 50, 50}, {101, 101, 200, 196}}, // right 7 columns, above 4 rows
+        {{1, 309, 305, 50, 50}, {101, 101, 200, 200}}, // right 8 columns
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{100, 100, 5}};
+        TPlatePlacementInput in = f.Input(400, 400);
+        in.Kerf = 8;
+        f.search->BeginSearch(in, false);
+        f.search->Layout().Pieces[0] = c.piece;
+        f.search->Layout().PieceCount = 1;
+        int32_t x = 101, y = 101, w = 200, h = 200;
+        f.search->ApplyKerfToCandidate(x, y, w, h);
+        EXPECT_EQ(std::make_tuple(x, y, w, h), c.candidate) << c.piece.XStart << "," << c.piece.XSize;
+    }
+}
+
 TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
     Fixture f;
     f.items = {{20, 50, 1}, {30, 40, 1}}; // d1 20, d2 30, smallest area 1000
