@@ -341,6 +341,18 @@ TEST_F(PlateNestingRunTest, OneUsableFirstSheetDropsToOnePass) {
     EXPECT_EQ(placer.QuickSearches, 0);
 }
 
+TEST_F(PlateNestingRunTest, AnItemWithNothingToCutMakesNoEntryUsable) {
+    // The 300 x 300 item, none to cut, would fit the first entry: still only the second
+    // entry holds a piece, so the group runs as above.
+    input.IntensityLevel = 5;
+    Job({Plate(4, 500, 500, 1), Plate(4, 300, 300, 0)}, {Stock(4, 400, 400, 5), Stock(4, 768, 1536, 5)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
+                                           1, 2, 1, 1, 0,   1,   1, L, 0,   0,    E, E, E};
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(placer.NormalSearches, 2);
+    EXPECT_EQ(placer.QuickSearches, 0);
+}
+
 TEST_F(PlateNestingRunTest, ARepeatedPatternTakesNoMoreSheetsThanItsOwnEntryHas) {
     // Four pieces of the second entry's size; it has two sheets, the first entry (too small
     // to hold one) five. The pattern is cut twice and two pieces are left.
