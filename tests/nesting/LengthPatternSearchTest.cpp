@@ -83,6 +83,9 @@ TEST_F(LengthSearch, PassFindsTheLeastWastePattern) {
         {3840, 2, 0, {{1, 1920, 4}}, 1920, {1920}},
         {3840, 0, 0, {{1, 1920, 4}}, 0, {1920, 1920}},
         {100, 5, 0, {{1, 30, 4}}, 0, {30, 30, 30}},
+        // The longest fixed, two 25s fill the rest to the last cut width, though longest
+        // first stops at two pieces.
+        {100, 5, 1, {{1, 40, 1}, {2, 30, 1}, {3, 25, 2}}, 0, {40, 25, 25}},
         // Variant 2 fixes the two longest pieces.
         {100, 0, 2, {{1, 45, 1}, {2, 40, 1}, {3, 35, 1}, {4, 25, 1}, {5, 20, 1}}, 15, {45, 40}},
         // Nothing fits.
