@@ -1148,6 +1148,7 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
         int keep;
         bool firstCycle;
         bool decided;
+        bool flips = true;
     } cases[] = {
         {"one size, one kept", {{500, 500, 4}}, 1, true, false},
         {"one size, three kept", {{500, 500, 4}}, 3, true, false},
@@ -1157,13 +1158,18 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
         {"turned pieces, two kept", {{600, 400, 4}}, 2, true, false},
         {"the large piece leads", {{1000, 600, 1}, {500, 500, 4}}, 1, true, true},
         {"after the first cycle", {{1000, 600, 1}, {500, 500, 4}}, 1, false, false},
+        // Unturned, four 1,000 x 200 strips rank first and leave 1,000 x 200, where neither
+        // the 450 x 450 nor the 500 x 395 fits. Those two side by side and two strips leave
+        // the same area with as many pieces; nothing leaves less. Kept by the rule, the
+        // layout with the large piece differs from the strips only in its pieces.
+        {"the large piece ties", {{450, 450, 1}, {1000, 200, 4}, {500, 395, 1}}, 1, true, true, false},
     };
     for (const Case &c : cases) {
         Fixture f;
         f.link.step = 0;
         f.items = c.items;
         TPlatePlacementInput in = f.Input(1000, 1000, 5);
-        in.FlipsAllowed = true;
+        in.FlipsAllowed = c.flips;
         in.PatternsToKeep = c.keep;
         in.FirstCycle = c.firstCycle;
         ASSERT_GE(f.search->PlateNestingPlacementSearch(in, false), 1) << c.name;
