@@ -821,6 +821,26 @@ TEST(PlatePlacementSearch, QuickSearchesSplitOverThreadsFindWhatOneThreadFinds) 
     EXPECT_GT(stoppedRounds, 0);
 }
 
+TEST(PlatePlacementSearch, AQuickSearchSplitOverThreadsEndsCompleteWhereALaterPartFillsTheSheet) {
+    // A 400 x 900 over a 400 x 100 beside two 600 x 500s fills the 1,000 x 1,000 sheet; the
+    // 1,000 x 800 ranks first, and beside it the sheet cannot be filled, so a part the first
+    // dive hands out finds the full sheet. On one thread or split over two the search ends there.
+    // After the first cycle the full sheet is the best layout.
+    for (const int threads : {1, 2}) {
+        Fixture f;
+        f.link.step = 0;
+        f.items = {{1000, 800, 1}, {400, 900, 2}, {600, 500, 2}, {400, 100, 2}};
+        TPlatePlacementInput in = f.Input(1000, 1000, 2);
+        in.FirstCycle = false;
+        in.Threads = threads;
+        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, true), 1) << threads;
+        EXPECT_TRUE(f.search->EndedComplete()) << threads;
+        EXPECT_EQ(f.search->Result(1).UnusedArea, 0) << threads;
+        EXPECT_EQ(f.search->Result(1).PieceCount, 4) << threads;
+        ExpectSound(*f.search, f.items, false);
+    }
+}
+
 TEST(PlatePlacementSearch, SearchEndsOnceEveryPieceIsPlacedThoughTheClockNeverMoves) {
     // Twenty 12" squares on a 48" x 96" sheet (room for 32), kerf 0, intensity 10: the
     // widest breadth, both phases and restarts. The clock stands still, so only the stop
