@@ -237,6 +237,14 @@ TEST(PlateTiling, NothingWhenThePiecesCannotFillTheSheetsOrWhenStopped) {
     EXPECT_EQ(ExactTilingSheets(problem), 2);
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
 
+    // Three 25 x 25s, two 5 x 15s and three 25 x 5s make 2,400 = 60 x 40, but no square
+    // fits above another in 40, nor three beside each other in 60.
+    problem.FlipsAllowed = true;
+    problem.Pieces = {{25, 25, 3}, {5, 15, 2}, {25, 5, 3}};
+    EXPECT_EQ(ExactTilingSheets(problem), 1);
+    EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+    problem.FlipsAllowed = false;
+
     problem.Pieces = {{30, 40, 4}};
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return true; }).empty());
 }
