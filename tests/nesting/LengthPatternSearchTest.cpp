@@ -79,6 +79,8 @@ TEST_F(LengthSearch, PassFindsTheLeastWastePattern) {
         // Variant 1 keeps the longest piece; variant 0 is free.
         {100, 0, 1, {{1, 70, 1}, {2, 50, 2}}, 30, {70}},
         {100, 0, 0, {{1, 70, 1}, {2, 50, 2}}, 0, {50, 50}},
+        // 60 + 35 comes first and leaves 5; the two 50s after it fill the stock.
+        {100, 0, 0, {{1, 60, 1}, {2, 50, 2}, {3, 35, 1}}, 0, {50, 50}},
         // One cut width between neighbours.
         {3840, 2, 0, {{1, 1920, 4}}, 1920, {1920}},
         {3840, 0, 0, {{1, 1920, 4}}, 0, {1920, 1920}},
