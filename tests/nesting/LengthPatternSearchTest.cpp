@@ -473,6 +473,20 @@ TEST_F(LengthSearch, ThePassAnswersAnAbortInsideOnePieceCount) {
     EXPECT_EQ(host.Passes, 1);
 }
 
+// The pieces left after a bar: the 1,000 fills the stock of 1,000, the 3,000 stays.
+TEST_F(LengthSearch, WhatABarCutLeaves) {
+    Lines({{1, 3000, 1}, {2, 1000, 1}});
+    Stocks({1000}, {1});
+    const auto cut = search->NestBestPatternOnStock(1, false);
+    EXPECT_EQ(cut.Repetitions, 1);
+    ASSERT_EQ(host.Written.size(), 1u);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{2}));
+    EXPECT_EQ(search->PiecesRemaining(), 1);
+    EXPECT_EQ(search->LongestRemainingPiece(), 3000);
+    EXPECT_EQ(search->ShortestRemainingPiece(), 3000);
+    EXPECT_EQ(search->StockQuantity(1), 0);
+}
+
 // An abort met during or right after the pass cuts no bar: the pieces and the stock stay.
 TEST_F(LengthSearch, AnAbortedPassCutsNothing) {
     struct Case {

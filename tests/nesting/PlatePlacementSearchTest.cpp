@@ -375,10 +375,11 @@ TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
 
 TEST(PlatePlacementSearch, PieceTypesMergeEqualSizesAndAreCappedBySheet) {
     Fixture f;
-    f.items = {{500, 500, 0}, {200, 300, 3}, {200, 300, 9}, {600, 100, 1}, {100, 200, 2}};
+    f.items = {{300, 500, 0}, {200, 300, 3}, {200, 300, 9}, {600, 100, 1}, {100, 200, 2}};
     TPlatePlacementInput in = f.Input(400, 600);
     f.search->BeginSearch(in, false);
-    // The 600-wide item fits only turned, which this sheet does not allow.
+    // The 300 x 500 item has none to nest, so it is no type though it fits. The 600-wide
+    // item fits only turned, which this sheet does not allow.
     ASSERT_EQ(f.search->PieceTypeCount(), 2);
     EXPECT_EQ(f.search->PieceTypeCountLeft(1), 4); // 12, capped at 240,000 div 60,000
     EXPECT_EQ(f.search->PieceTypeCountLeft(2), 2);
