@@ -245,6 +245,17 @@ TEST(PlateTiling, NothingWhenThePiecesCannotFillTheSheetsOrWhenStopped) {
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
     problem.FlipsAllowed = false;
 
+    // Four 35 x 35s, a 30 x 70 and a 30 x 100 make 100 x 100, cut apart or not. Beside the
+    // full-length piece, the rows through the 30 x 70 need 30 plus squares of 35, the other
+    // rows squares alone: no width holds both.
+    TTilingProblem square;
+    square.SheetWidth = 100;
+    square.SheetLength = 100;
+    square.Guillotine = true;
+    square.Pieces = {{35, 35, 4}, {30, 70, 1}, {30, 100, 1}};
+    EXPECT_EQ(ExactTilingSheets(square), 1);
+    EXPECT_TRUE(TileSheetsWithoutWaste(square, [] { return false; }).empty());
+
     problem.Pieces = {{30, 40, 4}};
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return true; }).empty());
 }
