@@ -716,13 +716,18 @@ namespace {
 
 TEST_F(PlateNestingRunTest, AnEntryAsWideAsTheShopLimitIsWithinIt) {
     // A limit of 48": the 48" x 144" entry is beyond it and passed over, the 48" x 48" one
-    // is within it and takes both 24" x 48" pieces: scored alone, one search.
-    Job({Plate(4, 384, 768, 2)}, {Stock(4, 768, 2304, 9), Stock(4, 768, 768, 9)}, 768, 768);
-    const std::vector<int32_t> words = Run();
-    ASSERT_GE(words.size(), 15u);
-    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}));
-    EXPECT_EQ(placer.QuickSearches, 1);
-    EXPECT_EQ(placer.NormalSearches, 1);
+    // is within it and takes both 24" x 48" pieces: scored alone, one search. Pieces as
+    // long or as wide as the limit are within it too.
+    for (const auto &[width, length] : {std::pair{384, 768}, {768, 384}}) {
+        placer.QuickSearches = placer.NormalSearches = 0;
+        Job({Plate(4, width, length, 2)}, {Stock(4, 768, 2304, 9), Stock(4, 768, 768, 9)}, 768, 768);
+        const std::vector<int32_t> words = Run();
+        ASSERT_GE(words.size(), 15u);
+        EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}))
+            << width;
+        EXPECT_EQ(placer.QuickSearches, 1) << width;
+        EXPECT_EQ(placer.NormalSearches, 1) << width;
+    }
 }
 
 TEST_F(PlateNestingRunTest, EntriesBeyondTheShopLimitServeWhenNoEntryIsWithinIt) {
