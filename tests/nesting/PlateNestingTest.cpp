@@ -273,6 +273,17 @@ TEST_F(PlateNestingRunTest, PlatesOnlyOneLayoutOnSevenSheetsThenAGroupWithoutSto
     EXPECT_FALSE(std::filesystem::exists(dir / "work" / "95307_42_Plate-_0001.Bst"));
 }
 
+TEST_F(PlateNestingRunTest, SimplePackersThatDoNoBetterLeaveTheTrialsLayout) {
+    // A 600 x 1000 piece to a 768 x 1536 sheet (two are too wide side by side and too long
+    // one above the other): three sheets, though the area alone would allow two. The simple
+    // packers need three sheets too, so the one layout cut three times stays.
+    Job({Plate(4, 600, 1000, 3)}, {Stock(4, 768, 1536, 10)});
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
+                                           3, 1, 1, 1, 0,   1,    1,       //
+                                           L, 0, 0, E, E,   E};
+    EXPECT_EQ(Run(), expected);
+}
+
 TEST_F(PlateNestingRunTest, StockThatRunsOutLeavesItemsWithReasonThree) {
     // One sheet only: four pieces on it, two left; the empty entry is never chosen again.
     Job({Plate(4, 384, 768, 6)}, {Stock(4, 768, 1536, 1)});
