@@ -208,6 +208,14 @@ TEST(PlateTiling, APinwheelFillsItsSheetOnlyWithoutCuts) {
     EXPECT_FALSE(SplitsByGuillotineCuts(free[0].Placements, 0));
     problem.Guillotine = true;
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+
+    // Turned, one 10 x 20 lies as a third 20 x 10: three across a 20 x 30 part, and the
+    // other 10 x 20 over the 10 x 10 in the 10 x 30 beside it, cut apart.
+    problem.FlipsAllowed = true;
+    const std::vector<TTilingSheet> cut = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(cut), 1);
+    ExpectTilingSound(problem, cut);
+    EXPECT_TRUE(SplitsByGuillotineCuts(cut[0].Placements, 0));
 }
 
 TEST(PlateTiling, TheKerfSeparatesPiecesButNotFromTheBorder) {
