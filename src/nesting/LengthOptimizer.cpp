@@ -269,8 +269,8 @@ bool TLengthNestingRun::MatchingStocks(const std::vector<TStock> &all, const std
     MergeEqualLengths(sorted);
     out.clear();
     const int32_t buffer = values_.SafetyBuffer[type_];
-    for (const TStock &stock : sorted)
-        if (stock.Length > buffer && stock.Quantity > 0)
+    for (const TStock &stock : sorted) // each has some: the entries of none were passed over
+        if (stock.Length > buffer)
             out.push_back(stock);
     return true;
 }

@@ -410,6 +410,14 @@ std::vector<TTilingSheet> TileSheetsByColumns(const TTilingProblem &problem,
                                               const std::function<bool()> &stop) {
     if (ExactTilingSheets(problem) == 0)
         return {};
+    // The blocks are built of pieces that lie on the sheet: one that cannot has no size.
+    for (const TTilingPiece &piece : problem.Pieces) {
+        const bool asIs = piece.Width <= problem.SheetWidth && piece.Length <= problem.SheetLength;
+        const bool turned =
+            problem.FlipsAllowed && piece.Length <= problem.SheetWidth && piece.Width <= problem.SheetLength;
+        if (piece.Quantity > 0 && !asIs && !turned)
+            return {};
+    }
     return TColumnTiler(problem, stop).Run();
 }
 

@@ -136,6 +136,23 @@ TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
     }
 }
 
+// The thirty-one triples of 1000 on bars of 1001: 31,000 of pieces need 31 bars, one
+// triple each, and those waste 1 apiece, 31 in all, so the cover's last bar takes exactly
+// the waste that is left. Greedy cutting of the rounded LP spreads them over 32.
+TEST(CuttingStock, TriplesOnBarsOneLongerUseUpTheWasteTheBoundAllows) {
+    std::vector<std::array<int32_t, 3>> triples = ThirtyTriples;
+    triples.push_back({600, 210, 190});
+    const TCuttingStockProblem problem = Problem(0, {{1001, 1001, Unlimited, 0}}, PiecesOfTriples(triples));
+    TCuttingStockWork work;
+    work.DiveNodes = 0;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 31031);
+    EXPECT_EQ(result.Bound, 31031);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 31}}));
+}
+
 // The thirty triples of 1000 once more, beside a stock there is none of: it is no second
 // stock length, so the exact cover still finds the thirty bars.
 TEST(CuttingStock, AStockOfNoneLeftLeavesTheExactCoverToTheOneLength) {

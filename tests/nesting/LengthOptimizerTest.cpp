@@ -388,6 +388,20 @@ TEST_F(LengthOptimizerJob, AStandardStockBeyondTheLimitInTheFirstSlotEndsTheNest
     ASSERT_EQ(link.LimitMessages.size(), 1u);
     EXPECT_THAT(link.LimitMessages[0], HasSubstr("longer than 105'-0 was found for W"));
     EXPECT_TRUE(ResultWords().empty());
+
+    // The standard lengths are checked where they may be cut: after the in-house stock too,
+    // but not for the in-house stock alone.
+    StockList(InHouseJob, {WBeam(3840, 5)});
+    for (const auto source :
+         {TInventorySource::InHouseInventoryThenStandardStocks, TInventorySource::InHouseInventory}) {
+        const bool checked = source == TInventorySource::InHouseInventoryThenStandardStocks;
+        link.LimitMessages.clear();
+        link.AbortRequested = false; // the limit message above stopped the run
+        job.InventorySource = source;
+        Run();
+        EXPECT_EQ(link.LimitMessages.size(), checked ? 1u : 0u) << checked;
+        EXPECT_EQ(ResultWords().empty(), checked) << checked;
+    }
 }
 
 // A cambered group, or one with an end allowance, is cut longest first, so the pieces the

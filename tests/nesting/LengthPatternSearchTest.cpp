@@ -79,10 +79,15 @@ TEST_F(LengthSearch, PassFindsTheLeastWastePattern) {
         // Variant 1 keeps the longest piece; variant 0 is free.
         {100, 0, 1, {{1, 70, 1}, {2, 50, 2}}, 30, {70}},
         {100, 0, 0, {{1, 70, 1}, {2, 50, 2}}, 0, {50, 50}},
+        // 60 + 35 comes first and leaves 5; the two 50s after it fill the stock.
+        {100, 0, 0, {{1, 60, 1}, {2, 50, 2}, {3, 35, 1}}, 0, {50, 50}},
         // One cut width between neighbours.
         {3840, 2, 0, {{1, 1920, 4}}, 1920, {1920}},
         {3840, 0, 0, {{1, 1920, 4}}, 0, {1920, 1920}},
         {100, 5, 0, {{1, 30, 4}}, 0, {30, 30, 30}},
+        // The longest fixed, two 25s fill the rest to the last cut width, though longest
+        // first stops at two pieces.
+        {100, 5, 1, {{1, 40, 1}, {2, 30, 1}, {3, 25, 2}}, 0, {40, 25, 25}},
         // Variant 2 fixes the two longest pieces.
         {100, 0, 2, {{1, 45, 1}, {2, 40, 1}, {3, 35, 1}, {4, 25, 1}, {5, 20, 1}}, 15, {45, 40}},
         // Nothing fits.
@@ -422,6 +427,23 @@ TEST_F(LengthSearch, OversizePiecesUseLongerStocksOrBecomeNonNestable) {
     search->RemoveStocksBeyondAbsoluteLimit();
     EXPECT_EQ(search->StockCount(), 1);
 
+    // A longer stock with none left is passed over for the next one that has some: 9,600
+    // and the two 1,920s fill 13,440 exactly.
+    host.Written.clear();
+    host.AbortAfterTests = 50; // a search that keeps choosing the empty stock ends
+    Lines({{1, 9600, 1}, {3, 1920, 2}});
+    Stocks({7680, 11520, 13440}, {UnlimitedStockQuantity, 0, UnlimitedStockQuantity}, settings);
+    search->NestOversizePieces();
+    EXPECT_FALSE(host.Aborted);
+    EXPECT_EQ(search->NonNestableCount(), 0);
+    ASSERT_EQ(host.Written.size(), 1u);
+    EXPECT_EQ(host.Written[0].Stock, 3);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1, 3, 3}));
+    EXPECT_EQ(host.Written[0].Used, 13440);
+    EXPECT_EQ(host.Written[0].Drop, 0);
+    EXPECT_TRUE(search->EverythingCut());
+    host.AbortAfterTests = -1;
+
     // The longer stock has none left: the piece is not nestable.
     host.Written.clear();
     Lines({{1, 9600, 1}, {3, 1920, 2}});
@@ -449,6 +471,48 @@ TEST_F(LengthSearch, ThePassAnswersAnAbortInsideOnePieceCount) {
     EXPECT_TRUE(host.Aborted);
     EXPECT_LE(host.AbortTests, 4);
     EXPECT_EQ(host.Passes, 1);
+}
+
+// The pieces left after a bar: the 1,000 fills the stock of 1,000, the 3,000 stays.
+TEST_F(LengthSearch, WhatABarCutLeaves) {
+    Lines({{1, 3000, 1}, {2, 1000, 1}});
+    Stocks({1000}, {1});
+    const auto cut = search->NestBestPatternOnStock(1, false);
+    EXPECT_EQ(cut.Repetitions, 1);
+    ASSERT_EQ(host.Written.size(), 1u);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{2}));
+    EXPECT_EQ(search->PiecesRemaining(), 1);
+    EXPECT_EQ(search->LongestRemainingPiece(), 3000);
+    EXPECT_EQ(search->ShortestRemainingPiece(), 3000);
+    EXPECT_EQ(search->StockQuantity(1), 0);
+}
+
+// An abort met during or right after the pass cuts no bar: the pieces and the stock stay.
+TEST_F(LengthSearch, AnAbortedPassCutsNothing) {
+    struct Case {
+        std::vector<TLineSpec> Lines;
+        int32_t Stock;
+        int AbortAt; // the abort test that trips
+        int64_t Pieces;
+    };
+    const std::vector<Case> cases = {
+        // 60 + 40 fill the stock at the pass's one test; the abort comes at the next.
+        {{{1, 60, 1}, {2, 40, 1}}, 100, 2, 2},
+        // The pass itself is broken off with a pattern in hand.
+        {HardPassLines(), 20001, 3, 150},
+    };
+    for (const Case &c : cases) {
+        host = TFakeLengthSearchHost{};
+        Lines(c.Lines);
+        Stocks({c.Stock}, {1});
+        host.AbortAfterTests = c.AbortAt;
+        const auto cut = search->NestBestPatternOnStock(1, false);
+        EXPECT_TRUE(host.Aborted) << c.Stock;
+        EXPECT_EQ(cut.Repetitions, 0) << c.Stock;
+        EXPECT_TRUE(host.Written.empty()) << c.Stock;
+        EXPECT_EQ(search->PiecesRemaining(), c.Pieces) << c.Stock;
+        EXPECT_EQ(search->StockQuantity(1), 1) << c.Stock;
+    }
 }
 
 TEST_F(LengthSearch, ThePassKeepsItsBestWhenTheTimeCapEndsOnePieceCount) {

@@ -273,6 +273,17 @@ TEST_F(PlateNestingRunTest, PlatesOnlyOneLayoutOnSevenSheetsThenAGroupWithoutSto
     EXPECT_FALSE(std::filesystem::exists(dir / "work" / "95307_42_Plate-_0001.Bst"));
 }
 
+TEST_F(PlateNestingRunTest, SimplePackersThatDoNoBetterLeaveTheTrialsLayout) {
+    // A 600 x 1000 piece to a 768 x 1536 sheet (two are too wide side by side and too long
+    // one above the other): three sheets, though the area alone would allow two. The simple
+    // packers need three sheets too, so the one layout cut three times stays.
+    Job({Plate(4, 600, 1000, 3)}, {Stock(4, 768, 1536, 10)});
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
+                                           3, 1, 1, 1, 0,   1,    1,       //
+                                           L, 0, 0, E, E,   E};
+    EXPECT_EQ(Run(), expected);
+}
+
 TEST_F(PlateNestingRunTest, StockThatRunsOutLeavesItemsWithReasonThree) {
     // One sheet only: four pieces on it, two left; the empty entry is never chosen again.
     Job({Plate(4, 384, 768, 6)}, {Stock(4, 768, 1536, 1)});
@@ -280,6 +291,18 @@ TEST_F(PlateNestingRunTest, StockThatRunsOutLeavesItemsWithReasonThree) {
                                            1, 1, 4, 1, 0,   1,    1, 1,   0,   385,
                                            1, 1, 0, 1, 769, 1,    0, 385, 769, //
                                            L, 1, 1, 2, 3,   0,    E, E,   E};
+    EXPECT_EQ(Run(), expected);
+}
+
+TEST_F(PlateNestingRunTest, APieceGoesToTheItemOfItsSizeWithTheMostLeft) {
+    // Two items of one size, one and three pieces: the first two pieces of the sheet go to
+    // item 2 (3, then 2 left against 1), the third to item 1 (1 against 1: the first), the
+    // last to item 2.
+    Job({Plate(4, 384, 768, 1), Plate(4, 384, 768, 3)}, {Stock(4, 768, 1536, 10)});
+    const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
+                                           1, 1, 4, 2, 0,   1,    1, 2,   0,   385,
+                                           1, 1, 0, 1, 769, 2,    0, 385, 769, //
+                                           L, 0, 0, E, E, E};
     EXPECT_EQ(Run(), expected);
 }
 
@@ -322,6 +345,18 @@ TEST_F(PlateNestingRunTest, OneUsableFirstSheetDropsToOnePass) {
     // piece; the waste brings a second cycle: one search per cycle, no quick scoring.
     input.IntensityLevel = 5;
     Job({Plate(4, 500, 500, 1)}, {Stock(4, 400, 400, 5), Stock(4, 768, 1536, 5)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
+                                           1, 2, 1, 1, 0,   1,   1, L, 0,   0,    E, E, E};
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(placer.NormalSearches, 2);
+    EXPECT_EQ(placer.QuickSearches, 0);
+}
+
+TEST_F(PlateNestingRunTest, AnItemWithNothingToCutMakesNoEntryUsable) {
+    // The 300 x 300 item, none to cut, would fit the first entry: still only the second
+    // entry holds a piece, so the group runs as above.
+    input.IntensityLevel = 5;
+    Job({Plate(4, 500, 500, 1), Plate(4, 300, 300, 0)}, {Stock(4, 400, 400, 5), Stock(4, 768, 1536, 5)});
     const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
                                            1, 2, 1, 1, 0,   1,   1, L, 0,   0,    E, E, E};
     EXPECT_EQ(Run(), expected);
@@ -692,13 +727,18 @@ namespace {
 
 TEST_F(PlateNestingRunTest, AnEntryAsWideAsTheShopLimitIsWithinIt) {
     // A limit of 48": the 48" x 144" entry is beyond it and passed over, the 48" x 48" one
-    // is within it and takes both 24" x 48" pieces: scored alone, one search.
-    Job({Plate(4, 384, 768, 2)}, {Stock(4, 768, 2304, 9), Stock(4, 768, 768, 9)}, 768, 768);
-    const std::vector<int32_t> words = Run();
-    ASSERT_GE(words.size(), 15u);
-    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}));
-    EXPECT_EQ(placer.QuickSearches, 1);
-    EXPECT_EQ(placer.NormalSearches, 1);
+    // is within it and takes both 24" x 48" pieces: scored alone, one search. Pieces as
+    // long or as wide as the limit are within it too.
+    for (const auto &[width, length] : {std::pair{384, 768}, {768, 384}}) {
+        placer.QuickSearches = placer.NormalSearches = 0;
+        Job({Plate(4, width, length, 2)}, {Stock(4, 768, 2304, 9), Stock(4, 768, 768, 9)}, 768, 768);
+        const std::vector<int32_t> words = Run();
+        ASSERT_GE(words.size(), 15u);
+        EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 2, 2}))
+            << width;
+        EXPECT_EQ(placer.QuickSearches, 1) << width;
+        EXPECT_EQ(placer.NormalSearches, 1) << width;
+    }
 }
 
 TEST_F(PlateNestingRunTest, EntriesBeyondTheShopLimitServeWhenNoEntryIsWithinIt) {

@@ -316,6 +316,33 @@ TEST(PlatePlacementSearch, KerfKeepsCandidatesAwayFromPiecesOffTheirCorners) {
     EXPECT_EQ(std::make_tuple(x, y, w, h), std::make_tuple(101, 114, 300, 287));
 }
 
+TEST(PlatePlacementSearch, APieceOffACornerByTheKerfOrMoreTakesNothing) {
+    // A 200 x 200 candidate at (101, 101), kerf 8, and one piece off one of its corners.
+    // Only a piece closer than 8 free cells both across and along takes rows.
+    struct Case {
+        PlateLayoutPiece piece;
+        std::tuple<int32_t, int32_t, int32_t, int32_t> candidate;
+    } cases[] = {
+        {{1, 1, 1, 92, 96}, {101, 101, 200, 200}},    // 8 columns left, 4 rows below
+        {{1, 1, 1, 93, 96}, {101, 105, 200, 196}},    // 7 columns, 4 rows: 4 rows go
+        {{1, 1, 1, 96, 92}, {101, 101, 200, 200}},    // 4 columns, 8 rows
+        {{1, 308, 305, 50, 50}, {101, 101, 200, 196}}, // right 7 columns, above 4 rows
+        {{1, 309, 305, 50, 50}, {101, 101, 200, 200}}, // right 8 columns
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.items = {{100, 100, 5}};
+        TPlatePlacementInput in = f.Input(400, 400);
+        in.Kerf = 8;
+        f.search->BeginSearch(in, false);
+        f.search->Layout().Pieces[0] = c.piece;
+        f.search->Layout().PieceCount = 1;
+        int32_t x = 101, y = 101, w = 200, h = 200;
+        f.search->ApplyKerfToCandidate(x, y, w, h);
+        EXPECT_EQ(std::make_tuple(x, y, w, h), c.candidate) << c.piece.XStart << "," << c.piece.XSize;
+    }
+}
+
 TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
     Fixture f;
     f.items = {{20, 50, 1}, {30, 40, 1}}; // d1 20, d2 30, smallest area 1000
@@ -348,10 +375,11 @@ TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
 
 TEST(PlatePlacementSearch, PieceTypesMergeEqualSizesAndAreCappedBySheet) {
     Fixture f;
-    f.items = {{500, 500, 0}, {200, 300, 3}, {200, 300, 9}, {600, 100, 1}, {100, 200, 2}};
+    f.items = {{300, 500, 0}, {200, 300, 3}, {200, 300, 9}, {600, 100, 1}, {100, 200, 2}};
     TPlatePlacementInput in = f.Input(400, 600);
     f.search->BeginSearch(in, false);
-    // The 600-wide item fits only turned, which this sheet does not allow.
+    // The 300 x 500 item has none to nest, so it is no type though it fits. The 600-wide
+    // item fits only turned, which this sheet does not allow.
     ASSERT_EQ(f.search->PieceTypeCount(), 2);
     EXPECT_EQ(f.search->PieceTypeCountLeft(1), 4); // 12, capped at 240,000 div 60,000
     EXPECT_EQ(f.search->PieceTypeCountLeft(2), 2);
@@ -794,6 +822,26 @@ TEST(PlatePlacementSearch, QuickSearchesSplitOverThreadsFindWhatOneThreadFinds) 
     EXPECT_GT(stoppedRounds, 0);
 }
 
+TEST(PlatePlacementSearch, AQuickSearchSplitOverThreadsEndsCompleteWhereALaterPartFillsTheSheet) {
+    // A 400 x 900 over a 400 x 100 beside two 600 x 500s fills the 1,000 x 1,000 sheet; the
+    // 1,000 x 800 ranks first, and beside it the sheet cannot be filled, so a part the first
+    // dive hands out finds the full sheet. On one thread or split over two the search ends there.
+    // After the first cycle the full sheet is the best layout.
+    for (const int threads : {1, 2}) {
+        Fixture f;
+        f.link.step = 0;
+        f.items = {{1000, 800, 1}, {400, 900, 2}, {600, 500, 2}, {400, 100, 2}};
+        TPlatePlacementInput in = f.Input(1000, 1000, 2);
+        in.FirstCycle = false;
+        in.Threads = threads;
+        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, true), 1) << threads;
+        EXPECT_TRUE(f.search->EndedComplete()) << threads;
+        EXPECT_EQ(f.search->Result(1).UnusedArea, 0) << threads;
+        EXPECT_EQ(f.search->Result(1).PieceCount, 4) << threads;
+        ExpectSound(*f.search, f.items, false);
+    }
+}
+
 TEST(PlatePlacementSearch, SearchEndsOnceEveryPieceIsPlacedThoughTheClockNeverMoves) {
     // Twenty 12" squares on a 48" x 96" sheet (room for 32), kerf 0, intensity 10: the
     // widest breadth, both phases and restarts. The clock stands still, so only the stop
@@ -1121,6 +1169,7 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
         int keep;
         bool firstCycle;
         bool decided;
+        bool flips = true;
     } cases[] = {
         {"one size, one kept", {{500, 500, 4}}, 1, true, false},
         {"one size, three kept", {{500, 500, 4}}, 3, true, false},
@@ -1130,13 +1179,18 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
         {"turned pieces, two kept", {{600, 400, 4}}, 2, true, false},
         {"the large piece leads", {{1000, 600, 1}, {500, 500, 4}}, 1, true, true},
         {"after the first cycle", {{1000, 600, 1}, {500, 500, 4}}, 1, false, false},
+        // Unturned, four 1,000 x 200 strips rank first and leave 1,000 x 200, where neither
+        // the 450 x 450 nor the 500 x 395 fits. Those two side by side and two strips leave
+        // the same area with as many pieces; nothing leaves less. Kept by the rule, the
+        // layout with the large piece differs from the strips only in its pieces.
+        {"the large piece ties", {{450, 450, 1}, {1000, 200, 4}, {500, 395, 1}}, 1, true, true, false},
     };
     for (const Case &c : cases) {
         Fixture f;
         f.link.step = 0;
         f.items = c.items;
         TPlatePlacementInput in = f.Input(1000, 1000, 5);
-        in.FlipsAllowed = true;
+        in.FlipsAllowed = c.flips;
         in.PatternsToKeep = c.keep;
         in.FirstCycle = c.firstCycle;
         ASSERT_GE(f.search->PlateNestingPlacementSearch(in, false), 1) << c.name;

@@ -121,6 +121,18 @@ TEST(PlateTilingColumns, NothingWithoutWorkOrWhenStopped) {
     EXPECT_TRUE(TileSheetsByColumns(problem, [] { return true; }).empty());
 }
 
+TEST(PlateTilingColumns, NothingWhereAPieceFitsTheSheetNeitherWay) {
+    // Three sheets' area, 7,200 on 60 x 40, but a 65 x 45 is too wide as it is and too
+    // long turned.
+    TTilingProblem problem;
+    problem.SheetWidth = 60;
+    problem.SheetLength = 40;
+    problem.FlipsAllowed = true;
+    problem.StepLimit = 0;
+    problem.Pieces = {{45, 30, 1}, {65, 45, 2}};
+    EXPECT_TRUE(TileSheetsByColumns(problem, [] { return false; }).empty());
+}
+
 TEST(PlateTilingColumns, TheExactCoverTakesEveryPieceExactlyAsOftenAsLeft) {
     // Layouts holding two of piece 0; one of piece 1; one of each.
     const TLayoutCounts counts = {{2, 0}, {0, 1}, {1, 1}};

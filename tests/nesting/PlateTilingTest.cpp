@@ -208,6 +208,14 @@ TEST(PlateTiling, APinwheelFillsItsSheetOnlyWithoutCuts) {
     EXPECT_FALSE(SplitsByGuillotineCuts(free[0].Placements, 0));
     problem.Guillotine = true;
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+
+    // Turned, one 10 x 20 lies as a third 20 x 10: three across a 20 x 30 part, and the
+    // other 10 x 20 over the 10 x 10 in the 10 x 30 beside it, cut apart.
+    problem.FlipsAllowed = true;
+    const std::vector<TTilingSheet> cut = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(cut), 1);
+    ExpectTilingSound(problem, cut);
+    EXPECT_TRUE(SplitsByGuillotineCuts(cut[0].Placements, 0));
 }
 
 TEST(PlateTiling, TheKerfSeparatesPiecesButNotFromTheBorder) {
@@ -236,6 +244,25 @@ TEST(PlateTiling, NothingWhenThePiecesCannotFillTheSheetsOrWhenStopped) {
     problem.Pieces = {{45, 40, 2}, {30, 40, 1}};
     EXPECT_EQ(ExactTilingSheets(problem), 2);
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+
+    // Three 25 x 25s, two 5 x 15s and three 25 x 5s make 2,400 = 60 x 40, but no square
+    // fits above another in 40, nor three beside each other in 60.
+    problem.FlipsAllowed = true;
+    problem.Pieces = {{25, 25, 3}, {5, 15, 2}, {25, 5, 3}};
+    EXPECT_EQ(ExactTilingSheets(problem), 1);
+    EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+    problem.FlipsAllowed = false;
+
+    // Four 35 x 35s, a 30 x 70 and a 30 x 100 make 100 x 100, cut apart or not. Beside the
+    // full-length piece, the rows through the 30 x 70 need 30 plus squares of 35, the other
+    // rows squares alone: no width holds both.
+    TTilingProblem square;
+    square.SheetWidth = 100;
+    square.SheetLength = 100;
+    square.Guillotine = true;
+    square.Pieces = {{35, 35, 4}, {30, 70, 1}, {30, 100, 1}};
+    EXPECT_EQ(ExactTilingSheets(square), 1);
+    EXPECT_TRUE(TileSheetsWithoutWaste(square, [] { return false; }).empty());
 
     problem.Pieces = {{30, 40, 4}};
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return true; }).empty());
