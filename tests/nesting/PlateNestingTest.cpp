@@ -615,6 +615,19 @@ TEST_F(PlateNestingRunTest, MendingFillsRoomThatTheSmallestPieceFillsExactly) {
     EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{2 * 100 * 200, 0}));
 }
 
+TEST_F(PlateNestingRunTest, MendingFillsTheEarlierOfSheetsWithLikeRoom) {
+    // On 100 x 200 the rows lay two 60 x 100s one above the other, twice, each sheet with a
+    // 40 x 100 hole top right; the 40 x 100 takes a third sheet. Mending empties that one:
+    // of the two sheets with like room the first takes the piece into its hole.
+    placer.FillsFirstRows = true;
+    Job({Plate(4, 60, 100, 4), Plate(4, 40, 100, 1)}, {Stock(4, 100, 200, 9), Stock(4, 30, 30, 9, 1)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 100, 200, 0, 0, 30, 30, 0, 1, //
+                                           1, 1, 3, 1, 0, 1, 1, 1, 0, 1, 101, 2, 0, 61, 1, //
+                                           1, 1, 2, 1, 0, 1, 1, 1, 0, 1, 101, //
+                                           L, 0, 0, E, E, E};
+    EXPECT_EQ(Run(), expected);
+}
+
 TEST_F(PlateNestingRunTest, AHigherIntensityNeverTakesMoreStock) {
     // 1/2" plates of twelve sizes, 24 pieces, on 48" x 96" with a 1/8" kerf: enough sizes
     // and sheets, off the area bound, for the value correction to run after the search.
