@@ -284,6 +284,21 @@ TEST_F(PlateNestingRunTest, SimplePackersThatDoNoBetterLeaveTheTrialsLayout) {
     EXPECT_EQ(Run(), expected);
 }
 
+TEST_F(PlateNestingRunTest, SimplePackersThatOnlyTieInStockAreaLeaveTheTrialsLayout) {
+    // Four 50 x 150s and a 50 x 50. The trial lays a 50 x 150 with the 50 x 50 below it on
+    // a 60 x 200 (the best share of a sheet used), two 50 x 150s on an 80 x 300 (a share
+    // like the 60 x 200's, on the larger sheet), the last on a 60 x 200: 48,000 in all.
+    // The simple packers' four 60 x 200s take no less stock, though none is past the
+    // preferred length: the trial's three sheets stay.
+    Job({Plate(4, 50, 50, 1), Plate(4, 50, 150, 4)}, {Stock(4, 60, 200, 9), Stock(4, 80, 300, 9)}, 30000, 200);
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 60, 200, 0, 0, 80, 300, 0, 0, //
+                                           1, 1, 2, 2, 0, 1, 1, 1, 0, 1, 151, //
+                                           1, 2, 2, 2, 0, 1, 1, 2, 0, 1, 151, //
+                                           1, 1, 1, 2, 0, 1, 1, //
+                                           L, 0, 0, E, E, E};
+    EXPECT_EQ(Run(), expected);
+}
+
 TEST_F(PlateNestingRunTest, StockThatRunsOutLeavesItemsWithReasonThree) {
     // One sheet only: four pieces on it, two left; the empty entry is never chosen again.
     Job({Plate(4, 384, 768, 6)}, {Stock(4, 768, 1536, 1)});
