@@ -643,6 +643,22 @@ TEST_F(PlateNestingRunTest, MendingFillsTheEarlierOfSheetsWithLikeRoom) {
     EXPECT_EQ(Run(), expected);
 }
 
+TEST_F(PlateNestingRunTest, MendingFirstEmptiesTheSheetThatUsesTheLeastShareOfItsEntry) {
+    // Three 40 x 100s and four 20 x 80s. The trial lays six on a 100 x 200 (16,800 of
+    // 20,000 used) and the last 20 x 80 on the one 120 x 150 (1,600 of 18,000). Mending
+    // empties the 120 x 150 first: its piece fits top right of the 100 x 200, one sheet
+    // in all. Emptying the 100 x 200 first would leave its pieces no room short of a
+    // second sheet.
+    placer.FillsFirstRows = true;
+    Job({Plate(4, 40, 100, 3), Plate(4, 20, 80, 4)},
+        {Stock(4, 30, 30, 9, 1), Stock(4, 120, 150, 1), Stock(4, 100, 200, 9)});
+    const std::vector<int32_t> expected = {1, 0, 0, 3, 30, 30, 0, 1, 120, 150, 0, 0, 100, 200, 0, 0, //
+                                           1, 3, 7, 1, 0, 1, 1, 1, 0, 41, 1, 1, 0, 1, 101, 2, 0, 41, 101, //
+                                           2, 0, 61, 101, 2, 0, 81, 101, 2, 0, 81, 1, //
+                                           L, 0, 0, E, E, E};
+    EXPECT_EQ(Run(), expected);
+}
+
 TEST_F(PlateNestingRunTest, AHigherIntensityNeverTakesMoreStock) {
     // 1/2" plates of twelve sizes, 24 pieces, on 48" x 96" with a 1/8" kerf: enough sizes
     // and sheets, off the area bound, for the value correction to run after the search.
