@@ -26,12 +26,14 @@ using test::TempDir;
 // the pieces at the top edge, as long as the first piece.
 class RowPlacer : public TPlatePlacer {
 public:
-    explicit RowPlacer(TRecordingNestingEngineLink &link) : link_(link) {}
+    explicit RowPlacer(TRecordingNestingEngineLink &link) : link_(link), recording_(&link) {}
+    RowPlacer(TNestingEngineLink &link, const RowPlacer &from)
+        : FillsFirstRows(from.FillsFirstRows), Clones(from.Clones), link_(link) {}
     int PlateNestingPlacementSearch(const TPlatePlacementInput &in, bool quickMode) override {
         ++(quickMode ? QuickSearches : NormalSearches);
         link_.PassCompleted();
         if (AbortAtSearch > 0 && NormalSearches + QuickSearches == AbortAtSearch) {
-            link_.AbortRequested = true;
+            recording_->AbortRequested = true;
             return 0;
         }
         if (!in.FixedPieces.empty())
@@ -60,11 +62,15 @@ public:
         return r.PieceCount > 0 ? 1 : 0;
     }
     const PlateLayoutRecord &Result(int) const override { return result_; }
+    std::unique_ptr<TPlatePlacer> Clone(TNestingEngineLink &link) const override {
+        return Clones ? std::make_unique<RowPlacer>(link, *this) : nullptr;
+    }
 
     int NormalSearches = 0;
     int QuickSearches = 0;
     int AbortAtSearch = 0; // 0: never
     bool FillsFirstRows = false;
+    bool Clones = false; // twins for searches side by side
 
 private:
     PlateLayoutRecord &EmptySheet(const TPlatePlacementInput &in) {
@@ -103,7 +109,8 @@ private:
         return r.PieceCount > fixed ? 1 : 0;
     }
 
-    TRecordingNestingEngineLink &link_;
+    TNestingEngineLink &link_;
+    TRecordingNestingEngineLink *recording_ = nullptr;
     PlateLayoutRecord result_;
 };
 
@@ -657,6 +664,28 @@ TEST_F(PlateNestingRunTest, MendingFirstEmptiesTheSheetThatUsesTheLeastShareOfIt
                                            2, 0, 61, 101, 2, 0, 81, 101, 2, 0, 81, 1, //
                                            L, 0, 0, E, E, E};
     EXPECT_EQ(Run(), expected);
+}
+
+TEST_F(PlateNestingRunTest, MendingThatOnlyEmptyingThreeSheetsHelpsOnOneOrThreeProcessors) {
+    // On 120 x 200 the rows lay two 50 x 150s twice, a 50 x 150 and the 70 x 100, four
+    // 20 x 150s and a 25 x 100, then the last 25 x 100: five sheets. Emptying the least
+    // used, then it and the 50 x 150 with the 70 x 100, finds no room; emptying those and
+    // the 20 x 150s too puts a 20 x 150 top right on each of the first two and the rest on
+    // two new sheets: four. Tries made side by side come to the same.
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 30, 30, 0, 1, 120, 200, 0, 0, //
+                                           1, 2, 3, 3, 0, 1, 1, 3, 0, 51, 1, 4, 0, 101, 1, //
+                                           1, 2, 3, 3, 0, 1, 1, 3, 0, 51, 1, 4, 0, 101, 1, //
+                                           1, 2, 2, 3, 0, 1, 1, 1, 0, 51, 1, //
+                                           1, 2, 4, 4, 0, 1, 1, 4, 0, 21, 1, 2, 0, 41, 1, 2, 0, 66, 1, //
+                                           L, 0, 0, E, E, E};
+    placer.FillsFirstRows = true;
+    placer.Clones = true;
+    Job({Plate(4, 70, 100, 1), Plate(4, 25, 100, 2), Plate(4, 50, 150, 5), Plate(4, 20, 150, 4)},
+        {Stock(4, 30, 30, 9, 1), Stock(4, 120, 200, 9)});
+    for (const int32_t processors : {1, 3}) {
+        input.NumThreads = processors;
+        EXPECT_EQ(Run(), expected) << processors;
+    }
 }
 
 TEST_F(PlateNestingRunTest, AHigherIntensityNeverTakesMoreStock) {
