@@ -160,9 +160,17 @@ bool TTiler::Fill(const std::vector<TSegment> &skyline) {
             low = s;
     const TSegment seg = skyline[low];
     if (seg.Height == length_) {
-        if (p_.Guillotine && !SplitsByGuillotineCuts(placed_, p_.Kerf) && !LayOutAgainByCuts())
+        if (!p_.Guillotine || SplitsByGuillotineCuts(placed_, p_.Kerf))
+            return SheetDone();
+        // The callers take their pieces back off the end one at a time: when the sheets
+        // after this one fail, the placements they made come back, not those laid by cuts.
+        std::vector<TTilingPlacement> filled = placed_;
+        if (!LayOutAgainByCuts())
             return false;
-        return SheetDone();
+        if (SheetDone())
+            return true;
+        placed_ = std::move(filled);
+        return false;
     }
     const int32_t smallest = SmallestGrownDimension();
     if (seg.Width < smallest || !WidthCanBeFilled(seg.Width))

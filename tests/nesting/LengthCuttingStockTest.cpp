@@ -167,6 +167,20 @@ TEST(CuttingStock, AStockOfNoneLeftLeavesTheExactCoverToTheOneLength) {
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 30}}));
 }
 
+// The thirty triples of 1000 with no exact cover, no cutting again and no dive: the rounded
+// LP needs 31 bars, and only Cbc, searching past the answer it starts from, finds the 30.
+TEST(CuttingStock, CbcAloneFindsTheThirtyTriples) {
+    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, PiecesOfTriples(ThirtyTriples));
+    TCuttingStockWork work;
+    work.ExactFillNodes = 0;
+    work.MaterialSwapWork = 0;
+    work.DiveNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 30000);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 30}}));
+}
+
 // The thirty triples of 1000 on thirty-six stock lengths, 1000 and every 70 up to 3450: no
 // cutting needs less than the pieces' own 30,000, which thirty 1000s reach. So many lengths
 // price many patterns a round, and the LP sheds those it leaves idle on the way.

@@ -94,6 +94,46 @@ TEST(PlateTilingColumns, FourSheetsTheJoinsMissAreBuiltFromBlocksAndChosen) {
     }
 }
 
+TEST(PlateTilingColumns, CbcMayTakeLayoutsTheRelaxationLeavesIdle) {
+    // Three 100 x 80 sheets, turning allowed: one piece of the sheet's size; 80 x 60 with
+    // 20 x 50 over 20 x 10 beside it and 100 x 20 across the top; 100 x 50, two 100 x 10 and
+    // two 50 x 10 side by side (16,000 of the other pieces, two sheets' area). The
+    // relaxation's answer leaves idle a layout these sheets need: Cbc must choose among
+    // every layout built.
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 80;
+    problem.FlipsAllowed = true;
+    problem.StepLimit = 0;
+    problem.Pieces = {{100, 20, 1}, {100, 50, 1}, {50, 10, 2}, {100, 80, 1},
+                      {100, 10, 2}, {80, 60, 1},  {20, 50, 1}, {20, 10, 1}};
+    const std::vector<TTilingSheet> sheets = TileSheetsByColumns(problem, [] { return false; });
+    std::vector<int32_t> count(problem.Pieces.size(), 0);
+    int32_t total = 0;
+    for (const TTilingSheet &sheet : sheets) {
+        EXPECT_GE(sheet.Repeats, 1);
+        total += sheet.Repeats;
+        int64_t area = 0;
+        for (std::size_t i = 0; i < sheet.Placements.size(); ++i) {
+            const TTilingPlacement &p = sheet.Placements[i];
+            const TTilingPiece &piece = problem.Pieces[std::size_t(p.Piece)];
+            EXPECT_TRUE((p.XSize == piece.Width && p.YSize == piece.Length) ||
+                        (p.XSize == piece.Length && p.YSize == piece.Width))
+                << p.Piece;
+            EXPECT_TRUE(p.XStart >= 1 && p.YStart >= 1 && p.XStart + p.XSize - 1 <= 100 &&
+                        p.YStart + p.YSize - 1 <= 80)
+                << p.Piece;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(Overlap(p, sheet.Placements[j])) << p.Piece;
+            count[std::size_t(p.Piece)] += sheet.Repeats;
+            area += int64_t(p.XSize) * p.YSize;
+        }
+        EXPECT_EQ(area, 8000);
+    }
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(count, (std::vector<int32_t>{1, 1, 2, 1, 2, 1, 1, 1}));
+}
+
 TEST(PlateTilingColumns, TheKerfSeparatesPiecesButNotFromTheBorder) {
     // Sheet 60 x 40, kerf 2, two 29 x 40: grown to 31 x 42 they fill the sheet grown to
     // 62 x 42, at x 1 and x 32 (columns 30 and 31 cut).

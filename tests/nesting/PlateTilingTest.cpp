@@ -218,6 +218,45 @@ TEST(PlateTiling, APinwheelFillsItsSheetOnlyWithoutCuts) {
     EXPECT_TRUE(SplitsByGuillotineCuts(cut[0].Placements, 0));
 }
 
+TEST(PlateTiling, BlocksCutApartTurnPiecesThatFillTheSheetOnlyTurned) {
+    // Sheet 30 x 20; 20 x 15, 20 x 10 and 20 x 5 (600 of 600). As listed, every piece is 20
+    // wide and leaves 10 beside it that none fills; turned, 15 + 10 + 5 stand side by side
+    // (or the 20 x 15 and 20 x 5 as listed beside the 10 x 20). The joining, the columns and
+    // the fills get no work, so only the blocks cut apart can find it.
+    TTilingProblem problem;
+    problem.SheetWidth = 30;
+    problem.SheetLength = 20;
+    problem.FlipsAllowed = true;
+    problem.Guillotine = true;
+    problem.JoinSteps = 0;
+    problem.ColumnWork = 0;
+    problem.StepLimit = 0;
+    problem.Pieces = {{20, 15, 1}, {20, 10, 1}, {20, 5, 1}};
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(sheets), 1);
+    ExpectTilingSound(problem, sheets);
+}
+
+TEST(PlateTiling, ASheetLaidOutAgainByCutsIsTakenBackWhenTheSheetsAfterItFail) {
+    // Four 100 x 80 sheets cut apart (32,000 of pieces), turning allowed, under shearing, with
+    // the fills alone: sheet after sheet, a full sheet that does not split by cuts is laid
+    // out again by cuts, and taken back off piece by piece when the sheets after it can't
+    // be filled.
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 80;
+    problem.FlipsAllowed = true;
+    problem.Guillotine = true;
+    problem.JoinSteps = 0;
+    problem.ColumnWork = 0;
+    problem.Pieces = {{100, 80, 1}, {30, 10, 2}, {50, 10, 1}, {10, 10, 8},  {100, 20, 2}, {80, 30, 1},
+                      {80, 10, 1},  {70, 10, 1}, {20, 50, 1}, {10, 60, 3},  {40, 80, 1},  {20, 80, 1},
+                      {10, 80, 1},  {10, 20, 1}, {40, 10, 1}, {20, 10, 1},  {100, 50, 1}};
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    EXPECT_EQ(SheetsIn(sheets), 4);
+    ExpectTilingSound(problem, sheets);
+}
+
 TEST(PlateTiling, TheKerfSeparatesPiecesButNotFromTheBorder) {
     // Sheet 60 x 40, kerf 2: two 29 x 40 pieces at x 1 and x 32 (columns 30 and 31 cut).
     TTilingProblem problem;
