@@ -26,6 +26,14 @@ TCuttingStockProblem Problem(int32_t kerf, const std::vector<TCuttingStockStock>
     return problem;
 }
 
+// The stage with neither the dive nor the MIP: what the LP, its roundings and the exact cover reach.
+TCuttingStockResult SolveWithoutDiveOrMip(const TCuttingStockProblem &problem) {
+    TCuttingStockWork work;
+    work.DiveNodes = 0;
+    work.MipNodes = 0;
+    return SolveCuttingStock(problem, work, 10000, StillClock());
+}
+
 // Every pattern fits its stock (pieces plus a kerf between neighbours), every piece is cut
 // as often as wanted, no stock more often than it exists; answers the bars per stock.
 std::map<int, int> CheckPatterns(const TCuttingStockProblem &problem, const TCuttingStockResult &result) {
@@ -125,10 +133,7 @@ TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
             triples.push_back({600, 210, 190});
         const std::vector<TCuttingStockPiece> pieces = PiecesOfTriples(triples);
         const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
-        TCuttingStockWork work;
-        work.DiveNodes = 0;
-        work.MipNodes = 0;
-        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
         ASSERT_TRUE(result.Complete);
         EXPECT_EQ(result.Total, bars * 1000);
         EXPECT_EQ(result.Bound, bars * 1000);
@@ -143,10 +148,7 @@ TEST(CuttingStock, TriplesOnBarsOneLongerUseUpTheWasteTheBoundAllows) {
     std::vector<std::array<int32_t, 3>> triples = ThirtyTriples;
     triples.push_back({600, 210, 190});
     const TCuttingStockProblem problem = Problem(0, {{1001, 1001, Unlimited, 0}}, PiecesOfTriples(triples));
-    TCuttingStockWork work;
-    work.DiveNodes = 0;
-    work.MipNodes = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
     ASSERT_TRUE(result.Complete);
     EXPECT_EQ(result.Total, 31031);
     EXPECT_EQ(result.Bound, 31031);
@@ -158,10 +160,7 @@ TEST(CuttingStock, TriplesOnBarsOneLongerUseUpTheWasteTheBoundAllows) {
 TEST(CuttingStock, AStockOfNoneLeftLeavesTheExactCoverToTheOneLength) {
     const TCuttingStockProblem problem =
         Problem(0, {{1000, 1000, Unlimited, 0}, {1500, 1500, 0, 0}}, PiecesOfTriples(ThirtyTriples));
-    TCuttingStockWork work;
-    work.DiveNodes = 0;
-    work.MipNodes = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
     ASSERT_TRUE(result.Complete);
     EXPECT_EQ(result.Total, 30000);
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 30}}));
@@ -420,10 +419,7 @@ TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const TCuttingStockProblem problem =
             Problem(0, {{100, 100, Unlimited, 0}, {150, 150, Unlimited, 0}}, cases[k].Pieces);
-        TCuttingStockWork work;
-        work.DiveNodes = 0;
-        work.MipNodes = 0;
-        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
         ASSERT_TRUE(result.Complete) << k;
         EXPECT_EQ(result.Total, cases[k].Total) << k;
         EXPECT_EQ(result.Bound, cases[k].Total) << k;
