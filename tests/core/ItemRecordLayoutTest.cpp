@@ -129,6 +129,19 @@ TEST(ItemRecordLayout, LiteralRecordsOfEveryFamilyDecodeFieldByFieldAndEncodeBac
         // The same file one byte short ends inside its last record and is refused.
         WriteAllBytes(name, Bytes({0x00, 0x02}) + record + record.substr(0, record.size() - 1));
         EXPECT_THROW(ReadItemFile(name, c.type, nullptr), TwkError);
+        // Cut inside the two bytes of its lengths, or right after them.
+        auto refusal = [&](std::size_t kept) {
+            WriteAllBytes(name, Bytes({0x00, 0x02}) + record + record.substr(0, kept));
+            try {
+                ReadItemFile(name, c.type, nullptr);
+            } catch (const TwkError &error) {
+                return std::string(error.what());
+            }
+            return std::string();
+        };
+        const std::string at = std::to_string(2 + record.size());
+        EXPECT_NE(refusal(1).find("The file ends inside the item record at byte " + at + "."), std::string::npos);
+        EXPECT_NE(refusal(2).find("The item record at byte " + at + " is damaged or incomplete."), std::string::npos);
     }
 }
 
