@@ -529,6 +529,15 @@ TEST_F(PricingWalk, MetricRecordsAddedInTheSessionMatchLaterEqualItems) {
     Run(false, TPriceConfirmationMode::OncePerSession, false, prompter);
     EXPECT_EQ(prompter.Items(), (std::vector<int>{2301}));
     EXPECT_EQ(Read(kJob, 23)[1].WholePrice, 12);
+
+    // A misc item is priced in its own unit, whatever the type's.
+    misc.Camber = puCWT;
+    WriteJob(kJob, 'M', {{misc}});
+    ScriptedPricing own;
+    own.answers = {Accept(12)};
+    Run(false, TPriceConfirmationMode::OncePerSession, false, own);
+    ASSERT_EQ(own.asked.size(), 1u);
+    EXPECT_EQ(own.asked[0].Unit, puCWT);
 }
 
 TEST_F(PricingWalk, NoMasterRecordPromptAndEmptyType) {

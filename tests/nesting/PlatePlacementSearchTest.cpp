@@ -128,6 +128,26 @@ TEST(PlatePlacementSearch, EightHalfSheetPiecesFillTheSheetFromTheCorner) {
     EXPECT_GT(f.link.PassesOfGroup, 0u);
 }
 
+TEST(PlatePlacementSearch, PiecesThatTileTheSheetFillItFreeAndSheared) {
+    // A 48" x 96" sheet, kerf 0, no flips: two 24" x 96" strips as long as the sheet lie side
+    // by side; four 24" x 48" quarters tile it under shearing too (cut in two, each half in two).
+    struct Case {
+        int32_t width, length;
+        int32_t quantity;
+        bool shearing;
+    };
+    for (const Case &c : {Case{384, 1536, 2, false}, Case{384, 1536, 2, true}, Case{384, 768, 4, true}}) {
+        Fixture f;
+        f.items = {{c.width, c.length, c.quantity}};
+        TPlatePlacementInput in = f.Input(768, 1536);
+        in.Shearing = c.shearing;
+        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, false), 1) << c.length << " " << c.shearing;
+        EXPECT_EQ(f.search->Result(1).PieceCount, c.quantity) << c.length << " " << c.shearing;
+        EXPECT_EQ(f.search->Result(1).UnusedArea, 0) << c.length << " " << c.shearing;
+        ExpectSound(*f.search, f.items, c.shearing);
+    }
+}
+
 TEST(PlatePlacementSearch, FirstPieceTakesTheWholeSheetCandidateAtTheCorner) {
     Fixture f;
     f.items = {{30 * Inch, 40 * Inch, 1}, {10 * Inch, 10 * Inch, 3}};
