@@ -130,20 +130,26 @@ TEST(PlatePlacementSearch, EightHalfSheetPiecesFillTheSheetFromTheCorner) {
 
 TEST(PlatePlacementSearch, PiecesThatTileTheSheetFillItFreeAndSheared) {
     // A 48" x 96" sheet, kerf 0, no flips: two 24" x 96" strips as long as the sheet lie side
-    // by side; four 24" x 48" quarters tile it under shearing too (cut in two, each half in two).
+    // by side; four 24" x 48" quarters tile it under shearing too (cut in two, each half in
+    // two); so do 32" x 64" and 16" x 64" below a 48" x 32" (cut at 64", the lower part at
+    // 32"), which the search reaches only by going back on its first choices.
     struct Case {
-        int32_t width, length;
-        int32_t quantity;
+        std::vector<TPlatePlacementItem> items;
         bool shearing;
+        int32_t pieces;
     };
-    for (const Case &c : {Case{384, 1536, 2, false}, Case{384, 1536, 2, true}, Case{384, 768, 4, true}}) {
+    const Case cases[] = {{{{384, 1536, 2}}, false, 2},
+                          {{{384, 1536, 2}}, true, 2},
+                          {{{384, 768, 4}}, true, 4},
+                          {{{512, 1024, 1}, {256, 1024, 1}, {768, 512, 1}}, true, 3}};
+    for (const Case &c : cases) {
         Fixture f;
-        f.items = {{c.width, c.length, c.quantity}};
-        TPlatePlacementInput in = f.Input(768, 1536);
+        f.items = c.items;
+        TPlatePlacementInput in = f.Input(768, 1536, 3);
         in.Shearing = c.shearing;
-        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, false), 1) << c.length << " " << c.shearing;
-        EXPECT_EQ(f.search->Result(1).PieceCount, c.quantity) << c.length << " " << c.shearing;
-        EXPECT_EQ(f.search->Result(1).UnusedArea, 0) << c.length << " " << c.shearing;
+        ASSERT_GE(f.search->PlateNestingPlacementSearch(in, false), 1) << c.pieces << " " << c.shearing;
+        EXPECT_EQ(f.search->Result(1).PieceCount, c.pieces) << c.pieces << " " << c.shearing;
+        EXPECT_EQ(f.search->Result(1).UnusedArea, 0) << c.pieces << " " << c.shearing;
         ExpectSound(*f.search, f.items, c.shearing);
     }
 }
