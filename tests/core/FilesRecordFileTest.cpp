@@ -119,6 +119,17 @@ TEST(FilesRecordFileTest, ReadWritePermissionsFollowTheOpenMode) {
     f.Close();
     EXPECT_EQ(ReadAllBytes(name), "Xbc");
     EXPECT_THROW(f.Seek(0), TwkError); // closed
+
+    // An open file moved onto another reads on where it stood; the one moved from is closed.
+    WriteAllBytes(dir / "other.dat", "xyz");
+    TRecordFile moved(dir / "other.dat");
+    SafeResetTypedFile(moved, 1, kOpenReadShared);
+    SafeResetTypedFile(f, 1, kOpenReadShared);
+    f.BlockRead(&c, 1);
+    moved = std::move(f);
+    moved.BlockRead(&c, 1);
+    EXPECT_EQ(c, 'b');
+    EXPECT_FALSE(f.IsOpen());
 }
 
 TEST(FilesRecordFileTest, EraseAndQuietClose) {
