@@ -977,12 +977,13 @@ TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
 
 TEST_F(Importing, KISSAssemblyMarkAskedOnce) {
     const std::string file = "KISS,1.0,,\r\nH,header\r\nD,1,2,B12,p1,1,L,3X3X1/4,A36,305\r\n"
-                             "D,1,2,B13,p2,1,L,3X3X1/4,A36,305\r\n* comment\r\nL,CAMBER,1,1/2\r\n";
+                             "D,1,2,B13,p2,1,L,3X3X1/4,A36,305\r\n* comment\r\nL,CAMBER,1,1/2\r\n"
+                             "Hello\r\n"; // no comma after its letter: no header
     prompt->answers = {PromptAnswer::Yes};
     const TImportOutcome outcome = ImportText(file, host);
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
     EXPECT_EQ(outcome.Counters.HeaderLines, 2);
-    EXPECT_EQ(outcome.Counters.ExtraneousLines, 2);
+    EXPECT_EQ(outcome.Counters.ExtraneousLines, 3);
     ASSERT_EQ(openJob.JobItemCount, 2);
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "B12");
     EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "B13");
