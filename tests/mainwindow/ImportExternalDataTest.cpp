@@ -258,6 +258,7 @@ TEST(ImportKinds, DetectedFromTheLine) {
         {"A;2;W;12X26", ImportKindDelimited, ';', '\0'},
         {"A\t2\tW\t12X26", ImportKindDelimited, '\t', '\0'},
         {"A~2~W~12X26", ImportKindDelimited, '~', '\0'},
+        {"A;;W", ImportKindDelimited, ';', '\0'}, // two delimiters side by side are two
         {"Mark,Qty", ImportKindUnknown, '\0', '\0'},
         {"B1           2W 12    26", ImportKindFixedColumns, '\0', '\0'},
     };
