@@ -114,6 +114,22 @@ std::uint32_t Le(const std::string &bytes, std::size_t at, int size) {
 
 // A backup archive (level 7, relative names) of a small folder with fixed dates is the
 // golden archive byte for byte; its central directory is also read here by hand.
+TEST(ZipArchiveTest, AFileLargerThanTheWriteBufferRoundTrips) {
+    // 3 MB that do not pack: its entry's header is finished after the buffer went to disk.
+    TempDir dir;
+    std::filesystem::create_directories(dir / "src");
+    std::string bytes(3u << 20, '\0');
+    std::mt19937 random(7);
+    for (char &c : bytes)
+        c = static_cast<char>(random());
+    test::WriteAllBytes((dir / "src" / "Big.dat").string(), bytes);
+    const std::string archive = (dir / "A.BRK").string();
+    CreateZipFromFolder(archive, (dir / "src").string(), {});
+    TZipReader reader = TZipReader::OpenFile(archive);
+    reader.ExtractAll((dir / "out").string(), nullptr, nullptr);
+    EXPECT_EQ(ReadAllBytes(dir / "out" / "Big.dat"), bytes);
+}
+
 TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
     UtcZone utc;
     TempDir dir;
