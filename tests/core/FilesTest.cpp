@@ -755,6 +755,16 @@ TEST(FilesTest, FoldersAttributesAndDates) {
     EXPECT_EQ(GetFileAttributesVerified(file), faArchive | faReadOnly);
     SetFileAttributesVerified(file, faReadOnly);
     EXPECT_EQ(GetFileAttributesVerified(file), faArchive);
+    // A refusal no wait can mend ends the clearing at once.
+    chmod(file.c_str(), 0444);
+    PauseCounter refused;
+    refused.Fail(EPERM, 1, {FileCall::WriteAttributes});
+    EXPECT_EQ(MessageOf([&] { SetFileAttributesVerified(file, faReadOnly, refused); }).rfind(
+                  "Could not set file attribute(s) for " + file, 0),
+              0u);
+    EXPECT_EQ(refused.shortPauses + refused.longPauses, 0);
+    EXPECT_EQ(GetFileAttributesVerified(file), faArchive | faReadOnly);
+    chmod(file.c_str(), 0644);
     WriteAllBytes(dir / ".hidden", "x");
     EXPECT_EQ(GetFileAttributesVerified(dir / ".hidden"), faArchive | faHidden);
     EXPECT_EQ(GetFileAttributesVerified(folder + "/."), faDirectory);
