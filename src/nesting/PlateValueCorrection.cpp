@@ -73,9 +73,7 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
                 if (used[e] < problem.Stocks[e].Quantity)
                     open.push_back(e);
             std::vector<TSheetFillByRule> found(open.size() * SheetFillRules);
-            const int threads =
-                problem.MoreThreads ? std::max(problem.Threads, problem.MoreThreads->load()) : problem.Threads;
-            ForEachInParallel(static_cast<int>(found.size()), threads, [&](int t) {
+            ForEachInParallel(static_cast<int>(found.size()), problem.Threads, [&](int t) {
                 const TValueCorrectionStock &stock =
                     problem.Stocks[open[static_cast<std::size_t>(t / SheetFillRules)]];
                 TSheetFillProblem fill;

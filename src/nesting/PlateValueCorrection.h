@@ -44,9 +44,6 @@ struct TValueCorrectionProblem {
     // No pass can take less stock area: the first to reach it ends the run.
     int64_t StockAreaBound = 0;
     int Threads = 1; // each sheet's fill is shared out over up to this many
-    // When set and above Threads, the fills from the next sheet on take this many instead: a
-    // run beside other work is handed its processors once that work is done.
-    const std::atomic<int> *MoreThreads = nullptr;
     // When set, the run ends at the next sheet and its answer is not wanted (a run beside
     // other work that finished first).
     const std::atomic<bool> *Unwanted = nullptr;
