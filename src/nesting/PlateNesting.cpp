@@ -437,10 +437,6 @@ private:
         return processors_ > 0 ? processors_ + grantedProcessors_.load(std::memory_order_relaxed)
                                : std::max(1, request_.NumThreads);
     }
-    // Those the trials split over: all of them, the value correction beside them too, so
-    // that neither leaves a processor idle while the other has work (the layouts are the
-    // same for any number).
-    int TrialProcessors() const { return Processors(); }
     bool TrialWorkSpent() {
         return link_.GroupPasses() - groupPassesStart_ >
                TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
@@ -909,7 +905,7 @@ TPlatePlacementInput TPlateNestingRun::PlacementInput(const TGroupStockSheet &sh
     in.FirstCycle = firstCycle_;
     in.IntensityLevel = request_.IntensityLevel;
     in.PatternsToKeep = keep;
-    in.Threads = TrialProcessors();
+    in.Threads = Processors();
     return in;
 }
 
@@ -1243,7 +1239,7 @@ bool TPlateNestingRun::MendTwinsReady(std::size_t count) {
 
 bool TPlateNestingRun::RenestSideBySide(const std::vector<TCommittedPattern> &sheets,
                                         const std::vector<std::size_t> &order, std::size_t tries) {
-    const int processors = TrialProcessors();
+    const int processors = Processors();
     if (processors < 2 || tries < 2 || !MendTwinsReady(tries))
         return false;
     // The first try is always wanted: it takes the processors left over.
@@ -1503,7 +1499,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
 
 bool TPlateNestingRun::ScoreSideBySide(const std::vector<int> &entries, std::vector<int64_t> &scores,
                                        std::vector<uint64_t> &passes) {
-    const int processors = TrialProcessors();
+    const int processors = Processors();
     const int slots = std::min(processors, static_cast<int>(entries.size()));
     if (slots < 2)
         return false;
