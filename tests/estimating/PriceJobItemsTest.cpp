@@ -540,6 +540,21 @@ TEST_F(PricingWalk, MetricRecordsAddedInTheSessionMatchLaterEqualItems) {
     EXPECT_EQ(own.asked[0].Unit, puCWT);
 }
 
+// A price given in the session joins the list only while the list has room: at 10,000
+// records the next equal item is asked again.
+TEST_F(PricingWalk, SessionRecordsStopAtTheListsLimit) {
+    for (const auto &[records, asked] :
+         {std::pair<std::size_t, std::vector<int>>{9999, {101}}, {10000, {101, 102}}}) {
+        WriteJob(kJob, 'E', {{Item(1, 10, 12, Ft(20)), Item(1, 10, 12, Ft(20))}});
+        WriteJob(kMaster, 'E', {std::vector<TMaterialItem>(records, Item(1, 8, 10, Ft(40), 50))});
+        ScriptedPricing prompter;
+        prompter.answers = {Accept(45), Accept(45)};
+        Run(true, TPriceConfirmationMode::OncePerSession, false, prompter);
+        EXPECT_EQ(prompter.Items(), asked) << records;
+        EXPECT_EQ(Read(kJob, 1)[1].WholePrice, 45) << records;
+    }
+}
+
 TEST_F(PricingWalk, NoMasterRecordPromptAndEmptyType) {
     WriteJob(kJob, 'E', {{Item(1, 8, 10, Ft(20))}});
     WriteAllBytes(File(kJob, 2), std::string("\0\0", 2)); // listed with 0 records
