@@ -264,6 +264,9 @@ TEST(PlateSheetFill, GuillotineRulesCutAlongTheirOwnLeftoverSide) {
         {0, {{60, 30}, {40, 20}}, {{0, 1, 1, 60, 30}, {1, 1, 31, 40, 20}}},
         {1, {{60, 30}, {40, 20}}, {{0, 1, 1, 60, 30}, {1, 1, 31, 40, 20}}},
         {2, {{60, 30}, {80, 20}}, {{0, 1, 1, 60, 30}, {1, 1, 31, 80, 20}}},
+        // A 60 x 10 leaves 40 beside and 40 above: bottom left still cuts right across, and
+        // the 80 x 20 fits the 100 x 40 above.
+        {2, {{60, 10}, {80, 20}}, {{0, 1, 1, 60, 10}, {1, 1, 11, 80, 20}}},
     };
     for (const Case &c : cases) {
         TSheetFillProblem problem;
