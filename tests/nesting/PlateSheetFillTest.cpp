@@ -285,24 +285,36 @@ TEST(PlateSheetFill, GuillotineRulesCutAlongTheirOwnLeftoverSide) {
 // The work is the pieces tried and the free rectangles tested, the same on every machine.
 // One piece on a 100 x 50 sheet, by each of the three rules: the piece tried, the one free
 // rectangle tested, then every pair of what is left of it (a part only where room is left).
+// Under shearing two pieces of one size, laid in turn at each of the pilot's two places:
+// both tried, one rectangle tested for each, as the cut leaves no empty room beside or
+// above the first.
 TEST(PlateSheetFill, WorkCountsThePiecesTriedAndTheRectanglesTested) {
     struct Case {
         TSheetFillPiece piece;
         int64_t work;
+        int count = 1;
+        bool guillotine = false;
     } cases[] = {
         {{50, 30}, 3 * (1 + 1 + 4)},  // room beside and above
         {{100, 30}, 3 * (1 + 1 + 1)}, // above only
         {{40, 50}, 3 * (1 + 1 + 1)},  // beside only
         {{100, 50}, 3 * (1 + 1)},     // none
+        {{100, 25}, 3 * 2 * (2 + 1 + 1), 2, true}, // none beside
+        {{50, 50}, 3 * 2 * (2 + 1 + 1), 2, true},  // none above
     };
     for (const Case &c : cases) {
         TSheetFillProblem problem;
         problem.SheetWidth = 100;
         problem.SheetLength = 50;
-        const std::vector<TSheetFillPiece> pool = {c.piece};
-        const std::vector<double> values = {1};
+        problem.Guillotine = c.guillotine;
+        const std::vector<TSheetFillPiece> pool(std::size_t(c.count), c.piece);
+        const std::vector<double> values(std::size_t(c.count), 1);
+        std::vector<int32_t> order;
+        for (int32_t i = 0; i < c.count; ++i)
+            order.push_back(i);
         int64_t work = 0;
-        EXPECT_EQ(FillOneSheetInOrder(problem, pool, {0}, values, work).size(), 1u) << c.piece.Width;
+        EXPECT_EQ(FillOneSheetInOrder(problem, pool, order, values, work).size(), std::size_t(c.count))
+            << c.piece.Width;
         EXPECT_EQ(work, c.work) << c.piece.Width << " x " << c.piece.Length;
     }
 }
