@@ -287,13 +287,15 @@ TEST(PlateSheetFill, GuillotineRulesCutAlongTheirOwnLeftoverSide) {
 // rectangle tested, then every pair of what is left of it (a part only where room is left).
 // Under shearing two pieces of one size, laid in turn at each of the pilot's two places:
 // both tried, one rectangle tested for each, as the cut leaves no empty room beside or
-// above the first.
+// above the first. Where pieces may turn, a piece is tested both ways round, even when
+// turned it fits nowhere.
 TEST(PlateSheetFill, WorkCountsThePiecesTriedAndTheRectanglesTested) {
     struct Case {
         TSheetFillPiece piece;
         int64_t work;
         int count = 1;
         bool guillotine = false;
+        bool flips = false;
     } cases[] = {
         {{50, 30}, 3 * (1 + 1 + 4)},  // room beside and above
         {{100, 30}, 3 * (1 + 1 + 1)}, // above only
@@ -301,12 +303,14 @@ TEST(PlateSheetFill, WorkCountsThePiecesTriedAndTheRectanglesTested) {
         {{100, 50}, 3 * (1 + 1)},     // none
         {{100, 25}, 3 * 2 * (2 + 1 + 1), 2, true}, // none beside
         {{50, 50}, 3 * 2 * (2 + 1 + 1), 2, true},  // none above
+        {{100, 20}, 3 * (1 + 2 + 1), 1, false, true}, // above only; turned 100 long
     };
     for (const Case &c : cases) {
         TSheetFillProblem problem;
         problem.SheetWidth = 100;
         problem.SheetLength = 50;
         problem.Guillotine = c.guillotine;
+        problem.FlipsAllowed = c.flips;
         const std::vector<TSheetFillPiece> pool(std::size_t(c.count), c.piece);
         const std::vector<double> values(std::size_t(c.count), 1);
         std::vector<int32_t> order;
