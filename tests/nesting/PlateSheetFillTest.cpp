@@ -85,6 +85,13 @@ TEST(PlateSheetFill, TakesThePiecesThatCoverTheMostOfTheSheet) {
         {"turned to fit", 0, true, {{50, 100}, {50, 50}}, 5000, {0}},
         {"never turned without flips", 0, false, {{50, 100}, {50, 50}}, 2500, {1}},
         {"nothing fits", 0, false, {{101, 10}, {10, 51}}, 0, {}},
+        // Ten across and two along, many of one size.
+        {"twenty of one size",
+         0,
+         true,
+         std::vector<TSheetFillPiece>(20, TSheetFillPiece{10, 25}),
+         5000,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
     };
     for (const Case &c : cases) {
         TSheetFillProblem problem;
