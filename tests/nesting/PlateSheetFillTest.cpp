@@ -85,6 +85,13 @@ TEST(PlateSheetFill, TakesThePiecesThatCoverTheMostOfTheSheet) {
         {"turned to fit", 0, true, {{50, 100}, {50, 50}}, 5000, {0}},
         {"never turned without flips", 0, false, {{50, 100}, {50, 50}}, 2500, {1}},
         {"nothing fits", 0, false, {{101, 10}, {10, 51}}, 0, {}},
+        // Ten across and two along, many of one size.
+        {"twenty of one size",
+         0,
+         true,
+         std::vector<TSheetFillPiece>(20, TSheetFillPiece{10, 25}),
+         5000,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
     };
     for (const Case &c : cases) {
         TSheetFillProblem problem;
@@ -264,6 +271,9 @@ TEST(PlateSheetFill, GuillotineRulesCutAlongTheirOwnLeftoverSide) {
         {0, {{60, 30}, {40, 20}}, {{0, 1, 1, 60, 30}, {1, 1, 31, 40, 20}}},
         {1, {{60, 30}, {40, 20}}, {{0, 1, 1, 60, 30}, {1, 1, 31, 40, 20}}},
         {2, {{60, 30}, {80, 20}}, {{0, 1, 1, 60, 30}, {1, 1, 31, 80, 20}}},
+        // A 60 x 10 leaves 40 beside and 40 above: bottom left still cuts right across, and
+        // the 80 x 20 fits the 100 x 40 above.
+        {2, {{60, 10}, {80, 20}}, {{0, 1, 1, 60, 10}, {1, 1, 11, 80, 20}}},
     };
     for (const Case &c : cases) {
         TSheetFillProblem problem;
@@ -282,24 +292,40 @@ TEST(PlateSheetFill, GuillotineRulesCutAlongTheirOwnLeftoverSide) {
 // The work is the pieces tried and the free rectangles tested, the same on every machine.
 // One piece on a 100 x 50 sheet, by each of the three rules: the piece tried, the one free
 // rectangle tested, then every pair of what is left of it (a part only where room is left).
+// Under shearing two pieces of one size, laid in turn at each of the pilot's two places:
+// both tried, one rectangle tested for each, as the cut leaves no empty room beside or
+// above the first. Where pieces may turn, a piece is tested both ways round, even when
+// turned it fits nowhere.
 TEST(PlateSheetFill, WorkCountsThePiecesTriedAndTheRectanglesTested) {
     struct Case {
         TSheetFillPiece piece;
         int64_t work;
+        int count = 1;
+        bool guillotine = false;
+        bool flips = false;
     } cases[] = {
         {{50, 30}, 3 * (1 + 1 + 4)},  // room beside and above
         {{100, 30}, 3 * (1 + 1 + 1)}, // above only
         {{40, 50}, 3 * (1 + 1 + 1)},  // beside only
         {{100, 50}, 3 * (1 + 1)},     // none
+        {{100, 25}, 3 * 2 * (2 + 1 + 1), 2, true}, // none beside
+        {{50, 50}, 3 * 2 * (2 + 1 + 1), 2, true},  // none above
+        {{100, 20}, 3 * (1 + 2 + 1), 1, false, true}, // above only; turned 100 long
     };
     for (const Case &c : cases) {
         TSheetFillProblem problem;
         problem.SheetWidth = 100;
         problem.SheetLength = 50;
-        const std::vector<TSheetFillPiece> pool = {c.piece};
-        const std::vector<double> values = {1};
+        problem.Guillotine = c.guillotine;
+        problem.FlipsAllowed = c.flips;
+        const std::vector<TSheetFillPiece> pool(std::size_t(c.count), c.piece);
+        const std::vector<double> values(std::size_t(c.count), 1);
+        std::vector<int32_t> order;
+        for (int32_t i = 0; i < c.count; ++i)
+            order.push_back(i);
         int64_t work = 0;
-        EXPECT_EQ(FillOneSheetInOrder(problem, pool, {0}, values, work).size(), 1u) << c.piece.Width;
+        EXPECT_EQ(FillOneSheetInOrder(problem, pool, order, values, work).size(), std::size_t(c.count))
+            << c.piece.Width;
         EXPECT_EQ(work, c.work) << c.piece.Width << " x " << c.piece.Length;
     }
 }

@@ -200,29 +200,31 @@ TEST(PlateSimplePacking, OfStocksOfEqualAreaTheFirstListedIsTaken) {
 // 120 x 120 (36,000); smallest first 70 x 70, 180 x 60 and 120 x 120 (30,100); best yield
 // 180 x 120 and 70 x 70 (26,500). The mix of 120 x 120 and 180 x 60 has just the pieces'
 // area and holds them all. An 840 x 30 sheet of that area, too narrow for any piece, is
-// the first mix of that area (one sheet); the next is still tried. The sheets of one each
-// make 2^4 = 16 mixes (32 with the thin one): a limit of just that many still lets them be
+// the first mix of that area (one sheet); the next is still tried. A second 180 x 60 listed
+// last makes a mix just as good with it; the one listed first is taken. The sheets of one
+// each make 2^4 = 16 mixes (32 with a fifth): a limit of just that many still lets them be
 // tried, one fewer leaves best yield's answer.
 TEST(PlateSimplePacking, AMixOfJustThePiecesAreaIsTried) {
-    for (const bool thin : {false, true}) {
-        const int mixes = thin ? 32 : 16;
+    const std::vector<std::vector<TSimplePackStock>> extras = {{}, {{840, 30, false, 1}}, {{180, 60, false, 1}}};
+    for (const std::vector<TSimplePackStock> &extra : extras) {
+        const int mixes = extra.empty() ? 16 : 32;
         for (const int most : {4096, mixes, mixes - 1}) {
             TSimplePackProblem problem;
             problem.Pieces.assign(7, TSheetFillPiece{60, 60});
             problem.Stocks = {{180, 120, false, 1}, {120, 120, false, 1}, {180, 60, false, 1}, {70, 70, false, 1}};
-            if (thin)
-                problem.Stocks.push_back({840, 30, false, 1});
+            problem.Stocks.insert(problem.Stocks.end(), extra.begin(), extra.end());
             problem.MostMixes = most;
             const bool mixed = most >= mixes;
             const TSimplePackResult packed = PackBySimpleRules(problem);
-            EXPECT_EQ(packed.LeftArea, 0) << thin << " " << most;
-            EXPECT_EQ(packed.StockArea, mixed ? 25200 : 26500) << thin << " " << most;
+            const std::string name = std::to_string(extra.empty() ? 0 : extra[0].Width) + " " + std::to_string(most);
+            EXPECT_EQ(packed.LeftArea, 0) << name;
+            EXPECT_EQ(packed.StockArea, mixed ? 25200 : 26500) << name;
             std::vector<int> stocks;
             for (const TSimplePackSheet &sheet : packed.Sheets)
                 stocks.push_back(sheet.Stock);
             std::sort(stocks.begin(), stocks.end());
-            EXPECT_EQ(stocks, mixed ? (std::vector<int>{1, 2}) : (std::vector<int>{0, 3})) << thin << " " << most;
-            EXPECT_EQ(PackingFault(problem, packed), "") << thin << " " << most;
+            EXPECT_EQ(stocks, mixed ? (std::vector<int>{1, 2}) : (std::vector<int>{0, 3})) << name;
+            EXPECT_EQ(PackingFault(problem, packed), "") << name;
         }
     }
 }

@@ -136,21 +136,30 @@ TEST(PlateTilingColumns, CbcMayTakeLayoutsTheRelaxationLeavesIdle) {
 
 TEST(PlateTilingColumns, TheKerfSeparatesPiecesButNotFromTheBorder) {
     // Sheet 60 x 40, kerf 2, two 29 x 40: grown to 31 x 42 they fill the sheet grown to
-    // 62 x 42, at x 1 and x 32 (columns 30 and 31 cut).
-    TTilingProblem problem;
-    problem.SheetWidth = 60;
-    problem.SheetLength = 40;
-    problem.Kerf = 2;
-    problem.Pieces = {{29, 40, 2}};
-    const std::vector<TTilingSheet> sheets = TileSheetsByColumns(problem, [] { return false; });
-    ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0].Repeats, 1);
-    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> got;
-    for (const TTilingPlacement &p : sheets[0].Placements)
-        got.emplace_back(p.XStart, p.YStart, p.XSize, p.YSize);
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got,
-              (std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>>{{1, 1, 29, 40}, {32, 1, 29, 40}}));
+    // 62 x 42, at x 1 and x 32 (columns 30 and 31 cut). Listed as two entries of one size
+    // (two marks), each block of one piece is a different block of that size.
+    for (const std::vector<TTilingPiece> &pieces :
+         {std::vector<TTilingPiece>{{29, 40, 2}}, std::vector<TTilingPiece>{{29, 40, 1}, {29, 40, 1}}}) {
+        TTilingProblem problem;
+        problem.SheetWidth = 60;
+        problem.SheetLength = 40;
+        problem.Kerf = 2;
+        problem.Pieces = pieces;
+        const std::vector<TTilingSheet> sheets = TileSheetsByColumns(problem, [] { return false; });
+        ASSERT_EQ(sheets.size(), 1u) << pieces.size();
+        EXPECT_EQ(sheets[0].Repeats, 1);
+        std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> got;
+        std::vector<int> laid;
+        for (const TTilingPlacement &p : sheets[0].Placements) {
+            got.emplace_back(p.XStart, p.YStart, p.XSize, p.YSize);
+            laid.push_back(p.Piece);
+        }
+        std::sort(got.begin(), got.end());
+        std::sort(laid.begin(), laid.end());
+        EXPECT_EQ(got, (std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>>{{1, 1, 29, 40},
+                                                                                    {32, 1, 29, 40}}));
+        EXPECT_EQ(laid, pieces.size() == 1 ? (std::vector<int>{0, 0}) : (std::vector<int>{0, 1}));
+    }
 }
 
 TEST(PlateTilingColumns, NothingWithoutWorkOrWhenStopped) {

@@ -196,26 +196,29 @@ TEST(PlateTiling, APinwheelFillsItsSheetOnlyWithoutCuts) {
     // pinwheel round the 10 x 10. A first cut across the sheet would leave a 10-wide strip:
     // along y it holds 10 x 20 + 10 x 10, and the 20 x 30 left can't place the other 10 x 20
     // without a 10 x 20 gap beside it; along x the 30 x 10 strip holds 20 x 10 + 10 x 10, and
-    // the 30 x 20 left can't place the other 20 x 10.
-    TTilingProblem problem;
-    problem.SheetWidth = 30;
-    problem.SheetLength = 30;
-    problem.Pieces = {{20, 10, 2}, {10, 20, 2}, {10, 10, 1}};
-    problem.StepLimit = 20000;
-    const std::vector<TTilingSheet> free = TileSheetsWithoutWaste(problem, [] { return false; });
-    ASSERT_EQ(SheetsIn(free), 1);
-    ExpectTilingSound(problem, free);
-    EXPECT_FALSE(SplitsByGuillotineCuts(free[0].Placements, 0));
-    problem.Guillotine = true;
-    EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+    // the 30 x 20 left can't place the other 20 x 10. The same in inches as sixteenths
+    // (30" = 480), where the widths run past a machine word.
+    for (const int32_t unit : {1, 16}) {
+        TTilingProblem problem;
+        problem.SheetWidth = 30 * unit;
+        problem.SheetLength = 30 * unit;
+        problem.Pieces = {{20 * unit, 10 * unit, 2}, {10 * unit, 20 * unit, 2}, {10 * unit, 10 * unit, 1}};
+        problem.StepLimit = 20000;
+        const std::vector<TTilingSheet> free = TileSheetsWithoutWaste(problem, [] { return false; });
+        ASSERT_EQ(SheetsIn(free), 1) << unit;
+        ExpectTilingSound(problem, free);
+        EXPECT_FALSE(SplitsByGuillotineCuts(free[0].Placements, 0));
+        problem.Guillotine = true;
+        EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty()) << unit;
 
-    // Turned, one 10 x 20 lies as a third 20 x 10: three across a 20 x 30 part, and the
-    // other 10 x 20 over the 10 x 10 in the 10 x 30 beside it, cut apart.
-    problem.FlipsAllowed = true;
-    const std::vector<TTilingSheet> cut = TileSheetsWithoutWaste(problem, [] { return false; });
-    ASSERT_EQ(SheetsIn(cut), 1);
-    ExpectTilingSound(problem, cut);
-    EXPECT_TRUE(SplitsByGuillotineCuts(cut[0].Placements, 0));
+        // Turned, one 10 x 20 lies as a third 20 x 10: three across a 20 x 30 part, and the
+        // other 10 x 20 over the 10 x 10 in the 10 x 30 beside it, cut apart.
+        problem.FlipsAllowed = true;
+        const std::vector<TTilingSheet> cut = TileSheetsWithoutWaste(problem, [] { return false; });
+        ASSERT_EQ(SheetsIn(cut), 1) << unit;
+        ExpectTilingSound(problem, cut);
+        EXPECT_TRUE(SplitsByGuillotineCuts(cut[0].Placements, 0));
+    }
 }
 
 TEST(PlateTiling, BlocksCutApartTurnPiecesThatFillTheSheetOnlyTurned) {
