@@ -522,6 +522,30 @@ TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetAtAPointAlreadyFollowed) 
     EXPECT_TRUE(f.search->ShearCutTest());
 }
 
+TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetOneEdgeFarApart) {
+    // On a 2000 x 10000 sheet, the last piece x 1001-2000 y 8001-9000. Its left line from
+    // (1001, 8001) stops on a piece at x 500, runs down x 500 to a piece ending at y 3000,
+    // right along y 3000 to a piece starting at x 1001, up x 1001 to a piece starting at
+    // y 3905, and from (1001, 3905) left to the edge: 4096 below where it set out on the
+    // same edge line, yet another point, and clear. Cuts at y 3904/3905 and 4500/4501, then
+    // at x 800/801 and 500/501, split the layout.
+    Fixture f;
+    f.items = {{100, 100, 1}};
+    TPlatePlacementInput in = f.Input(2000, 10000);
+    in.Shearing = true;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    const PlateLayoutPiece pieces[] = {{1, 1, 7001, 500, 2000},
+                                       {1, 301, 2001, 500, 1000},
+                                       {1, 1001, 1, 1000, 3904},
+                                       {1, 801, 3905, 700, 596},
+                                       {1, 1001, 8001, 1000, 1000}};
+    layout.PieceCount = 0;
+    for (const PlateLayoutPiece &p : pieces)
+        layout.Pieces[layout.PieceCount++] = p;
+    EXPECT_TRUE(f.search->ShearCutTest());
+}
+
 TEST(PlatePlacementSearch, CandidateListAtItsLimit) {
     // Rectangles 1 .. 1000 along the bottom edge of an empty 1000 x 1000 sheet, each
     // 1000 long and as wide as given, the smallest piece 10 x 10.
