@@ -99,16 +99,22 @@ TEST(PlatePlacementSearch, PhasesAndRestartRunsFollowIntensityAndMode) {
         int phases, runs;
     } cases[] = {{5, true, 1, 1},  {10, true, 1, 1}, {1, false, 1, 1}, {2, false, 1, 1},
                  {3, false, 2, 3}, {6, false, 2, 3}, {7, false, 2, 4}, {10, false, 2, 4}};
-    for (const Case &c : cases) {
-        Fixture f;
-        f.link.step = 2000; // every run stops on time after a few leaves
-        // More than the sheet holds, so no layout ends the search by holding every piece.
-        f.items = {{10 * Inch, 20 * Inch, 20}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
-        f.search->PlateNestingPlacementSearch(f.Input(48 * Inch, 96 * Inch, c.intensity), c.quick);
-        EXPECT_EQ(f.search->PhaseCount(), c.phases) << c.intensity << (c.quick ? " quick" : "");
-        EXPECT_EQ(f.search->RunCount(), c.runs) << c.intensity << (c.quick ? " quick" : "");
-        ExpectSound(*f.search, f.items, false);
-    }
+    for (const Case &c : cases)
+        for (int threads : {1, 3}) {
+            Fixture f;
+            // Every run stops after a few leaves: on one thread on time, side by side (where
+            // the runs' passes move the clock only afterwards) on its steps.
+            f.link.step = 2000;
+            // More than the sheet holds, so no layout ends the search by holding every piece.
+            f.items = {{10 * Inch, 20 * Inch, 20}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
+            TPlatePlacementInput in = f.Input(48 * Inch, 96 * Inch, c.intensity);
+            in.Threads = threads;
+            in.RunStepLimit = threads > 1 ? 500 : 0;
+            f.search->PlateNestingPlacementSearch(in, c.quick);
+            EXPECT_EQ(f.search->PhaseCount(), c.phases) << c.intensity << (c.quick ? " quick, " : ", ") << threads;
+            EXPECT_EQ(f.search->RunCount(), c.runs) << c.intensity << (c.quick ? " quick, " : ", ") << threads;
+            ExpectSound(*f.search, f.items, false);
+        }
 }
 
 TEST(PlatePlacementSearch, EightHalfSheetPiecesFillTheSheetFromTheCorner) {
