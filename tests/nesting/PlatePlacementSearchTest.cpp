@@ -373,6 +373,18 @@ TEST(PlatePlacementSearch, APieceOffACornerByTheKerfOrMoreTakesNothing) {
         f.search->ApplyKerfToCandidate(x, y, w, h);
         EXPECT_EQ(std::make_tuple(x, y, w, h), c.candidate) << c.piece.XStart << "," << c.piece.XSize;
     }
+    // A piece taken off again stays in the layout's array past its count: it takes nothing.
+    Fixture f;
+    f.items = {{100, 100, 5}};
+    TPlatePlacementInput in = f.Input(400, 400);
+    in.Kerf = 8;
+    f.search->BeginSearch(in, false);
+    f.search->Layout().Pieces[0] = {1, 309, 305, 50, 50};
+    f.search->Layout().Pieces[1] = {1, 1, 1, 93, 96};
+    f.search->Layout().PieceCount = 1;
+    int32_t x = 101, y = 101, w = 200, h = 200;
+    f.search->ApplyKerfToCandidate(x, y, w, h);
+    EXPECT_EQ(std::make_tuple(x, y, w, h), std::make_tuple(101, 101, 200, 200));
 }
 
 TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
