@@ -113,6 +113,7 @@ TEST(PlatePlacementSearch, PhasesAndRestartRunsFollowIntensityAndMode) {
             f.search->PlateNestingPlacementSearch(in, c.quick);
             EXPECT_EQ(f.search->PhaseCount(), c.phases) << c.intensity << (c.quick ? " quick, " : ", ") << threads;
             EXPECT_EQ(f.search->RunCount(), c.runs) << c.intensity << (c.quick ? " quick, " : ", ") << threads;
+            EXPECT_FALSE(f.search->Aborted()) << c.intensity << (c.quick ? " quick, " : ", ") << threads;
             ExpectSound(*f.search, f.items, false);
         }
 }
