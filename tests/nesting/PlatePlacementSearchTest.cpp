@@ -195,6 +195,19 @@ TEST(PlatePlacementSearch, PieceFillingItsCandidateScoresNinetyPlusTheCandidate)
     f.search->RankPlacementOptions(2);
     ASSERT_EQ(f.search->OptionCount(2), 1);
     EXPECT_EQ(f.search->Option(2, 1).Score, 90 + 23);
+
+    // A 50 x 100 (of two) on the whole 100 x 200 sheet: turned, (50/200 + 100/100 + 0.25) x 30 + 1
+    // = 46; upright, (100/200 + 50/100 + 0.25) x 30 = 37.5, to even 38, + 1 = 39.
+    Fixture g;
+    g.items = {{50, 100, 2}};
+    TPlatePlacementInput in = g.Input(100, 200);
+    in.FlipsAllowed = true;
+    g.search->BeginSearch(in, false);
+    g.search->GenerateCandidateRectangles();
+    g.search->RankPlacementOptions(1);
+    ASSERT_EQ(g.search->OptionCount(1), 2);
+    EXPECT_EQ(std::make_pair(g.search->Option(1, 1).Turned, g.search->Option(1, 1).Score), std::make_pair(true, 46));
+    EXPECT_EQ(std::make_pair(g.search->Option(1, 2).Turned, g.search->Option(1, 2).Score), std::make_pair(false, 39));
 }
 
 // A side's contact is the share of it that pieces touch, to the last row or column. A
