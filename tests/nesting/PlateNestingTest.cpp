@@ -336,6 +336,10 @@ TEST_F(PlateNestingRunTest, NonNestableItemsAndTheEmptyLeftoverBlock) {
                                            0, 1, 2, 1, 1,   1,    2, 2, E, E, E};
     EXPECT_EQ(Run(), expected);
     EXPECT_EQ(placer.NormalSearches + placer.QuickSearches, 0);
+
+    // A piece of exactly 1" each way is nested, in the corner.
+    Job({Plate(4, 16, 16, 1)}, {Stock(4, 768, 1536, 10)});
+    EXPECT_EQ(Run(), (std::vector<int32_t>{1, 0, 0, 1, 768, 1536, 0, 0, 1, 1, 1, 1, 0, 1, 1, L, 0, 0, E, E, E}));
 }
 
 TEST_F(PlateNestingRunTest, ShearedGroupWithZeroKerfShowsKerfZero) {
