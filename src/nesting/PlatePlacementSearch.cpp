@@ -445,10 +445,9 @@ bool TPlatePlacementSearch::QuickRunSplits() const {
 }
 
 void TPlatePlacementSearch::RunQuickSplit(int threads, int limit) {
-    // What RunInTurn does for a quick run, which has one run and one phase.
+    // What RunInTurn does for a quick run, which has one run and one phase; the levels'
+    // breadths are as BeginSearch set them.
     RestartMode_ = false;
-    for (int v = 1; v <= TotalPieces_; ++v)
-        WorkingBreadth_[v] = BaseBreadth_[v];
     Level_ = 1;
     RunStartMilliseconds_ = Link_.Clock().Milliseconds();
     StepsSinceBetter_ = 0;
