@@ -789,6 +789,20 @@ TEST(PlatePlacementSearch, EveryLayoutOfRandomSearchesIsSound) {
     }
 }
 
+// Small pieces, over a hundred to a sheet: the search goes deeper than the levels whose
+// candidates are kept, and where it turns back to the deepest of those, the next option
+// goes where that level's list has it.
+TEST(PlatePlacementSearch, LayoutsOfMorePiecesThanTheKeptLevelsAreSound) {
+    Fixture f;
+    f.link.step = 0;
+    f.items = {{48, 56, 25}, {32, 56, 53}, {16, 48, 28}, {16, 24, 22}};
+    TPlatePlacementInput in = f.Input(384, 384, 3);
+    in.RunStepLimit = 3000;
+    const int found = f.search->PlateNestingPlacementSearch(in, false);
+    ASSERT_GE(found, 1);
+    ExpectSound(*f.search, f.items, false);
+}
+
 // Runs side by side give the layouts, runs, phases and passes of the runs in turn: mixed
 // pieces where runs stop on their stall count, end complete or run out of options.
 // What a search found and how it went, to compare searches on one and on several threads.
@@ -1281,3 +1295,4 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
 }
 
 } // namespace
+
