@@ -445,10 +445,9 @@ bool TPlatePlacementSearch::QuickRunSplits() const {
 }
 
 void TPlatePlacementSearch::RunQuickSplit(int threads, int limit) {
-    // What RunInTurn does for a quick run, which has one run and one phase.
+    // What RunInTurn does for a quick run, which has one run and one phase; the levels'
+    // breadths are as BeginSearch set them.
     RestartMode_ = false;
-    for (int v = 1; v <= TotalPieces_; ++v)
-        WorkingBreadth_[v] = BaseBreadth_[v];
     Level_ = 1;
     RunStartMilliseconds_ = Link_.Clock().Milliseconds();
     StepsSinceBetter_ = 0;
@@ -1593,34 +1592,30 @@ bool TPlatePlacementSearch::PieceOccupies(bool row, int32_t line, int32_t from, 
 
 void TPlatePlacementSearch::ApplyKerfToCandidate(int32_t &x, int32_t &y, int32_t &w, int32_t &h) const {
     const int32_t k = Layout_.Kerf;
-    if (y > 1)
-        for (int32_t i = 1; i <= std::min(k, y - 1); ++i)
-            if (PieceOccupies(true, y - i, x, x + w - 1)) {
-                const int32_t shift = std::min(k - i + 1, h - 1);
-                y += shift;
-                h -= shift;
-                break;
-            }
-    if (x > 1)
-        for (int32_t i = 1; i <= std::min(k, x - 1); ++i)
-            if (PieceOccupies(false, x - i, y, y + h - 1)) {
-                const int32_t shift = std::min(k - i + 1, w - 1);
-                x += shift;
-                w -= shift;
-                break;
-            }
-    if (y + h - 1 < Layout_.SheetLength)
-        for (int32_t i = 1; i <= k && y + h - 1 + i <= Layout_.SheetLength; ++i)
-            if (PieceOccupies(true, y + h - 1 + i, x, x + w - 1)) {
-                h -= std::min(k - i + 1, h - 1);
-                break;
-            }
-    if (x + w - 1 < Layout_.SheetWidth)
-        for (int32_t i = 1; i <= k && x + w - 1 + i <= Layout_.SheetWidth; ++i)
-            if (PieceOccupies(false, x + w - 1 + i, y, y + h - 1)) {
-                w -= std::min(k - i + 1, w - 1);
-                break;
-            }
+    for (int32_t i = 1; i <= std::min(k, y - 1); ++i)
+        if (PieceOccupies(true, y - i, x, x + w - 1)) {
+            const int32_t shift = std::min(k - i + 1, h - 1);
+            y += shift;
+            h -= shift;
+            break;
+        }
+    for (int32_t i = 1; i <= std::min(k, x - 1); ++i)
+        if (PieceOccupies(false, x - i, y, y + h - 1)) {
+            const int32_t shift = std::min(k - i + 1, w - 1);
+            x += shift;
+            w -= shift;
+            break;
+        }
+    for (int32_t i = 1; i <= k && y + h - 1 + i <= Layout_.SheetLength; ++i)
+        if (PieceOccupies(true, y + h - 1 + i, x, x + w - 1)) {
+            h -= std::min(k - i + 1, h - 1);
+            break;
+        }
+    for (int32_t i = 1; i <= k && x + w - 1 + i <= Layout_.SheetWidth; ++i)
+        if (PieceOccupies(false, x + w - 1 + i, y, y + h - 1)) {
+            w -= std::min(k - i + 1, w - 1);
+            break;
+        }
     // The sides see only pieces beside the rectangle. A piece off one of its corners,
     // closer than the kerf both across and along, would touch a piece placed in that
     // corner: the rectangle gives up the rows that keep it the kerf away.

@@ -336,6 +336,10 @@ TEST_F(PlateNestingRunTest, NonNestableItemsAndTheEmptyLeftoverBlock) {
                                            0, 1, 2, 1, 1,   1,    2, 2, E, E, E};
     EXPECT_EQ(Run(), expected);
     EXPECT_EQ(placer.NormalSearches + placer.QuickSearches, 0);
+
+    // A piece of exactly 1" each way is nested, in the corner.
+    Job({Plate(4, 16, 16, 1)}, {Stock(4, 768, 1536, 10)});
+    EXPECT_EQ(Run(), (std::vector<int32_t>{1, 0, 0, 1, 768, 1536, 0, 0, 1, 1, 1, 1, 0, 1, 1, L, 0, 0, E, E, E}));
 }
 
 TEST_F(PlateNestingRunTest, ShearedGroupWithZeroKerfShowsKerfZero) {
@@ -416,6 +420,14 @@ TEST_F(PlateNestingRunTest, SheetsBeyondTheShopLimitAreKeptForItemsBeyondIt) {
     words = Run();
     ASSERT_GE(words.size(), 15u);
     EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 1, 2}));
+
+    // The piece beyond the limit is the group's last, of the least area: a 6" x 118 3/4"
+    // strip beside two 42" x 59 3/8" pieces, under a 48" x 25 1/4" one, fills one sheet of
+    // entry 1 exactly. The rows take two; the sheet is found all the same.
+    Job({Plate(4, 672, 950, 2), Plate(4, 768, 404, 1), Plate(4, 96, 1900, 1)}, stocks, 1800, 1800);
+    words = Run();
+    ASSERT_GE(words.size(), 15u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 1, 4}));
 }
 
 TEST_F(PlateNestingRunTest, TwoEntriesAreScoredAndTheLeastWasteWins) {

@@ -99,16 +99,23 @@ TEST(PlatePlacementSearch, PhasesAndRestartRunsFollowIntensityAndMode) {
         int phases, runs;
     } cases[] = {{5, true, 1, 1},  {10, true, 1, 1}, {1, false, 1, 1}, {2, false, 1, 1},
                  {3, false, 2, 3}, {6, false, 2, 3}, {7, false, 2, 4}, {10, false, 2, 4}};
-    for (const Case &c : cases) {
-        Fixture f;
-        f.link.step = 2000; // every run stops on time after a few leaves
-        // More than the sheet holds, so no layout ends the search by holding every piece.
-        f.items = {{10 * Inch, 20 * Inch, 20}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
-        f.search->PlateNestingPlacementSearch(f.Input(48 * Inch, 96 * Inch, c.intensity), c.quick);
-        EXPECT_EQ(f.search->PhaseCount(), c.phases) << c.intensity << (c.quick ? " quick" : "");
-        EXPECT_EQ(f.search->RunCount(), c.runs) << c.intensity << (c.quick ? " quick" : "");
-        ExpectSound(*f.search, f.items, false);
-    }
+    for (const Case &c : cases)
+        for (int threads : {1, 3}) {
+            Fixture f;
+            // Every run stops after a few leaves: on one thread on time, side by side (where
+            // the runs' passes move the clock only afterwards) on its steps.
+            f.link.step = 2000;
+            // More than the sheet holds, so no layout ends the search by holding every piece.
+            f.items = {{10 * Inch, 20 * Inch, 20}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
+            TPlatePlacementInput in = f.Input(48 * Inch, 96 * Inch, c.intensity);
+            in.Threads = threads;
+            in.RunStepLimit = threads > 1 ? 500 : 0;
+            f.search->PlateNestingPlacementSearch(in, c.quick);
+            EXPECT_EQ(f.search->PhaseCount(), c.phases) << c.intensity << (c.quick ? " quick, " : ", ") << threads;
+            EXPECT_EQ(f.search->RunCount(), c.runs) << c.intensity << (c.quick ? " quick, " : ", ") << threads;
+            EXPECT_FALSE(f.search->Aborted()) << c.intensity << (c.quick ? " quick, " : ", ") << threads;
+            ExpectSound(*f.search, f.items, false);
+        }
 }
 
 TEST(PlatePlacementSearch, EightHalfSheetPiecesFillTheSheetFromTheCorner) {
@@ -188,6 +195,19 @@ TEST(PlatePlacementSearch, PieceFillingItsCandidateScoresNinetyPlusTheCandidate)
     f.search->RankPlacementOptions(2);
     ASSERT_EQ(f.search->OptionCount(2), 1);
     EXPECT_EQ(f.search->Option(2, 1).Score, 90 + 23);
+
+    // A 50 x 100 (of two) on the whole 100 x 200 sheet: turned, (50/200 + 100/100 + 0.25) x 30 + 1
+    // = 46; upright, (100/200 + 50/100 + 0.25) x 30 = 37.5, to even 38, + 1 = 39.
+    Fixture g;
+    g.items = {{50, 100, 2}};
+    TPlatePlacementInput in = g.Input(100, 200);
+    in.FlipsAllowed = true;
+    g.search->BeginSearch(in, false);
+    g.search->GenerateCandidateRectangles();
+    g.search->RankPlacementOptions(1);
+    ASSERT_EQ(g.search->OptionCount(1), 2);
+    EXPECT_EQ(std::make_pair(g.search->Option(1, 1).Turned, g.search->Option(1, 1).Score), std::make_pair(true, 46));
+    EXPECT_EQ(std::make_pair(g.search->Option(1, 2).Turned, g.search->Option(1, 2).Score), std::make_pair(false, 39));
 }
 
 // A side's contact is the share of it that pieces touch, to the last row or column. A
@@ -367,6 +387,18 @@ TEST(PlatePlacementSearch, APieceOffACornerByTheKerfOrMoreTakesNothing) {
         f.search->ApplyKerfToCandidate(x, y, w, h);
         EXPECT_EQ(std::make_tuple(x, y, w, h), c.candidate) << c.piece.XStart << "," << c.piece.XSize;
     }
+    // A piece taken off again stays in the layout's array past its count: it takes nothing.
+    Fixture f;
+    f.items = {{100, 100, 5}};
+    TPlatePlacementInput in = f.Input(400, 400);
+    in.Kerf = 8;
+    f.search->BeginSearch(in, false);
+    f.search->Layout().Pieces[0] = {1, 309, 305, 50, 50};
+    f.search->Layout().Pieces[1] = {1, 1, 1, 93, 96};
+    f.search->Layout().PieceCount = 1;
+    int32_t x = 101, y = 101, w = 200, h = 200;
+    f.search->ApplyKerfToCandidate(x, y, w, h);
+    EXPECT_EQ(std::make_tuple(x, y, w, h), std::make_tuple(101, 101, 200, 200));
 }
 
 TEST(PlatePlacementSearch, CandidatesBelowTheMinimumsAreDropped) {
@@ -516,6 +548,30 @@ TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetAtAPointAlreadyFollowed) 
     f.search->BeginSearch(in, false);
     PlateLayoutRecord &layout = f.search->Layout();
     const PlateLayoutPiece pieces[] = {{1, 1, 1, 100, 200}, {1, 1, 201, 300, 100}, {1, 101, 51, 100, 100}};
+    layout.PieceCount = 0;
+    for (const PlateLayoutPiece &p : pieces)
+        layout.Pieces[layout.PieceCount++] = p;
+    EXPECT_TRUE(f.search->ShearCutTest());
+}
+
+TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetOneEdgeFarApart) {
+    // On a 2000 x 10000 sheet, the last piece x 1001-2000 y 8001-9000. Its left line from
+    // (1001, 8001) stops on a piece at x 500, runs down x 500 to a piece ending at y 3000,
+    // right along y 3000 to a piece starting at x 1001, up x 1001 to a piece starting at
+    // y 3905, and from (1001, 3905) left to the edge: 4096 below where it set out on the
+    // same edge line, yet another point, and clear. Cuts at y 3904/3905 and 4500/4501, then
+    // at x 800/801 and 500/501, split the layout.
+    Fixture f;
+    f.items = {{100, 100, 1}};
+    TPlatePlacementInput in = f.Input(2000, 10000);
+    in.Shearing = true;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    const PlateLayoutPiece pieces[] = {{1, 1, 7001, 500, 2000},
+                                       {1, 301, 2001, 500, 1000},
+                                       {1, 1001, 1, 1000, 3904},
+                                       {1, 801, 3905, 700, 596},
+                                       {1, 1001, 8001, 1000, 1000}};
     layout.PieceCount = 0;
     for (const PlateLayoutPiece &p : pieces)
         layout.Pieces[layout.PieceCount++] = p;
@@ -731,6 +787,20 @@ TEST(PlatePlacementSearch, EveryLayoutOfRandomSearchesIsSound) {
         for (int r = 2; r <= found; ++r)
             EXPECT_LE(key(r - 1), key(r)) << "round " << round;
     }
+}
+
+// Small pieces, over a hundred to a sheet: the search goes deeper than the levels whose
+// candidates are kept, and where it turns back to the deepest of those, the next option
+// goes where that level's list has it.
+TEST(PlatePlacementSearch, LayoutsOfMorePiecesThanTheKeptLevelsAreSound) {
+    Fixture f;
+    f.link.step = 0;
+    f.items = {{48, 56, 25}, {32, 56, 53}, {16, 48, 28}, {16, 24, 22}};
+    TPlatePlacementInput in = f.Input(384, 384, 3);
+    in.RunStepLimit = 3000;
+    const int found = f.search->PlateNestingPlacementSearch(in, false);
+    ASSERT_GE(found, 1);
+    ExpectSound(*f.search, f.items, false);
 }
 
 // Runs side by side give the layouts, runs, phases and passes of the runs in turn: mixed
@@ -1225,3 +1295,4 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
 }
 
 } // namespace
+
