@@ -265,6 +265,10 @@ TEST_F(HistoryOfOpenJobTest, TicketsAreWrittenAsWordBlocks) {
                                      Block({{"A1", 1}, {"B1", 2}, {"C1", 0x01020304}}, 2019, 12, 1)));
     EXPECT_EQ(bytes.substr(2480 + 16 + 2 * 80 + 76, 4), std::string("\x04\x03\x02\x01", 4));
     EXPECT_EQ(bytes.substr(2480, 16), Word(3) + Word(2019) + Word(12) + Word(1));
+    int32_t lines = 0;
+    ReadTicket(2, lines);
+    ASSERT_EQ(lines, 3);
+    EXPECT_EQ(quantity[3], 0x01020304); // read back byte for byte
 
     // A retried append after the history vanished starts a new one only when asked to create.
     std::filesystem::remove(HistoryName());
