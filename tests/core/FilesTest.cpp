@@ -701,6 +701,16 @@ TEST(FilesTest, RenamesWhereTheFileSystemCannotRefuseToReplace) {
               "Could not rename the directory " + two + " to " + (dir / "taken").string());
     EXPECT_EQ(folders.shortPauses, 17);
     EXPECT_TRUE(std::filesystem::is_directory(two));
+
+    // Any other refusal stands: no plain rename goes round it.
+    PauseCounter refused;
+    refused.Fail(EXDEV, 1000, {FileCall::Rename});
+    EXPECT_THROW(RenameFileVerified(c, dir / "d.dat", false, refused), TwkError);
+    EXPECT_THROW(RenameDirectoryVerified(two, dir / "three", refused), TwkError);
+    EXPECT_EQ(ReadAllBytes(c), "a");
+    EXPECT_TRUE(std::filesystem::is_directory(two));
+    EXPECT_FALSE(std::filesystem::exists(dir / "d.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "three"));
 }
 
 TEST(FilesTest, DeleteRenameAndTheirFlags) {
