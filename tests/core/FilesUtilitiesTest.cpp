@@ -172,6 +172,9 @@ TEST(FilesUtilitiesTest, FindFileNameIgnoringCase) {
     for (const char *name : {"Ver", "VER.TX", "VER.*", "*", "V?R.TXT", "", ".", "..", "../secret"})
         EXPECT_EQ(FindFileNameIgnoringCase(f, name), "") << name;
     EXPECT_EQ(FindFileNameIgnoringCase((dir / "missing").string(), "Ver.Txt"), "");
+    // An existing file is a file: a folder of its name is none.
+    EXPECT_EQ(FindExistingFileIgnoringCase(f + "/ver.txt"), f + "/VER.TXT");
+    EXPECT_EQ(FindExistingFileIgnoringCase(f + "/DATA01"), "");
 }
 
 // The listing's type is taken as it stands; only an unknown type is looked up, and a link
