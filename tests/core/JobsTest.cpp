@@ -558,6 +558,10 @@ TEST_F(JobFilesTest, SafeSaveLeavesTheOriginalUntilCommitted) {
     std::vector<TMaterialItem> tooMany(MaxMaterialItems + 1, SampleItem(mtRod, 2));
     EXPECT_THROW(WriteItemFile(name, mtRod, tooMany), TwkError);
     EXPECT_EQ(ReadAllBytes(name), "new");
+    // A job of just as many lines as it can hold reads back whole.
+    tooMany.pop_back();
+    WriteItemFile(name, mtRod, tooMany);
+    EXPECT_EQ(ReadItemFile(name, mtRod, nullptr).size(), 15000u);
 }
 
 TEST(SmallIntWords, AreSignedLittleEndianAndRefuseAShortFile) {

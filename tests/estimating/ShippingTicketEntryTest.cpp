@@ -455,6 +455,11 @@ TEST_F(ShippingTicketEntryTest, MovingALine) {
     EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"B1", "1"}, {"A1", "1"}}));
     EXPECT_EQ(shipping.mark_index[1], 2);
     EXPECT_EQ(shipping.mark_index[2], 1);
+    // A move off either end, or of a line past the last, leaves the lines as they stand.
+    for (const auto &[row, up] : {std::pair{0, true}, {1, false}, {2, true}, {-1, false}})
+        EXPECT_EQ(entry.MoveTicketRow(row, up), row) << row;
+    EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"B1", "1"}, {"A1", "1"}}));
+    EXPECT_EQ(shipping.mark_index[1], 2);
 }
 
 TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
