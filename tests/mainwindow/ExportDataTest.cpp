@@ -421,6 +421,11 @@ TEST(HalvorList, EntriesOfTheTabDelimitedList) {
     EXPECT_TRUE(list.Find("w14x22x20'-0", number));
     EXPECT_EQ(number, "RM-100");
     EXPECT_FALSE(list.Find("W12X26", number));
+
+    // A list that ends in a lone CR: its last line counts and nothing past the end is read.
+    TRawMaterialList ending;
+    ParseHalvorList(std::string_view("a\tb\tc\tW 14 x 22 x 20'-0\tRM-100\r"), ending);
+    EXPECT_EQ(ending.Entries(), std::vector<std::string>{"W14X22X20'-0=RM-100"});
 }
 
 TEST(HalvorList, UnmatchedKeysListOnceWithoutRegardToCase) {
