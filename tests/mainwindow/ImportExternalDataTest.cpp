@@ -864,18 +864,27 @@ TEST_F(Importing, CancelAtABadLineStopsTheImport) {
               0u);
 }
 
+// After six, the next line decides the kind; fixed columns where it tells nothing.
 TEST_F(Importing, OneCommaLinesAreHeadersUntilSixThenFixedColumns) {
-    const std::string header = "Title,here\n";
-    std::string file;
-    for (int k = 0; k < 6; ++k)
-        file += header;
-    file += "P1           2PL  8     384         1920\n";
-    const TImportOutcome outcome = ImportText(file, host);
-    EXPECT_EQ(outcome.Counters.HeaderLines, 6);
-    EXPECT_EQ(outcome.Counters.LinesImported, 1);
-    EXPECT_EQ(run.ImportFileKind, ImportKindFixedColumns);
-    ASSERT_EQ(openJob.JobItemCount, 1);
-    EXPECT_EQ(openJob.JobMaterialList[1].MaterialType, mtPlate);
+    const struct {
+        const char *item;
+        uint8_t kind;
+        int32_t type;
+    } cases[] = {{"P1           2PL  8     384         1920\n", ImportKindFixedColumns, mtPlate},
+                 {"B1,2,W,12X26,20'-0\n", ImportKindDelimited, mtW}};
+    for (const auto &c : cases) {
+        SetUp();
+        std::string file;
+        for (int k = 0; k < 6; ++k)
+            file += "Title,here\n";
+        file += c.item;
+        const TImportOutcome outcome = ImportText(file, host);
+        EXPECT_EQ(outcome.Counters.HeaderLines, 6) << c.item;
+        EXPECT_EQ(outcome.Counters.LinesImported, 1) << c.item;
+        EXPECT_EQ(run.ImportFileKind, c.kind) << c.item;
+        ASSERT_EQ(openJob.JobItemCount, 1) << c.item;
+        EXPECT_EQ(openJob.JobMaterialList[1].MaterialType, c.type) << c.item;
+    }
 }
 
 TEST_F(Importing, MainMemberQuantityCorrection) {
