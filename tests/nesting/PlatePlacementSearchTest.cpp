@@ -374,6 +374,7 @@ TEST(PlatePlacementSearch, APieceOffACornerByTheKerfOrMoreTakesNothing) {
         {{1, 1, 1, 96, 92}, {101, 101, 200, 200}},    // 4 columns, 8 rows
         {{1, 308, 305, 50, 50}, {101, 101, 200, 196}}, // right 7 columns, above 4 rows
         {{1, 309, 305, 50, 50}, {101, 101, 200, 200}}, // right 8 columns
+        {{1, 300, 1, 50, 96}, {101, 105, 200, 196}},   // below the last column alone: a side, 4 rows go
     };
     for (const Case &c : cases) {
         Fixture f;
