@@ -260,6 +260,31 @@ TEST(PlateTiling, ASheetLaidOutAgainByCutsIsTakenBackWhenTheSheetsAfterItFail) {
     ExpectTilingSound(problem, sheets);
 }
 
+TEST(PlateTiling, AFullSheetThatNoCutSplitsIsLaidOutAgainByCuts) {
+    // A 2950 x 700 and a 50 x 660 leave a 50 x 40 corner of the 3000 x 700 sheet for a
+    // 20 x 30, a 40 x 10 and two each of 20 x 10, 10 x 20 and 10 x 10, none turned. Filled
+    // from its lowest spot, the corner comes out as a pinwheel that no cut crosses: the
+    // 20 x 30 at the bottom left, the 20 x 10s at the bottom right, a 10 x 20 between them,
+    // the 10 x 10s side by side above those, the other 10 x 20 at the top right and the
+    // 40 x 10 along the top. By cuts: the 10 x 20s in a column at the right, the 40 x 10 along
+    // the bottom of the rest, then the 20 x 30 beside the 20 x 10s with the 10 x 10s over
+    // them. Sides on a 10 grid across 3000 x 700 make too many sizes for the blocks cut
+    // apart, and the joining and the columns get no work, so only the fills find it, laying
+    // that sheet out again by cuts.
+    TTilingProblem problem;
+    problem.SheetWidth = 3000;
+    problem.SheetLength = 700;
+    problem.Guillotine = true;
+    problem.JoinSteps = 0;
+    problem.ColumnWork = 0;
+    problem.StepLimit = 1000;
+    problem.Pieces = {{2950, 700, 1}, {50, 660, 1}, {10, 10, 2}, {20, 30, 1},
+                      {10, 20, 2},    {20, 10, 2},  {40, 10, 1}};
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    EXPECT_EQ(SheetsIn(sheets), 1);
+    ExpectTilingSound(problem, sheets);
+}
+
 TEST(PlateTiling, TheKerfSeparatesPiecesButNotFromTheBorder) {
     // Sheet 60 x 40, kerf 2: two 29 x 40 pieces at x 1 and x 32 (columns 30 and 31 cut).
     TTilingProblem problem;
