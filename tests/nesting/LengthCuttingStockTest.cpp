@@ -339,20 +339,24 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
 }
 
 // Without the MIPs the stage lands on two 20' (two 1900s each); the two bars cut again
-// onto one 40', the preferred stock, as long as both.
+// onto one 40', the preferred stock, as long as both. With a single pricing round, spent by
+// the first LP, the tie-break gets no LP after the merge: the merge, meeting the stocks'
+// bound, must stand by itself.
 TEST(CuttingStock, TwoBarsAreMergedOntoOneStockOfTheirTotal) {
     // Four 1900s, and four 1920s that fill the 40' to the end.
-    for (const int32_t piece : {1900, 1920}) {
-        const TCuttingStockProblem problem =
-            Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{piece, 4}});
-        TCuttingStockWork work;
-        work.MipNodes = 0;
-        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-        ASSERT_TRUE(result.Complete) << piece;
-        EXPECT_EQ(result.Total, 7680) << piece;
-        EXPECT_EQ(result.TieTotal, -1) << piece;
-        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}})) << piece;
-    }
+    for (const int32_t piece : {1900, 1920})
+        for (const int64_t rounds : {int64_t(4000), int64_t(1)}) {
+            const TCuttingStockProblem problem =
+                Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{piece, 4}});
+            TCuttingStockWork work;
+            work.MipNodes = 0;
+            work.PricingRounds = rounds;
+            const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+            ASSERT_TRUE(result.Complete) << piece << " " << rounds;
+            EXPECT_EQ(result.Total, 7680) << piece << " " << rounds;
+            EXPECT_EQ(result.TieTotal, -1) << piece << " " << rounds;
+            EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}})) << piece << " " << rounds;
+        }
 }
 
 // Six 10' pieces on three 20' (two each) or two 30' (three each), 60' either way, the 30'
