@@ -296,20 +296,39 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
     EXPECT_EQ(result.TieBound, -2);
 }
 
-// The 40' preferred: the first LP ends on two 20' (two 1900s each). Cut short after its
-// third round, the tie-break's LP leaves no prices of an LP solved to the end, so its MIP
-// must weigh every pattern, not only those of the answer in hand, to find the one 40' of four.
+// The 40' preferred: the first LP ends off the preferred stock. Cut short after its third
+// round, the tie-break's LP leaves no prices of an LP solved to the end, so its MIP must
+// weigh every pattern, not only those of the answer in hand, to find the preferred one.
 TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
-    const TCuttingStockProblem problem =
-        Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
-    TCuttingStockWork work;
-    work.TieRounds = 3;
-    work.TieSwapWork = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 7680);
-    EXPECT_EQ(result.TieTotal, -1);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
+    struct Case {
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {
+        // Two 20' of two 1900s each, or one 40' of four.
+        {{{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}}, 7680, {{1, 1}}},
+        // 60' of 20', 30' and 40' stock: only the two 3700s on the 40' and the two 1900s on a
+        // 20' take the 40'.
+        {{{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}},
+         {{3700, 2}, {1900, 2}},
+         11520,
+         {{0, 1}, {2, 1}}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
+        TCuttingStockWork work;
+        work.TieRounds = 3;
+        work.TieSwapWork = 0;
+        work.TieDiveNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.TieTotal, -1) << k;
+        EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << k;
+    }
 }
 
 TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
