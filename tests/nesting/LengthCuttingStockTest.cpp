@@ -378,6 +378,26 @@ TEST(CuttingStock, TwoBarsAreMergedOntoOneStockOfTheirTotal) {
         }
 }
 
+// 20', 30' and 40' stock, the 30' preferred (-2 each); 3036 + 1464 + 1183 fill a 30' to
+// within 77. The pieces (20085) need 110' at least (stock comes in 10' steps), and 110' holds
+// at most three 30': three of one of each and a 20' of the last 3036. Without the MIPs and
+// dives only the bars cut again reach it.
+TEST(CuttingStock, BarsCutAgainReachThreePreferredStocksAndAShortOne) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, -2}, {7680, 7680, Unlimited, 0}},
+                {{1464, 3}, {1183, 3}, {3036, 4}});
+    TCuttingStockWork work;
+    work.DiveNodes = 0;
+    work.MipNodes = 0;
+    work.TieDiveNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 21120);
+    EXPECT_EQ(result.TieTotal, -6);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {1, 3}}));
+    EXPECT_TRUE(result.Proven());
+}
+
 // Six 10' pieces on three 20' (two each) or two 30' (three each), 60' either way, the 30'
 // preferred: no one or two bars can move, the three cut again onto two can.
 TEST(CuttingStock, ThreeBarsAreCutAgainOntoTwoOfThePreferredStock) {
