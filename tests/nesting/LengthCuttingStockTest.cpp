@@ -296,20 +296,39 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
     EXPECT_EQ(result.TieBound, -2);
 }
 
-// The 40' preferred: the first LP ends on two 20' (two 1900s each). Cut short after its
-// third round, the tie-break's LP leaves no prices of an LP solved to the end, so its MIP
-// must weigh every pattern, not only those of the answer in hand, to find the one 40' of four.
+// The 40' preferred: the first LP ends off the preferred stock. Cut short after its third
+// round, the tie-break's LP leaves no prices of an LP solved to the end, so its MIP must
+// weigh every pattern, not only those of the answer in hand, to find the preferred one.
 TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
-    const TCuttingStockProblem problem =
-        Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}});
-    TCuttingStockWork work;
-    work.TieRounds = 3;
-    work.TieSwapWork = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 7680);
-    EXPECT_EQ(result.TieTotal, -1);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}}));
+    struct Case {
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {
+        // Two 20' of two 1900s each, or one 40' of four.
+        {{{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, 4}}, 7680, {{1, 1}}},
+        // 60' of 20', 30' and 40' stock: only the two 3700s on the 40' and the two 1900s on a
+        // 20' take the 40'.
+        {{{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}},
+         {{3700, 2}, {1900, 2}},
+         11520,
+         {{0, 1}, {2, 1}}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
+        TCuttingStockWork work;
+        work.TieRounds = 3;
+        work.TieSwapWork = 0;
+        work.TieDiveNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.TieTotal, -1) << k;
+        EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << k;
+    }
 }
 
 TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
@@ -339,20 +358,44 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
 }
 
 // Without the MIPs the stage lands on two 20' (two 1900s each); the two bars cut again
-// onto one 40', the preferred stock, as long as both.
+// onto one 40', the preferred stock, as long as both. With a single pricing round, spent by
+// the first LP, the tie-break gets no LP after the merge: the merge, meeting the stocks'
+// bound, must stand by itself.
 TEST(CuttingStock, TwoBarsAreMergedOntoOneStockOfTheirTotal) {
     // Four 1900s, and four 1920s that fill the 40' to the end.
-    for (const int32_t piece : {1900, 1920}) {
-        const TCuttingStockProblem problem =
-            Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{piece, 4}});
-        TCuttingStockWork work;
-        work.MipNodes = 0;
-        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-        ASSERT_TRUE(result.Complete) << piece;
-        EXPECT_EQ(result.Total, 7680) << piece;
-        EXPECT_EQ(result.TieTotal, -1) << piece;
-        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}})) << piece;
-    }
+    for (const int32_t piece : {1900, 1920})
+        for (const int64_t rounds : {int64_t(4000), int64_t(1)}) {
+            const TCuttingStockProblem problem =
+                Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{piece, 4}});
+            TCuttingStockWork work;
+            work.MipNodes = 0;
+            work.PricingRounds = rounds;
+            const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+            ASSERT_TRUE(result.Complete) << piece << " " << rounds;
+            EXPECT_EQ(result.Total, 7680) << piece << " " << rounds;
+            EXPECT_EQ(result.TieTotal, -1) << piece << " " << rounds;
+            EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 1}})) << piece << " " << rounds;
+        }
+}
+
+// 20', 30' and 40' stock, the 30' preferred (-2 each); 3036 + 1464 + 1183 fill a 30' to
+// within 77. The pieces (20085) need 110' at least (stock comes in 10' steps), and 110' holds
+// at most three 30': three of one of each and a 20' of the last 3036. Without the MIPs and
+// dives only the bars cut again reach it.
+TEST(CuttingStock, BarsCutAgainReachThreePreferredStocksAndAShortOne) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, -2}, {7680, 7680, Unlimited, 0}},
+                {{1464, 3}, {1183, 3}, {3036, 4}});
+    TCuttingStockWork work;
+    work.DiveNodes = 0;
+    work.MipNodes = 0;
+    work.TieDiveNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 21120);
+    EXPECT_EQ(result.TieTotal, -6);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {1, 3}}));
+    EXPECT_TRUE(result.Proven());
 }
 
 // Six 10' pieces on three 20' (two each) or two 30' (three each), 60' either way, the 30'
