@@ -279,6 +279,18 @@ TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
     pauses.Fail(EBUSY, 1, {FileCall::Delete});
     RemoveDirectoryVerified(made, pauses);
     EXPECT_FALSE(std::filesystem::exists(made));
+    {
+        // Removed by another workstation while its own removal is refused: done all the same.
+        std::filesystem::create_directories(made);
+        PauseCounter theirs;
+        theirs.Fail(EBUSY, 1000, {FileCall::Delete});
+        theirs.onCall = [&](FileCall call) {
+            if (call == FileCall::Delete)
+                std::filesystem::remove(made);
+        };
+        EXPECT_EQ(MessageOf([&] { RemoveDirectoryVerified(made, theirs); }), "(no exception)");
+        EXPECT_FALSE(std::filesystem::exists(made));
+    }
     pauses.Fail(EBUSY, 17, {FileCall::ReadAttributes});
     CreateDirectoryVerified(made, pauses); // seen at the last check
     EXPECT_EQ(pauses.longPauses, 3);

@@ -46,6 +46,7 @@ TEST(FilesUtilitiesTest, MakeValidFileName) {
         {"  a,b<c>d|e\"f\\g/h:i*j?k  ", true, "a_b_c_d_e_f_g_h_i_j_k"},
         {"a;b=c+d[e]f'g h", false, "a_b_c_d_"},
         {"LongBaseName.Txt", false, "LongBase.Txt"},
+        {"report.text", false, "report.tex"},
         {"noext", false, "noext"},
         {"a;b=c+d[e]f'g h", true, "a;b=c+d[e]f'g h"},
         {std::string(240, 'n'), true, std::string(230, 'n')},
