@@ -133,6 +133,21 @@ TEST_F(LengthSearch, PassKeepsTheFirstOfEqualWastesAndFiveHundredPiecesAtMost) {
     }
 }
 
+// A group at its line limit, every length its own: 4,500 down to 3,002, and two of 1,502.
+// Two pieces fit only as the two 1,502s, the last first length the search of two tries, so
+// the one 4,500 found first stays the best.
+TEST_F(LengthSearch, PassOverAGroupOfDistinctLengthsAtTheLineLimit) {
+    std::vector<TLineSpec> lines;
+    for (int32_t n = 0; n + 1 < MaxGroupLines; ++n)
+        lines.push_back({n + 1, 4500 - n, 1});
+    lines.push_back({MaxGroupLines, 1502, 2});
+    Lines(lines);
+    Stocks({4501}, {1});
+    search->LengthNestingOptimizationPass(4501, 0);
+    EXPECT_EQ(search->BestWaste(), 1);
+    EXPECT_EQ(BestPieces(), std::vector<int32_t>{4500});
+}
+
 // Stocks beyond the absolute longest go from the end, not one at it, and one always stays.
 TEST_F(LengthSearch, StocksBeyondTheAbsoluteLongestGoButOneStays) {
     TLengthStageSettings settings;
