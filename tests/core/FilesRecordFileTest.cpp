@@ -197,7 +197,11 @@ TEST(FilesRecordFileTest, TextFileLines) {
     EXPECT_EQ(in.ReadLine(), "a");
     EXPECT_NO_THROW(in.Flush());
     EXPECT_EQ(in.ReadLine(), "b");
-    CloseTextFileQuietly(in);
+    // Moved onto another, it reads on where it stood.
+    TTextFile moved(name);
+    moved = std::move(in);
+    EXPECT_EQ(moved.ReadLine(), "c");
+    CloseTextFileQuietly(moved);
     EXPECT_EQ(ReadAllBytes(name), "a\r\nb\nc\rd\r\n\r\n" + std::string(70000, 'x') + "\r\nlast");
 }
 
