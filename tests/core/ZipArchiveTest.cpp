@@ -112,8 +112,6 @@ std::uint32_t Le(const std::string &bytes, std::size_t at, int size) {
     return value;
 }
 
-// A backup archive (level 7, relative names) of a small folder with fixed dates is the
-// golden archive byte for byte; its central directory is also read here by hand.
 TEST(ZipArchiveTest, AFileLargerThanTheWriteBufferRoundTrips) {
     // 3 MB that do not pack: its entry's header is finished after the buffer went to disk.
     TempDir dir;
@@ -130,6 +128,8 @@ TEST(ZipArchiveTest, AFileLargerThanTheWriteBufferRoundTrips) {
     EXPECT_EQ(ReadAllBytes(dir / "out" / "Big.dat"), bytes);
 }
 
+// A backup archive (level 7, relative names) of a small folder with fixed dates is the
+// golden archive byte for byte; its central directory is also read here by hand.
 TEST(ZipArchiveTest, BackupArchiveMatchesTheGoldenBytes) {
     UtcZone utc;
     TempDir dir;

@@ -873,7 +873,7 @@ TEST_F(Importing, OneCommaLinesAreHeadersUntilSixThenFixedColumns) {
     } cases[] = {{"P1           2PL  8     384         1920\n", ImportKindFixedColumns, mtPlate},
                  {"B1,2,W,12X26,20'-0\n", ImportKindDelimited, mtW}};
     for (const auto &c : cases) {
-        SetUp();
+        EmptyJob();
         std::string file;
         for (int k = 0; k < 6; ++k)
             file += "Title,here\n";

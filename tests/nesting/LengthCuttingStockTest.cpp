@@ -364,7 +364,7 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
 TEST(CuttingStock, TwoBarsAreMergedOntoOneStockOfTheirTotal) {
     // Four 1900s, and four 1920s that fill the 40' to the end.
     for (const int32_t piece : {1900, 1920})
-        for (const int64_t rounds : {int64_t(4000), int64_t(1)}) {
+        for (const int64_t rounds : {TCuttingStockWork{}.PricingRounds, int64_t(1)}) {
             const TCuttingStockProblem problem =
                 Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{piece, 4}});
             TCuttingStockWork work;

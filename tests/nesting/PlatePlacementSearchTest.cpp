@@ -1296,4 +1296,3 @@ TEST(PlatePlacementSearch, TheLargestPieceRuleDecidesWhereItChangesTheLayoutsKep
 }
 
 } // namespace
-
