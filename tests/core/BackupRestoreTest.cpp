@@ -617,6 +617,27 @@ TEST_F(RestoreFixture, RestoreWithoutSyncfsFlushesEachFileOrFails) {
     }
 }
 
+// Another workstation puts a file where the folder stood while the archive is extracted:
+// the file is no folder to hand its rights on or to be displaced, and stays as it was.
+TEST_F(RestoreFixture, AFileInTheFolderPlaceRefusesTheSwap) {
+    struct FileForFolder : TRestoreProgress {
+        std::string folder;
+        void Phase(const std::string &caption) override {
+            if (caption != "Restoring...")
+                return;
+            fs::remove_all(folder);
+            WriteAllBytes(folder, "a file");
+        }
+    } other;
+    other.folder = DataFolderPath(dir.str(), 1);
+    ScopedScriptedPrompt prompt;
+    prompt->answers = {PromptAnswer::Ok};
+    EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt, &other));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
+    EXPECT_EQ(ReadAllBytes(other.folder), "a file");
+    EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+}
+
 TEST_F(RestoreFixture, JobHeldByAnotherUserRefusesTheRestore) {
     TJobLockFile lock;
     ASSERT_TRUE(LockJob(dir.str(), 1, 1, lock, CurrentPrompt()));
