@@ -578,6 +578,8 @@ TEST(CuttingStock, MaterialBoundRows) {
     const std::vector<Case> cases = {
         {"no pieces", 0, {{100, 100, Unlimited, 0}}, {}, 0},
         {"none wanted", 0, {{100, 100, Unlimited, 0}}, {{50, 0}}, 0},
+        // The 30 wanted by none lets no 40 in: the two 60s take a 100 each.
+        {"shortest of those wanted", 0, {{40, 40, Unlimited, 0}, {100, 100, Unlimited, 0}}, {{30, 0}, {60, 2}}, 200},
         {"usable too short", 0, {{100, 90, Unlimited, 0}}, {{95, 1}}, -1},
         {"usable just long enough", 0, {{100, 95, Unlimited, 0}}, {{95, 1}}, 100},
         // A stock of none left is no second length: the bars bound of the one still holds.
