@@ -965,5 +965,34 @@ TEST_F(PlateNestingRunTest, EachKeptAlternativeOfASheetStartsATrial) {
     }
 }
 
+// The pinwheels as above with a 150 x 150 besides, the first sheet keeping two layouts. The
+// group's work is spent as the second trial lays its second pinwheel, the clock still: that
+// trial stops there, though it would have taken three sheets. The first trial's five stay
+// (two pieces twice, the second pinwheel, the 150 x 150, the 32 x 32), and the mending puts
+// the 32 x 32 beside two pieces: four.
+TEST_F(PlateNestingRunTest, ATrialPastTheFirstStopsWhenTheWorkIsSpentThoughTheClockIsNot) {
+    struct TWorkSpendingPinwheels : PinwheelPlacer {
+        explicit TWorkSpendingPinwheels(TRecordingNestingEngineLink &link) : PinwheelPlacer(link, true), link_(link) {}
+        int PlateNestingPlacementSearch(const TPlatePlacementInput &in, bool quickMode) override {
+            // Only the second trial lays the second set with all of the first set gone.
+            bool firstSetLeft = false;
+            for (const TPlatePlacementItem &item : in.Items)
+                firstSetLeft = firstSetLeft || ((item.Width == 96 || item.Width == 64 || item.Width == 32) &&
+                                                item.Quantity > 0);
+            if (!firstSetLeft)
+                link_.PassesOfGroup += 3 * 400000; // the trial work of intensity 3
+            return PinwheelPlacer::PlateNestingPlacementSearch(in, quickMode);
+        }
+        TRecordingNestingEngineLink &link_;
+    };
+    input.IntensityLevel = 3;
+    Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2),
+         Plate(4, 60, 100, 2), Plate(4, 40, 40, 1), Plate(4, 150, 150, 1)},
+        {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
+    TWorkSpendingPinwheels pinwheels(link);
+    NestPlates(input, link, pinwheels);
+    EXPECT_EQ(StockAreaAndLeftovers(ResultWords()).first, 4 * 161 * 160);
+}
+
 } // namespace
 } // namespace twk
