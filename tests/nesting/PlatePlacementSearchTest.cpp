@@ -450,6 +450,10 @@ TEST(PlatePlacementSearch, PieceTypesMergeEqualSizesAndAreCappedBySheet) {
     EXPECT_EQ(f.search->PieceTypeCount(), 3);
     EXPECT_EQ(f.search->LargestPieceArea(), 0);
     EXPECT_EQ(f.search->BaseBreadth(1), 7); // intensity 5, 7 pieces
+    // One size alone is the largest, so every layout of it holds a largest piece.
+    f.items = {{200, 300, 3}};
+    f.search->BeginSearch(f.Input(400, 600), false);
+    EXPECT_EQ(f.search->LargestPieceArea(), 60000);
 }
 
 TEST(PlatePlacementSearch, OptionsKeepTheBestWithinTheBreadthInScoreOrder) {
