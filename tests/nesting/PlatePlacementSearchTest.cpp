@@ -450,6 +450,10 @@ TEST(PlatePlacementSearch, PieceTypesMergeEqualSizesAndAreCappedBySheet) {
     EXPECT_EQ(f.search->PieceTypeCount(), 3);
     EXPECT_EQ(f.search->LargestPieceArea(), 0);
     EXPECT_EQ(f.search->BaseBreadth(1), 7); // intensity 5, 7 pieces
+    // One size alone is the largest, so every layout of it holds a largest piece.
+    f.items = {{200, 300, 3}};
+    f.search->BeginSearch(f.Input(400, 600), false);
+    EXPECT_EQ(f.search->LargestPieceArea(), 60000);
 }
 
 TEST(PlatePlacementSearch, OptionsKeepTheBestWithinTheBreadthInScoreOrder) {
@@ -872,6 +876,33 @@ TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
             EXPECT_EQ(sideBySide.ruleDecided, inTurn.ruleDecided) << "round " << round;
         }
     }
+}
+
+// The optimiser keeps one search for all its sheets. After a sheet whose runs all end
+// complete, the next sheet's runs side by side still find what its runs in turn find: here
+// the second phase's main run beats the first phase's best before its stall count is spent,
+// so it goes on past it.
+TEST(PlatePlacementSearch, RunsSideBySideAfterACompleteSheetFindWhatRunsInTurnFind) {
+    const std::vector<TPlatePlacementItem> filling = {{192, 192, 20}};
+    const std::vector<TPlatePlacementItem> items = {{208, 224, 8}, {208, 216, 4}, {200, 96, 5}};
+    auto search = [&](int threads) {
+        Fixture f;
+        f.link.step = 0; // only the counted steps end a run
+        f.items = filling;
+        TPlatePlacementInput filled = f.Input(768, 1536, 7);
+        filled.Threads = threads;
+        f.search->PlateNestingPlacementSearch(filled, false);
+        EXPECT_TRUE(f.search->EndedComplete()) << threads;
+        f.link.PassesOfGroup = 0;
+        f.items = items;
+        TPlatePlacementInput in = f.Input(768, 768, 3);
+        in.FlipsAllowed = true;
+        in.Threads = threads;
+        return SearchOutcomeOf(f, in, false);
+    };
+    const SearchOutcome inTurn = search(1);
+    for (int threads : {2, 3})
+        EXPECT_TRUE(search(threads) == inTurn) << threads;
 }
 
 // A quick search split over threads gives the layouts, passes and end of the search on one
