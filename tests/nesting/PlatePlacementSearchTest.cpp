@@ -808,8 +808,6 @@ TEST(PlatePlacementSearch, LayoutsOfMorePiecesThanTheKeptLevelsAreSound) {
     ExpectSound(*f.search, f.items, false);
 }
 
-// Runs side by side give the layouts, runs, phases and passes of the runs in turn: mixed
-// pieces where runs stop on their stall count, end complete or run out of options.
 // What a search found and how it went, to compare searches on one and on several threads.
 struct SearchOutcome {
     std::vector<std::vector<std::tuple<int, int32_t, int32_t, int32_t, int32_t>>> layouts;
@@ -838,6 +836,8 @@ SearchOutcome SearchOutcomeOf(Fixture &f, const TPlatePlacementInput &in, bool q
     return o;
 }
 
+// Runs side by side give the layouts, runs, phases and passes of the runs in turn: mixed
+// pieces where runs stop on their stall count, end complete or run out of options.
 TEST(PlatePlacementSearch, RunsSideBySideFindWhatRunsInTurnFind) {
     uint32_t state = 777;
     auto below = [&state](int n) {
