@@ -260,6 +260,25 @@ TEST(PlateTiling, ASheetLaidOutAgainByCutsIsTakenBackWhenTheSheetsAfterItFail) {
     ExpectTilingSound(problem, sheets);
 }
 
+TEST(PlateTiling, BlocksCutApartStopAfterTheirRoundsAndLeaveTheTimeToTheFills) {
+    // Four 80 x 40 sheets cut apart into strips and squares (12,800), none turned, under
+    // shearing, the joining and the columns given no work. The blocks cut apart spend their
+    // rounds without a cover; the fills find one. The deadline comes at the 2,500th look,
+    // well after those rounds: blocks that went on past them would leave the fills no time.
+    TTilingProblem problem;
+    problem.SheetWidth = 80;
+    problem.SheetLength = 40;
+    problem.Guillotine = true;
+    problem.JoinSteps = 0;
+    problem.ColumnWork = 0;
+    problem.Pieces = {{10, 10, 32}, {10, 20, 3}, {10, 30, 5}, {10, 40, 3}, {20, 10, 1}, {30, 10, 2},
+                      {30, 30, 1},  {40, 10, 2}, {50, 10, 2}, {60, 10, 1}, {70, 10, 2}, {80, 10, 1}};
+    int looks = 0;
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [&] { return ++looks > 2500; });
+    ASSERT_EQ(SheetsIn(sheets), 4);
+    ExpectTilingSound(problem, sheets);
+}
+
 TEST(PlateTiling, AFullSheetThatNoCutSplitsIsLaidOutAgainByCuts) {
     // A 2950 x 700 and a 50 x 660 leave a 50 x 40 corner of the 3000 x 700 sheet for a
     // 20 x 30, a 40 x 10 and two each of 20 x 10, 10 x 20 and 10 x 10, none turned. Filled
