@@ -477,6 +477,13 @@ TEST(PlateNestingDecisions, StockAreaBoundCoversThePiecesWithinTheQuantities) {
         {"two sizes", {{100, 40, 3}}, {sheet(100, 100, 9, 0), sheet(100, 50, 9, 0)}, 15000},
         // One large sheet only: the rest on 50 x 50 sheets.
         {"quantities", {{100, 40, 3}}, {sheet(100, 100, 1, 0), sheet(50, 50, 10, 0)}, 12500},
+        // 5,050 on sheets of 100 to 600 in steps of 100: 5,100. No mix covers 5,050 exactly, so
+        // the search goes through a great many; entries with none left take no part in it.
+        {"used-up entries",
+         {{50, 101, 1}},
+         {sheet(10, 10, 99, 0), sheet(10, 20, 99, 0), sheet(10, 30, 99, 0), sheet(10, 40, 99, 0),
+          sheet(10, 50, 99, 0), sheet(10, 60, 99, 0), sheet(10, 10, 0, 0), sheet(10, 10, 0, 0)},
+         5100},
         {"not enough stock", {{100, 40, 3}}, {sheet(100, 100, 1, 0)}, PlateNoSolutionYet},
         {"nothing to nest", {{100, 40, 0}}, {sheet(100, 100, 1, 0)}, 0},
     };

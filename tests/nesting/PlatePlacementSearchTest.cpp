@@ -583,6 +583,25 @@ TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetOneEdgeFarApart) {
     EXPECT_TRUE(f.search->ShearCutTest());
 }
 
+TEST(PlatePlacementSearch, ShearTestPassesALineAlongTheBottomOfAPieceItPasses) {
+    // On a 300 x 300 sheet a square x 1-100 y 1-100, a bar x 51-200 y 101-150 and last a
+    // column x 201-300 y 1-200. The column's left line from (201, 1) runs along the square's
+    // bottom edge to the sheet's edge; were the square taken as met, the line would run up
+    // x 100 to the bar and right along y 101 into the column. Cuts at x 200/201 and then at
+    // y 100/101 split the layout.
+    Fixture f;
+    f.items = {{100, 100, 1}};
+    TPlatePlacementInput in = f.Input(300, 300);
+    in.Shearing = true;
+    f.search->BeginSearch(in, false);
+    PlateLayoutRecord &layout = f.search->Layout();
+    const PlateLayoutPiece pieces[] = {{1, 1, 1, 100, 100}, {1, 51, 101, 150, 50}, {1, 201, 1, 100, 200}};
+    layout.PieceCount = 0;
+    for (const PlateLayoutPiece &p : pieces)
+        layout.Pieces[layout.PieceCount++] = p;
+    EXPECT_TRUE(f.search->ShearCutTest());
+}
+
 TEST(PlatePlacementSearch, CandidateListAtItsLimit) {
     // Rectangles 1 .. 1000 along the bottom edge of an empty 1000 x 1000 sheet, each
     // 1000 long and as wide as given, the smallest piece 10 x 10.

@@ -134,6 +134,36 @@ TEST(PlateTilingColumns, CbcMayTakeLayoutsTheRelaxationLeavesIdle) {
     EXPECT_EQ(count, (std::vector<int32_t>{1, 1, 2, 1, 2, 1, 1, 1}));
 }
 
+TEST(PlateTilingColumns, ColumnsOfOneLengthFillTwoSheets) {
+    // Two 80 x 40 sheets, none turned: 10 x 40 twice, 20 x 40, and 10 x 30 over 10 x 10
+    // twice, 10 x 20 over 10 x 20 five times, four 10 x 10 five times: 160 of columns 40
+    // long, two sheets' width.
+    TTilingProblem problem;
+    problem.SheetWidth = 80;
+    problem.SheetLength = 40;
+    problem.StepLimit = 0;
+    problem.Pieces = {{10, 10, 22}, {10, 20, 10}, {10, 30, 2}, {10, 40, 2}, {20, 40, 1}};
+    const std::vector<TTilingSheet> sheets = TileSheetsByColumns(problem, [] { return false; });
+    std::vector<int32_t> count(problem.Pieces.size(), 0);
+    int32_t total = 0;
+    for (const TTilingSheet &sheet : sheets) {
+        total += sheet.Repeats;
+        for (std::size_t i = 0; i < sheet.Placements.size(); ++i) {
+            const TTilingPlacement &p = sheet.Placements[i];
+            const TTilingPiece &piece = problem.Pieces[std::size_t(p.Piece)];
+            EXPECT_TRUE(p.XSize == piece.Width && p.YSize == piece.Length) << p.Piece;
+            EXPECT_TRUE(p.XStart >= 1 && p.YStart >= 1 && p.XStart + p.XSize - 1 <= 80 &&
+                        p.YStart + p.YSize - 1 <= 40)
+                << p.Piece;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(Overlap(p, sheet.Placements[j])) << p.Piece;
+            count[std::size_t(p.Piece)] += sheet.Repeats;
+        }
+    }
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(count, (std::vector<int32_t>{22, 10, 2, 2, 1}));
+}
+
 TEST(PlateTilingColumns, TheKerfSeparatesPiecesButNotFromTheBorder) {
     // Sheet 60 x 40, kerf 2, two 29 x 40: grown to 31 x 42 they fill the sheet grown to
     // 62 x 42, at x 1 and x 32 (columns 30 and 31 cut). Listed as two entries of one size

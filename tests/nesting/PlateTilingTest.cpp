@@ -240,6 +240,24 @@ TEST(PlateTiling, BlocksCutApartTurnPiecesThatFillTheSheetOnlyTurned) {
     ExpectTilingSound(problem, sheets);
 }
 
+TEST(PlateTiling, BlocksCutApartKeepMoreWholeSheetsThanPartsOfASize) {
+    // Two 90 x 60 sheets cut apart (10,800), none turned, with the blocks cut apart alone.
+    // Of the blocks the size of the whole sheet each build keeps more than of any other
+    // size; kept to ten, as the other sizes are, they give no cover of these pieces.
+    TTilingProblem problem;
+    problem.SheetWidth = 90;
+    problem.SheetLength = 60;
+    problem.Guillotine = true;
+    problem.JoinSteps = 0;
+    problem.ColumnWork = 0;
+    problem.StepLimit = 0;
+    problem.Pieces = {{10, 10, 13}, {10, 20, 3}, {10, 30, 11}, {10, 40, 1}, {10, 50, 1},
+                      {20, 10, 3},  {20, 30, 1}, {30, 10, 1},  {40, 10, 1}, {70, 40, 1}};
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(sheets), 2);
+    ExpectTilingSound(problem, sheets);
+}
+
 TEST(PlateTiling, ASheetLaidOutAgainByCutsIsTakenBackWhenTheSheetsAfterItFail) {
     // Four 100 x 80 sheets cut apart (32,000 of pieces), turning allowed, under shearing, with
     // the fills alone: sheet after sheet, a full sheet that does not split by cuts is laid
@@ -257,6 +275,25 @@ TEST(PlateTiling, ASheetLaidOutAgainByCutsIsTakenBackWhenTheSheetsAfterItFail) {
                       {10, 80, 1},  {10, 20, 1}, {40, 10, 1}, {20, 10, 1},  {100, 50, 1}};
     const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
     EXPECT_EQ(SheetsIn(sheets), 4);
+    ExpectTilingSound(problem, sheets);
+}
+
+TEST(PlateTiling, BlocksCutApartStopAfterTheirRoundsAndLeaveTheTimeToTheFills) {
+    // Four 80 x 40 sheets cut apart into strips and squares (12,800), none turned, under
+    // shearing, the joining and the columns given no work. The blocks cut apart spend their
+    // rounds without a cover; the fills find one. The deadline comes at the 2,500th look,
+    // well after those rounds: blocks that went on past them would leave the fills no time.
+    TTilingProblem problem;
+    problem.SheetWidth = 80;
+    problem.SheetLength = 40;
+    problem.Guillotine = true;
+    problem.JoinSteps = 0;
+    problem.ColumnWork = 0;
+    problem.Pieces = {{10, 10, 32}, {10, 20, 3}, {10, 30, 5}, {10, 40, 3}, {20, 10, 1}, {30, 10, 2},
+                      {30, 30, 1},  {40, 10, 2}, {50, 10, 2}, {60, 10, 1}, {70, 10, 2}, {80, 10, 1}};
+    int looks = 0;
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [&] { return ++looks > 2500; });
+    ASSERT_EQ(SheetsIn(sheets), 4);
     ExpectTilingSound(problem, sheets);
 }
 
