@@ -1864,26 +1864,20 @@ bool TPlatePlacementSearch::ShearLineClear(int32_t p, int32_t q, TPlacementDirec
         *point = TLinePoint{p, q, LineTest_, d, false, 0};
         ++LinePointsUsed_;
     }
-    const int n = Layout_.PieceCount;
     const int32_t *xs = LineBoxes_[0].data();
     const int32_t *ys = LineBoxes_[1].data();
     const int32_t *xe = LineBoxes_[2].data();
     const int32_t *ye = LineBoxes_[3].data();
     // The nearest piece across the line's way, scanned without branches: the pieces
-    // before the last piece, the last piece alone (it is met only when strictly nearer
-    // than those, as a scan that keeps the first nearest would find), then the pieces after
-    // it (met at the same distance, they leave the last piece the first nearest).
+    // before the last piece, then the last piece (the layout's last) alone: it is met only
+    // when strictly nearer than those, as a scan that keeps the first nearest would find.
     constexpr int32_t None = std::numeric_limits<int32_t>::min();
     auto nearest = [&](auto across, auto distance) {
-        int32_t before = None, after = None;
+        int32_t before = None;
         for (int i = 0; i < lastPiece; ++i)
             before = std::max(before, across(i) ? distance(i) : None);
-        for (int i = lastPiece + 1; i < n; ++i)
-            after = std::max(after, across(i) ? distance(i) : None);
-        const int32_t others = std::max(before, after);
-        const bool lastMet = lastPiece < n && across(lastPiece) && distance(lastPiece) > before &&
-                             distance(lastPiece) >= after;
-        return std::pair{lastMet, std::max(others, lastPiece < n && across(lastPiece) ? distance(lastPiece) : None)};
+        const int32_t last = across(lastPiece) ? distance(lastPiece) : None;
+        return std::pair{last != None && last > before, std::max(before, last)};
     };
     std::pair<bool, int32_t> hit{false, None};
     switch (direction) {
