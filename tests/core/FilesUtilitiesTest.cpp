@@ -15,7 +15,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -373,6 +376,41 @@ TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesRootsAndTheHomeFolder) {
     ScopedEnv noHome("HOME");
     DeleteFolderTree((dir / "users").string(), NoEventPump());
     EXPECT_FALSE(fs::exists(dir / "users"));
+}
+
+// The home folder bound into the tree being deleted (same file system, another path, so no
+// look at the paths finds it) is met on the way down and refused there, its files kept.
+// Runs in a child of its own mount namespace; skipped where none may be made.
+TEST(FilesUtilitiesTest, DeleteFolderTreeRefusesTheHomeFolderMetInsideTheTree) {
+    TempDir dir;
+    const fs::path home = dir / "home";
+    const fs::path tree = dir / "tree";
+    fs::create_directories(home);
+    fs::create_directories(tree / "a" / "bound");
+    WriteAllBytes(home / "notes", "mine");
+    WriteAllBytes(tree / "a" / "junk", "x");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            _exit(77);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(home.c_str(), (tree / "a" / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            _exit(77);
+        setenv("HOME", home.c_str(), 1);
+        const std::string message = MessageOf([&] { DeleteFolderTree(tree.string(), NoEventPump()); });
+        const bool refused = message.find("The folder " + (tree / "a" / "bound").string() +
+                                          " is a file-system root or the home folder") != std::string::npos;
+        const bool kept = fs::exists(home / "notes");
+        _exit(refused && kept ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAllBytes(home / "notes"), "mine");
 }
 
 TEST(FilesUtilitiesTest, FolderIsEmpty) {
