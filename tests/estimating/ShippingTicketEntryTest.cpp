@@ -72,6 +72,9 @@ TEST_F(ShippingTicketEntryTest, ShippedQuantitiesLimitWhatCanBeAdded) {
               "Piece mark A1 is already fully shipped.  No further items can be shipped for this mark.");
     EXPECT_EQ(entry.QuantityLimitLabel(-1, "A1"), "(0 available to ship)");
     EXPECT_EQ(entry.StatusRowPickRefusal(0), MarkAlreadyFullyShippedStatusMessage);
+    // A pick off the list (none selected, or past its end) refuses nothing.
+    EXPECT_EQ(entry.StatusRowPickRefusal(-1), "");
+    EXPECT_EQ(entry.StatusRowPickRefusal(static_cast<int>(entry.StatusRows.size())), "");
 }
 
 TEST_F(ShippingTicketEntryTest, RefusalsOfTheMarkAndTheQuantity) {

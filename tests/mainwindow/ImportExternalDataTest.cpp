@@ -180,6 +180,13 @@ TEST(ImportFile, BytesThatAreNoItemFileAreRefusedWithOneReason) {
     const TImportFileText most = DecodeImportFile("a.txt", std::string(1000000, '\n'));
     EXPECT_EQ(most.Refusal, "");
     EXPECT_EQ(most.Lines.size(), 1000000u);
+    // Lines of text ended by CR LF: a line each, the text and either end counting for none.
+    std::string crLf;
+    for (int k = 0; k < 1000000; ++k)
+        crLf += "ab\r\n";
+    const TImportFileText mostCrLf = DecodeImportFile("a.txt", crLf);
+    EXPECT_EQ(mostCrLf.Refusal, "");
+    EXPECT_EQ(mostCrLf.Lines.size(), 1000000u);
 }
 
 // Files are read in a first block and the rest: every size around the block's end reads whole,
