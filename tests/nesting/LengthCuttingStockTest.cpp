@@ -637,6 +637,7 @@ TEST(CuttingStock, TheStageEndsWhenItsClockRunsOut) {
     const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
     const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 1000, clock);
     ASSERT_TRUE(result.Complete); // the repaired rounding still cuts everything
+    EXPECT_FALSE(result.LpProven);
     CheckPatterns(problem, result);
 }
 

@@ -459,6 +459,15 @@ TEST_F(LengthSearch, OversizePiecesUseLongerStocksOrBecomeNonNestable) {
     EXPECT_TRUE(search->EverythingCut());
     host.AbortAfterTests = -1;
 
+    // Of the longer stocks that hold it, the shortest takes the piece.
+    host.Written.clear();
+    Lines({{1, 9600, 1}});
+    Stocks({7680, 11520, 13440}, {UnlimitedStockQuantity, UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    search->NestOversizePieces();
+    ASSERT_EQ(host.Written.size(), 1u);
+    EXPECT_EQ(host.Written[0].Stock, 2);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1}));
+
     // The longer stock has none left: the piece is not nestable.
     host.Written.clear();
     Lines({{1, 9600, 1}, {3, 1920, 2}});
