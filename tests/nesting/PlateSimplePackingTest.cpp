@@ -166,6 +166,22 @@ TEST(PlateSimplePacking, StockThatRunsOutLeavesThePiecesThatFitNoSheetLeft) {
     EXPECT_EQ(packed.LeftArea, 2700);
 }
 
+// An 80 x 50 and a 30 x 60 piece, unturned, can't share a 100 x 100 sheet (80 + 30 across,
+// 50 + 60 along): the larger is laid, whichever comes first in the list, and the smaller
+// (1,800) is left, though it is the longer.
+TEST(PlateSimplePacking, OfTwoPiecesThatCantShareTheSheetTheLargerIsLaid) {
+    for (const bool guillotine : {false, true}) {
+        TSimplePackProblem problem;
+        problem.Pieces = {{30, 60}, {80, 50}};
+        problem.Stocks = {{100, 100, false, 1}};
+        problem.Guillotine = guillotine;
+        const TSimplePackResult packed = PackBySimpleRules(problem);
+        EXPECT_EQ(packed.Left, std::vector<int32_t>{0}) << guillotine;
+        EXPECT_EQ(packed.LeftArea, 1800) << guillotine;
+        EXPECT_EQ(PackingFault(problem, packed), "") << guillotine;
+    }
+}
+
 // Of stocks of equal area that hold the piece, the one listed first is taken, whichever
 // way round it lies; by the largest stock first, or, where that wastes more, the smallest.
 TEST(PlateSimplePacking, OfStocksOfEqualAreaTheFirstListedIsTaken) {

@@ -278,6 +278,25 @@ TEST(PlateTiling, ASheetLaidOutAgainByCutsIsTakenBackWhenTheSheetsAfterItFail) {
     ExpectTilingSound(problem, sheets);
 }
 
+TEST(PlateTiling, SheetsFilledOneAtATimeAreChosenByTheCoverWhenTheWholeFillsRunOut) {
+    // Four 20 x 20 sheets cut apart (1,600 of pieces), none turned, the joining and the
+    // columns given no work. Sheet after sheet the fills run out of their steps in every
+    // order; the single sheets filled after them, chosen by the cover, take every piece on
+    // four sheets. Steps just past those of the whole fills keep the test short.
+    TTilingProblem problem;
+    problem.SheetWidth = 20;
+    problem.SheetLength = 20;
+    problem.JoinSteps = 0;
+    problem.ColumnWork = 0;
+    problem.StepLimit = 4010000;
+    problem.Pieces = {{1, 1, 3},  {1, 18, 1}, {1, 20, 5}, {2, 2, 1},  {2, 18, 1},  {2, 20, 2},  {3, 1, 2},
+                      {4, 1, 2},  {4, 18, 1}, {4, 20, 1}, {5, 1, 2},  {10, 1, 1},  {15, 1, 1},  {19, 1, 2},
+                      {20, 1, 2}, {20, 3, 1}, {20, 7, 1}, {20, 9, 1}, {20, 17, 1}, {20, 18, 1}};
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(sheets), 4);
+    ExpectTilingSound(problem, sheets);
+}
+
 TEST(PlateTiling, BlocksCutApartStopAfterTheirRoundsAndLeaveTheTimeToTheFills) {
     // Four 80 x 40 sheets cut apart into strips and squares (12,800), none turned, under
     // shearing, the joining and the columns given no work. The blocks cut apart spend their
