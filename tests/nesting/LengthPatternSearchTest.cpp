@@ -336,6 +336,19 @@ TEST_F(LengthSearch, OfEqualScoresInTheGreedyStepTheFirstStockStays) {
     EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{1, 4}}));
 }
 
+// Longest preferred 20', one 20' left: four 10' pieces fill the 20' twice over or a 40' once,
+// the same yield, the 40' cutting more; a long stock needs a better yield, so the 20' takes two.
+TEST_F(LengthSearch, ALongStockInTheGreedyStepNeedsABetterYieldNotABetterScore) {
+    Lines({{1, 1920, 4}});
+    TLengthStageSettings settings;
+    settings.PreferredLongestStock = 3840;
+    Stocks({3840, 7680}, {1, UnlimitedStockQuantity}, settings);
+    search->ChooseNextStockGreedily(0);
+    ASSERT_EQ(host.Written.size(), 1u);
+    EXPECT_EQ(host.Written[0].Stock, 1);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1, 1}));
+}
+
 // A 20' piece fills a 20' bar, yet the greedy step takes only stocks that hold the longest
 // piece: the 30' piece goes on a 40' first.
 TEST_F(LengthSearch, TheGreedyStepTakesAStockThatHoldsTheLongestPiece) {
