@@ -470,6 +470,17 @@ TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
     }
 }
 
+TEST(CuttingStock, BarsAreCutAgainOntoTwoOfTheShortestStock) {
+    // Four 40s: a 10' bar holds two, a 12' three at less a piece, so the rounded LP takes a
+    // 12' and a 10'. Two 10' (40 + 40 each) are less stock; no one stock holds the 160.
+    const TCuttingStockProblem problem =
+        Problem(0, {{100, 100, Unlimited, 0}, {120, 120, Unlimited, 0}}, {{40, 4}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 200);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 2}}));
+}
+
 TEST(CuttingStock, TheStocksAloneProveTheTieBreakWithoutItsLp) {
     // 20' and 40' stock, the tie-break's LP given no rounds: the least tie sum of any
     // stocks of the answer's total proves it or not.
