@@ -296,6 +296,25 @@ TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
     EXPECT_EQ(result.TieBound, -2);
 }
 
+// The 160 takes a 25', which holds the two 100s or the 160 but not both; a 15' holds one 100
+// and a 5' only the 20. So 50' of stock, all of it the two 25' of tie 0: no answer of 50'
+// has a 5'. Of three pricing rounds in all, the first LP, ended once its Lagrangian bound
+// meets it, leaves the tie-break's LP the rounds to prove that.
+TEST(CuttingStock, TheFirstLpEndedByItsBoundLeavesRoundsToProveTheTieBreak) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{50, 50, Unlimited, -1}, {150, 150, Unlimited, 0}, {250, 250, Unlimited, 0}},
+                {{100, 2}, {20, 1}, {160, 1}});
+    TCuttingStockWork work;
+    work.PricingRounds = 3;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 500);
+    EXPECT_EQ(result.TieTotal, 0);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{2, 2}}));
+    EXPECT_EQ(result.TieBound, 0);
+    EXPECT_TRUE(result.Proven());
+}
+
 // The 40' preferred: the first LP ends off the preferred stock. Cut short after its third
 // round, the tie-break's LP leaves no prices of an LP solved to the end, so its MIP must
 // weigh every pattern, not only those of the answer in hand, to find the preferred one.
@@ -468,6 +487,17 @@ TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
         EXPECT_EQ(result.Bound, cases[k].Total) << k;
         CheckPatterns(problem, result);
     }
+}
+
+TEST(CuttingStock, BarsAreCutAgainOntoTwoOfTheShortestStock) {
+    // Four 40s: a 10' bar holds two, a 12' three at less a piece, so the rounded LP takes a
+    // 12' and a 10'. Two 10' (40 + 40 each) are less stock; no one stock holds the 160.
+    const TCuttingStockProblem problem =
+        Problem(0, {{100, 100, Unlimited, 0}, {120, 120, Unlimited, 0}}, {{40, 4}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 200);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 2}}));
 }
 
 TEST(CuttingStock, TheStocksAloneProveTheTieBreakWithoutItsLp) {
