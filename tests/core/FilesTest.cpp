@@ -59,6 +59,7 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
     const std::string target = dir / "target.dat";
     const std::string notEmpty = dir / "full";
     const std::string plainFile = dir / "plain.dat";
+    const std::string grown = dir / "grown.dat";
     WriteAllBytes(plainFile, "x");
     std::filesystem::create_directory(notEmpty);
     WriteAllBytes(notEmpty + "/f", "x");
@@ -129,6 +130,17 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              SafeTruncate(f);
          },
          "A Truncate operation on the following file failed: " + LB + plainFile + Tail(EBADF), 0, 17},
+        {"truncate past the size limit",
+         [&](PauseCounter &p) {
+             TRecordFile f(grown, p);
+             SafeRewriteTypedFile(f, 1);
+             SafeSeek(f, 100);
+             const FileSizeLimit limit(10);
+             SafeTruncate(f);
+         },
+         "A Truncate operation on the following file failed: " + LB + grown + Tail(EFBIG) + DLB +
+             "The file would grow larger than its disk allows.",
+         0, 0},
         {"erase",
          [&](PauseCounter &p) {
              TRecordFile f(missing, p);

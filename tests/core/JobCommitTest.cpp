@@ -149,7 +149,8 @@ TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNoth
              {"R\tvictim\tWw_0001", outside},
              {"R\t\tWw_0001", outside},
              {std::string("D\tWw_0001.\0x", 12), outside},
-             {"X\tWw_0001", "Line 4 is not a step of a journal."}}) {
+             {"X\tWw_0001", "Line 4 is not a step of a journal."},
+             {"", "Line 4 is not a step of a journal."}}) {
         const TFiles files{
             {"Ww_0002", "another job"},
             {"victim", "kept"},
@@ -184,6 +185,10 @@ TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNoth
     Put({{"Job_0001.Jnl", "Tarnwick job journal\r\n_0001\r\nEND\r\n"}, {"Ww_0001", "kept"}});
     RecoverJobFiles(folder, "_0001");
     EXPECT_EQ(Folder(), (TFiles{{"Ww_0001", "kept"}}));
+    // Lines ended by LF alone read as those ended by CR LF: the step is carried out.
+    Put({{"Job_0001.Jnl", "Tarnwick job journal\n_0001\nD\tWw_0001\nEND\n"}, {"Ww_0001", "gone"}});
+    RecoverJobFiles(folder, "_0001");
+    EXPECT_EQ(Folder(), TFiles{});
     // Nor does one over 16 MiB, however sound its lines: 34 bytes of heading, job and end
     // and 1,525,199 steps of 11 bytes make 16,777,223 bytes, 7 over.
     std::string huge = "Tarnwick job journal\r\n_0001\r\n";
