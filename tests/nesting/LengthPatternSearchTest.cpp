@@ -148,6 +148,23 @@ TEST_F(LengthSearch, PassOverAGroupOfDistinctLengthsAtTheLineLimit) {
     EXPECT_EQ(BestPieces(), std::vector<int32_t>{4500});
 }
 
+// Lines of one length keep their order when the lines are sorted longest first: the first
+// entered is cut first.
+TEST_F(LengthSearch, SortedLinesOfOneLengthKeepTheirOrder) {
+    search->ClearLines();
+    search->ClearNonNestable();
+    for (const TLineSpec &line : std::vector<TLineSpec>{{1, 1000, 1}, {2, 1920, 1}, {3, 1920, 1}})
+        ASSERT_TRUE(search->AddLine(line.Record, line.Length, line.Quantity));
+    search->SortLinesLongestFirst();
+    search->PrepareLines();
+    Stocks({1920}, {UnlimitedStockQuantity});
+    search->NestGroupIntoStocks();
+    ASSERT_EQ(host.Written.size(), 3u);
+    EXPECT_EQ(host.Written[0].Records, std::vector<int32_t>{2});
+    EXPECT_EQ(host.Written[1].Records, std::vector<int32_t>{3});
+    EXPECT_EQ(host.Written[2].Records, std::vector<int32_t>{1});
+}
+
 // Stocks beyond the absolute longest go from the end, not one at it, and one always stays.
 TEST_F(LengthSearch, StocksBeyondTheAbsoluteLongestGoButOneStays) {
     TLengthStageSettings settings;
