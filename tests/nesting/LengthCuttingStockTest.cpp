@@ -472,15 +472,20 @@ TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
     // below 350 and 300).
     struct Case {
         std::vector<TCuttingStockPiece> Pieces;
+        int32_t Tens; // 10' bars there are
         int64_t Total;
     };
     const std::vector<Case> cases = {
-        {{{36, 3}, {48, 2}, {61, 2}}, 350},                   // 61 + 36 twice, 48 + 48 + 36
-        {{{25, 3}, {15, 3}, {73, 1}, {28, 1}, {21, 2}}, 300}, // 73 + 25 x 3, 28 + 21 x 2 + 15 x 3
+        {{{36, 3}, {48, 2}, {61, 2}}, Unlimited, 350},                   // 61 + 36 twice, 48 + 48 + 36
+        {{{25, 3}, {15, 3}, {73, 1}, {28, 1}, {21, 2}}, Unlimited, 300}, // 73 + 25 x 3, 28 + 21 x 2 + 15 x 3
+        // One 10' only, and 288 of pieces: more than 10' + 15' holds. The rounding cuts a 15'
+        // of 36 x 4, the 10' of 48 + 48 and a 15' of 48. The two 15' would fit a 10' and a 15'
+        // (36 + 36, 36 + 36 + 48) but the 10' is taken; the 10' and the 48 make one 15'.
+        {{{36, 4}, {48, 3}}, 1, 300},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const TCuttingStockProblem problem =
-            Problem(0, {{100, 100, Unlimited, 0}, {150, 150, Unlimited, 0}}, cases[k].Pieces);
+            Problem(0, {{100, 100, cases[k].Tens, 0}, {150, 150, Unlimited, 0}}, cases[k].Pieces);
         const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
         ASSERT_TRUE(result.Complete) << k;
         EXPECT_EQ(result.Total, cases[k].Total) << k;
