@@ -141,6 +141,19 @@ TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
     }
 }
 
+// Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the
+// one stock length; well into it, the LP rounded as it stands already cuts the ten, which
+// ends it with their bars.
+TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
+    const std::vector<std::array<int32_t, 3>> triples(ThirtyTriples.begin() + 3, ThirtyTriples.begin() + 13);
+    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, PiecesOfTriples(triples));
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 10000);
+    EXPECT_EQ(result.Bound, 10000);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 10}}));
+}
+
 // The thirty-one triples of 1000 on bars of 1001: 31,000 of pieces need 31 bars, one
 // triple each, and those waste 1 apiece, 31 in all, so the cover's last bar takes exactly
 // the waste that is left. Greedy cutting of the rounded LP spreads them over 32.
