@@ -141,6 +141,19 @@ TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
     }
 }
 
+// Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the
+// one stock length; well into it, the LP rounded as it stands already cuts the ten, which
+// ends it with their bars.
+TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
+    const std::vector<std::array<int32_t, 3>> triples(ThirtyTriples.begin() + 3, ThirtyTriples.begin() + 13);
+    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, PiecesOfTriples(triples));
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 10000);
+    EXPECT_EQ(result.Bound, 10000);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 10}}));
+}
+
 // The thirty-one triples of 1000 on bars of 1001: 31,000 of pieces need 31 bars, one
 // triple each, and those waste 1 apiece, 31 in all, so the cover's last bar takes exactly
 // the waste that is left. Greedy cutting of the rounded LP spreads them over 32.
@@ -472,15 +485,20 @@ TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
     // below 350 and 300).
     struct Case {
         std::vector<TCuttingStockPiece> Pieces;
+        int32_t Tens; // 10' bars there are
         int64_t Total;
     };
     const std::vector<Case> cases = {
-        {{{36, 3}, {48, 2}, {61, 2}}, 350},                   // 61 + 36 twice, 48 + 48 + 36
-        {{{25, 3}, {15, 3}, {73, 1}, {28, 1}, {21, 2}}, 300}, // 73 + 25 x 3, 28 + 21 x 2 + 15 x 3
+        {{{36, 3}, {48, 2}, {61, 2}}, Unlimited, 350},                   // 61 + 36 twice, 48 + 48 + 36
+        {{{25, 3}, {15, 3}, {73, 1}, {28, 1}, {21, 2}}, Unlimited, 300}, // 73 + 25 x 3, 28 + 21 x 2 + 15 x 3
+        // One 10' only, and 288 of pieces: more than 10' + 15' holds. The rounding cuts a 15'
+        // of 36 x 4, the 10' of 48 + 48 and a 15' of 48. The two 15' would fit a 10' and a 15'
+        // (36 + 36, 36 + 36 + 48) but the 10' is taken; the 10' and the 48 make one 15'.
+        {{{36, 4}, {48, 3}}, 1, 300},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const TCuttingStockProblem problem =
-            Problem(0, {{100, 100, Unlimited, 0}, {150, 150, Unlimited, 0}}, cases[k].Pieces);
+            Problem(0, {{100, 100, cases[k].Tens, 0}, {150, 150, Unlimited, 0}}, cases[k].Pieces);
         const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
         ASSERT_TRUE(result.Complete) << k;
         EXPECT_EQ(result.Total, cases[k].Total) << k;
