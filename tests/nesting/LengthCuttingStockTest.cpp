@@ -518,6 +518,23 @@ TEST(CuttingStock, BarsAreCutAgainOntoTwoOfTheShortestStock) {
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 2}}));
 }
 
+TEST(CuttingStock, APieceOnlyTheLongerOfTwoStocksHoldsGoesOnItWhenBarsAreCutAgain) {
+    // A 120 and two 40s: no one stock holds the 200, a 15' holds the 120 but not a 40
+    // beside it, so the least is a 15' (120) and a 10' (40 + 40), 250. A 16' (120 + 40)
+    // and a 10' (40), 260, cut again onto the 10' and the 15' must put the 120 on the
+    // 15'. The 15' before the 10' in the list as well.
+    for (const bool tenFirst : {true, false}) {
+        const TCuttingStockStock ten{100, 100, Unlimited, 0}, fifteen{150, 150, Unlimited, 0};
+        const TCuttingStockProblem problem =
+            Problem(0, {tenFirst ? ten : fifteen, tenFirst ? fifteen : ten, {160, 160, Unlimited, 0}},
+                    {{120, 1}, {40, 2}});
+        const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+        ASSERT_TRUE(result.Complete) << tenFirst;
+        EXPECT_EQ(result.Total, 250) << tenFirst;
+        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {1, 1}})) << tenFirst;
+    }
+}
+
 TEST(CuttingStock, TheStocksAloneProveTheTieBreakWithoutItsLp) {
     // 20' and 40' stock, the tie-break's LP given no rounds: the least tie sum of any
     // stocks of the answer's total proves it or not.
