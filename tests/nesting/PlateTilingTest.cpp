@@ -116,7 +116,12 @@ TEST(PlateTiling, LayoutsThatSplitByEdgeToEdgeCuts) {
         int32_t Kerf;
         bool Splits;
     };
+    // Forty 10 x 10 one above the other: all share one start across, where no cut goes.
+    std::vector<P> column;
+    for (int32_t y = 1; y <= 391; y += 10)
+        column.push_back({0, 1, y, 10, 10});
     const std::vector<Case> cases = {
+        {column, 0, true},
         // Four 10 x 10 in a square: two cuts.
         {{{0, 1, 1, 10, 10}, {0, 11, 1, 10, 10}, {0, 1, 11, 10, 10}, {0, 11, 11, 10, 10}}, 0, true},
         // A pinwheel of four 20 x 10 round a 10 x 10: no cut goes right across.
