@@ -694,6 +694,12 @@ TEST(ZipArchiveTest, AnArchiveOfTooManyEntriesIsRefusedFromItsEndRecord) {
     } catch (const TwkError &) {
         // libzip finds the archive damaged: as good an answer
     }
+    // An end record alone that claims the Zip64 mark of 65,535 entries, with no room before it
+    // for a locator: a damaged archive, not a read before its first byte.
+    std::string bare = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    for (std::size_t at = 8; at < 12; ++at)
+        bare[at] = '\xFF';
+    EXPECT_THROW(TZipReader::OpenBytes(bare, "bare"), TwkError);
 }
 
 TEST(ZipArchiveTest, EntryYieldingMoreThanItDeclaresIsDamaged) {

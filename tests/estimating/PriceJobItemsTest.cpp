@@ -67,6 +67,10 @@ TEST(FindMasterPriceListMatch, PlateTakesTheSmallestRecordThatCoversIt) {
         // An added record of the item's width but another length is no match either.
         EXPECT_EQ(FindMasterPriceListMatch({Record(Item(t, 8, In(48), In(120)), '3')}, plate, 0, true, false),
                   -1);
+        // Nor one of its length but another width; one of its own size is.
+        EXPECT_EQ(FindMasterPriceListMatch({Record(Item(t, 8, In(60), In(96)), '3')}, plate, 0, true, false),
+                  -1);
+        EXPECT_EQ(FindMasterPriceListMatch({Record(Item(t, 8, In(48), In(96)), '3')}, plate, 0, true, false), 0);
         // Of equal records the last.
         EXPECT_EQ(FindMasterPriceListMatch(
                       {Record(Item(t, 8, In(48), In(96), 5)), Record(Item(t, 8, In(48), In(96), 6))}, plate,
