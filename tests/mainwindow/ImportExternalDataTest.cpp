@@ -100,6 +100,9 @@ TEST(ImportFile, LinesOfEveryEndingAndEncoding) {
     EXPECT_EQ(DecodeImportFileBytes(std::string("\xFE\xFF\0A\0B", 6)), (std::vector<std::string>{"AB"}));
     // An odd last byte is half a unit: left off.
     EXPECT_EQ(DecodeImportFileBytes(std::string("\xFF\xFE" "A\0B", 5)), (std::vector<std::string>{"A"}));
+    // A mark and nothing after it: no lines.
+    for (const std::string mark : {std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE"), std::string("\xFE\xFF")})
+        EXPECT_EQ(DecodeImportFileBytes(mark), std::vector<std::string>{}) << mark.size();
     EXPECT_THROW(ReadImportFile("/nonexistent/file.txt"), std::exception);
 }
 
