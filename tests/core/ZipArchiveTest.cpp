@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -286,6 +287,34 @@ TEST(ZipArchiveTest, OnlyRegularFilesBelowTheFolderAreArchived) {
     TempDir dir;
     EXPECT_THROW(CreateZipFromFolder((dir / "A.BRK").string(), (dir / "missing").string(), {}), TwkError);
     EXPECT_FALSE(fs::exists(dir / "A.BRK"));
+}
+
+// A file that another workstation turns into a folder while the files before it are packed
+// fails the archive, naming it; the archive is then as it was (here: none).
+TEST(ZipArchiveTest, AFileTurnedIntoAFolderMeanwhileFailsTheArchive) {
+    TempDir dir;
+    fs::create_directories(dir / "src");
+    WriteAllBytes(dir / "src" / "A", std::string(1 << 20, 'a'));
+    WriteAllBytes(dir / "src" / "B", "b");
+    struct FolderForFile : TZipProgress {
+        fs::path file;
+        void Progress(double) override {
+            if (fs::is_regular_file(file)) {
+                fs::remove(file);
+                fs::create_directory(file);
+            }
+        }
+    } other;
+    other.file = dir / "src" / "B";
+    try {
+        CreateZipFromFolder((dir / "B.BRK").string(), (dir / "src").string(), {}, &other);
+        ADD_FAILURE() << "the archive was made";
+    } catch (const TwkError &error) {
+        EXPECT_NE(std::string(error.what()).find((dir / "src" / "B").string() + ": " + std::strerror(EISDIR)),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(fs::exists(dir / "B.BRK"));
 }
 
 TEST(ZipArchiveTest, EmptyFolderGivesValidEmptyArchive) {
