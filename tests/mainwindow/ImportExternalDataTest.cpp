@@ -1196,6 +1196,12 @@ TEST_F(Importing, ManyBadLinesInARowAskOnceWhetherToGoOn) {
         EXPECT_EQ(outcome.Counters.ErrorLines, goOn ? 12 : 10);
         EXPECT_EQ(openJob.JobItemCount, goOn ? 2 : 1);
     }
+    // The window's host asks the user: No ends the import, Yes goes on.
+    for (const auto &[answer, goOn] : {std::pair{PromptAnswer::No, false}, std::pair{PromptAnswer::Yes, true}}) {
+        prompt->answers = {answer};
+        THeadlessImportHost asking(openJob, *prompt);
+        EXPECT_EQ(asking.TImportHost::GoOnAfterBadLines(GoOnAfterBadImportLinesQuestion(10)), goOn);
+    }
     EXPECT_EQ(
         GoOnAfterBadImportLinesQuestion(10),
         "The last 10 lines of the external file could not be imported, one after the other.  The file may "
