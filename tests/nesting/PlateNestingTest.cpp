@@ -503,6 +503,19 @@ TEST_F(PlateNestingRunTest, TheLargeSheetIsTakenForItsBetterYield) {
     EXPECT_EQ(Run(), expected);
 }
 
+TEST_F(PlateNestingRunTest, TheSecondPassStartsOnAnotherSheetThanTheFirst) {
+    // Five 300 x 300 pieces. The 601 x 601 entry (kerf 1) holds four at the better yield, so
+    // the first pass takes it twice (722,402); the second starts on the 900 x 600 entry,
+    // which holds all five (540,000). The kerfs differ, so the simple packers stand aside.
+    input.IntensityLevel = 5;
+    Job({Plate(4, 300, 300, 5)}, {Stock(4, 601, 601, 9, 1), Stock(4, 900, 600, 9)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 601, 601, 0, 1, 900, 600, 0, 0, //
+                                           1, 2, 5, 1, 0,   1,   1, 1,   0,   301, 1, //
+                                           1, 0, 601, 1, 1, 0,   1, 301, 1,   0,   301, 301, //
+                                           L, 0, 0,   E, E, E};
+    EXPECT_EQ(Run(), expected);
+}
+
 TEST_F(PlateNestingRunTest, AGroupOnItsAreaBoundStopsAtOnce) {
     // Six 384 x 768 pieces: four fill the 768 x 1536 entry, two the 768 x 768 entry. The
     // two sheets use exactly the pieces' area, so neither a second pass nor a second cycle
