@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -470,28 +471,30 @@ TEST(PlatePlacementSearch, OptionsKeepTheBestWithinTheBreadthInScoreOrder) {
     EXPECT_EQ(f.search->Option(3, 3).Score, 60);
 }
 
+// Lays the pieces out as the search's layout, in order: the last is the piece just placed.
+void Lay(Fixture &f, std::initializer_list<PlateLayoutPiece> pieces) {
+    PlateLayoutRecord &layout = f.search->Layout();
+    layout.PieceCount = 0;
+    for (const PlateLayoutPiece &p : pieces)
+        layout.Pieces[layout.PieceCount++] = p;
+}
+
 TEST(PlatePlacementSearch, ShearTestPassesSmallLayoutsAndRefusesAnEdgeLineThroughAPiece) {
     Fixture f;
     f.items = {{100, 100, 9}};
     TPlatePlacementInput in = f.Input(300, 300);
     in.Shearing = true;
     f.search->BeginSearch(in, false);
-    PlateLayoutRecord &layout = f.search->Layout();
-    auto lay = [&](std::initializer_list<PlateLayoutPiece> pieces) {
-        layout.PieceCount = 0;
-        for (const PlateLayoutPiece &p : pieces)
-            layout.Pieces[layout.PieceCount++] = p;
-    };
     // One or two pieces always pass.
-    lay({{1, 101, 101, 100, 100}});
+    Lay(f, {{1, 101, 101, 100, 100}});
     EXPECT_TRUE(f.search->ShearCutTest());
-    lay({{1, 1, 1, 200, 100}, {1, 150, 101, 100, 100}});
+    Lay(f, {{1, 1, 1, 200, 100}, {1, 150, 101, 100, 100}});
     EXPECT_TRUE(f.search->ShearCutTest());
     // A third piece whose edges line up with cuts that run through: passes.
-    lay({{1, 1, 1, 200, 100}, {1, 201, 1, 100, 200}, {1, 1, 101, 100, 200}});
+    Lay(f, {{1, 1, 1, 200, 100}, {1, 201, 1, 100, 200}, {1, 1, 101, 100, 200}});
     EXPECT_TRUE(f.search->ShearCutTest());
     // Its left edge line at x 101 would stop inside the piece along the bottom.
-    lay({{1, 1, 1, 200, 100}, {1, 201, 1, 100, 200}, {1, 101, 201, 200, 100}});
+    Lay(f, {{1, 1, 1, 200, 100}, {1, 201, 1, 100, 200}, {1, 101, 201, 200, 100}});
     EXPECT_FALSE(f.search->ShearCutTest());
 }
 
@@ -523,20 +526,16 @@ TEST(PlatePlacementSearch, ShearTestRefusesAPinwheelWhoseLinesChaseEachOtherForE
     TPlatePlacementInput in = f.Input(300, 300);
     in.Shearing = true;
     f.search->BeginSearch(in, false);
-    PlateLayoutRecord &layout = f.search->Layout();
-    const PlateLayoutPiece pinwheel[] = {{1, 1, 1, 200, 100},   {1, 201, 1, 100, 200}, {1, 101, 201, 200, 100},
-                                         {1, 1, 101, 100, 200}, {1, 101, 101, 100, 100}};
-    layout.PieceCount = 0;
-    for (const PlateLayoutPiece &p : pinwheel)
-        layout.Pieces[layout.PieceCount++] = p;
+    const auto pinwheel = {PlateLayoutPiece{1, 1, 1, 200, 100}, PlateLayoutPiece{1, 201, 1, 100, 200},
+                           PlateLayoutPiece{1, 101, 201, 200, 100}, PlateLayoutPiece{1, 1, 101, 100, 200},
+                           PlateLayoutPiece{1, 101, 101, 100, 100}};
+    Lay(f, pinwheel);
     EXPECT_FALSE(f.search->ShearCutTest());
 
     // Cut by a torch, not sheared, it is a sound layout.
     in.Shearing = false;
     f.search->BeginSearch(in, false);
-    f.search->Layout().PieceCount = 0;
-    for (const PlateLayoutPiece &p : pinwheel)
-        f.search->Layout().Pieces[f.search->Layout().PieceCount++] = p;
+    Lay(f, pinwheel);
     EXPECT_TRUE(f.search->ShearCutTest());
 }
 
@@ -551,11 +550,7 @@ TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetAtAPointAlreadyFollowed) 
     TPlatePlacementInput in = f.Input(300, 300);
     in.Shearing = true;
     f.search->BeginSearch(in, false);
-    PlateLayoutRecord &layout = f.search->Layout();
-    const PlateLayoutPiece pieces[] = {{1, 1, 1, 100, 200}, {1, 1, 201, 300, 100}, {1, 101, 51, 100, 100}};
-    layout.PieceCount = 0;
-    for (const PlateLayoutPiece &p : pieces)
-        layout.Pieces[layout.PieceCount++] = p;
+    Lay(f, {{1, 1, 1, 100, 200}, {1, 1, 201, 300, 100}, {1, 101, 51, 100, 100}});
     EXPECT_TRUE(f.search->ShearCutTest());
 }
 
@@ -571,15 +566,11 @@ TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetOneEdgeFarApart) {
     TPlatePlacementInput in = f.Input(2000, 10000);
     in.Shearing = true;
     f.search->BeginSearch(in, false);
-    PlateLayoutRecord &layout = f.search->Layout();
-    const PlateLayoutPiece pieces[] = {{1, 1, 7001, 500, 2000},
-                                       {1, 301, 2001, 500, 1000},
-                                       {1, 1001, 1, 1000, 3904},
-                                       {1, 801, 3905, 700, 596},
-                                       {1, 1001, 8001, 1000, 1000}};
-    layout.PieceCount = 0;
-    for (const PlateLayoutPiece &p : pieces)
-        layout.Pieces[layout.PieceCount++] = p;
+    Lay(f, {{1, 1, 7001, 500, 2000},
+            {1, 301, 2001, 500, 1000},
+            {1, 1001, 1, 1000, 3904},
+            {1, 801, 3905, 700, 596},
+            {1, 1001, 8001, 1000, 1000}});
     EXPECT_TRUE(f.search->ShearCutTest());
 }
 
@@ -594,11 +585,7 @@ TEST(PlatePlacementSearch, ShearTestPassesALineAlongTheBottomOfAPieceItPasses) {
     TPlatePlacementInput in = f.Input(300, 300);
     in.Shearing = true;
     f.search->BeginSearch(in, false);
-    PlateLayoutRecord &layout = f.search->Layout();
-    const PlateLayoutPiece pieces[] = {{1, 1, 1, 100, 100}, {1, 51, 101, 150, 50}, {1, 201, 1, 100, 200}};
-    layout.PieceCount = 0;
-    for (const PlateLayoutPiece &p : pieces)
-        layout.Pieces[layout.PieceCount++] = p;
+    Lay(f, {{1, 1, 1, 100, 100}, {1, 51, 101, 150, 50}, {1, 201, 1, 100, 200}});
     EXPECT_TRUE(f.search->ShearCutTest());
 }
 
@@ -659,31 +646,26 @@ TEST(PlatePlacementSearch, ShearTestRefusesLinesThatOnlyMeetWithinTheKerf) {
     in.Shearing = true;
     in.Kerf = 2;
     f.search->BeginSearch(in, false);
-    PlateLayoutRecord &layout = f.search->Layout();
-    const PlateLayoutPiece pieces[] = {
-        {1, 1, 1, 1360, 128},
-        {1, 1363, 1, 144, 608},
-        {1, 1, 131, 1152, 288},
-        {1, 1, 611, 800, 752},
-        {1, 1, 421, 752, 176},
-        {1, 803, 611, 560, 672},
-        {1, 803, 1285, 560, 784},
-        {1, 1, 1365, 640, 528},
-        {1, 1, 1895, 800, 272},
-        {1, 803, 2071, 560, 736},
-        {1, 1, 2809, 240, 928},
-        {1, 1, 2169, 736, 336},
-        {1, 243, 2507, 352, 704},
-        {1, 243, 3213, 560, 624},
-        {1, 805, 3213, 544, 624},
-        {1, 805, 2809, 496, 384},
-        {1, 597, 2507, 176, 688}};
-    layout.PieceCount = 0;
-    for (const PlateLayoutPiece &p : pieces)
-        layout.Pieces[layout.PieceCount++] = p;
+    Lay(f, {{1, 1, 1, 1360, 128},
+            {1, 1363, 1, 144, 608},
+            {1, 1, 131, 1152, 288},
+            {1, 1, 611, 800, 752},
+            {1, 1, 421, 752, 176},
+            {1, 803, 611, 560, 672},
+            {1, 803, 1285, 560, 784},
+            {1, 1, 1365, 640, 528},
+            {1, 1, 1895, 800, 272},
+            {1, 803, 2071, 560, 736},
+            {1, 1, 2809, 240, 928},
+            {1, 1, 2169, 736, 336},
+            {1, 243, 2507, 352, 704},
+            {1, 243, 3213, 560, 624},
+            {1, 805, 3213, 544, 624},
+            {1, 805, 2809, 496, 384},
+            {1, 597, 2507, 176, 688}});
     EXPECT_FALSE(f.search->ShearCutTest());
     // Without the kerf the cut at x 802/803 runs clear and the layout shears.
-    layout.Kerf = 0;
+    f.search->Layout().Kerf = 0;
     EXPECT_TRUE(f.search->ShearCutTest());
 }
 
