@@ -452,6 +452,11 @@ TEST_F(PricingWalk, ManualPricesAreReusedWithinTheType) {
     EXPECT_NE(prompter.asked[0].Instructions.find(
                   "NOTE: No price has been specified for this item during this pricing session."),
               std::string::npos);
+    // A beam's price holds whatever its length; a bolt's only for its length.
+    EXPECT_NE(prompter.asked[0].Instructions.find("items of this same description and grade (regardless of length)."),
+              std::string::npos);
+    EXPECT_NE(prompter.asked[3].Instructions.find("items of this same description, length and grade."),
+              std::string::npos);
     const auto shapes = Read(kJob, 1);
     EXPECT_EQ(shapes[1].WholePrice, 40);
 }

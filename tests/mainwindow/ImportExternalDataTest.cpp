@@ -505,6 +505,8 @@ TEST_F(ImportFields, KISSLengthsInEachJob) {
     EXPECT_EQ(Fields(ImportKindKISS, line, mtW, 'I').Text(C::Length), "120");
     EXPECT_EQ(Fields(ImportKindKISS, line, mtW, 'M').Text(C::Length), "3048");
     EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,GRADE,abc", mtW).Text(C::Length), "abc");
+    // Without a length a beam has none: only a bolt takes the length written after its diameter.
+    EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,A36,", mtW).Text(C::Length), "");
     // Millimetres are read to three decimals: 3.9686 mm as 3.969, 2.50016 sixteenths, so 3/16.
     EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,A36,3.9686", mtW, 'E').Text(C::Length), "0'-0 3/16");
     EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,W,12X26,A36,3.9686", mtW, 'I').Text(C::Length), "3/16");
@@ -515,6 +517,8 @@ TEST_F(ImportFields, Bolts) {
     EXPECT_EQ(f.List(C::BoltDiameter).SelectedText(), "3/4\"");
     EXPECT_EQ(f.Text(C::Length), "0'-2 1/2");
     EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,HS,3/4 X 2 1/2,A325,", mtShopBolt, 'I').Text(C::Length), "2 1/2\"");
+    // A bolt's own length stands.
+    EXPECT_EQ(Fields(ImportKindKISS, "D,1,2,,B1,2,HS,3/4 X 2 1/2,A325,76.2", mtShopBolt).Text(C::Length), "0'-3");
     const auto g = Fields(ImportKindKISS, "D,1,2,,B1,2,HS,20 X 2 1/2,A325,", mtShopBolt);
     EXPECT_EQ(g.List(C::BoltDiameter).SelectedText(), "13/16\"; invalid");
     // Read to three decimals, 3.5004 is 3.5 and so no millimetres.

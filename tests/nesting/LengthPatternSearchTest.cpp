@@ -215,6 +215,7 @@ TEST(LengthSearchTables, BudgetLimitsAndGreedyShare) {
     };
     const std::vector<Share> shares = {
         {100, 100, 4, 32767, 21},          // 15 held back, 85 / 4
+        {100, 100, 1, 32767, 85},          // 15 held back, a piece a bar
         {10, 10, 4, 32767, 2},             // 2 held back (8 kept), 8 / 4
         {100, 10, 3, 32767, 1},            // fewer left than held back: at least 1
         {1000, 1000, 1, 5, 5},             // at most the trial quantity
