@@ -464,18 +464,21 @@ TEST(CuttingStock, BarsAreCutAgainOnlyOntoStocksThereAreLeft) {
 TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
     // Four 20' and four 10' pieces fill four 30' exactly (20' + 10' each) or three 40'
     // (20' + 20', and 20' + 10' + 10' twice), 120' either way, and the 40' is preferred.
-    // With no 20' stock no one or two bars can move; the four cut again onto three can.
-    const TCuttingStockProblem problem =
-        Problem(0, {{5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{3840, 4}, {1920, 4}});
-    TCuttingStockWork work;
-    work.MipNodes = 0;
-    work.TieDiveNodes = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 23040);
-    EXPECT_EQ(result.TieTotal, -3);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 3}}));
-    EXPECT_TRUE(result.Proven());
+    // With no 20' stock no one or two bars can move; the four cut again onto three can,
+    // also when exactly three 40' exist.
+    for (const int32_t forties : {Unlimited, 3}) {
+        const TCuttingStockProblem problem =
+            Problem(0, {{5760, 5760, Unlimited, 0}, {7680, 7680, forties, -1}}, {{3840, 4}, {1920, 4}});
+        TCuttingStockWork work;
+        work.MipNodes = 0;
+        work.TieDiveNodes = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << forties;
+        EXPECT_EQ(result.Total, 23040) << forties;
+        EXPECT_EQ(result.TieTotal, -3) << forties;
+        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 3}})) << forties;
+        EXPECT_TRUE(result.Proven()) << forties;
+    }
 }
 
 TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {

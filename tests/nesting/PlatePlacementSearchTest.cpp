@@ -1246,6 +1246,27 @@ TEST(PlatePlacementSearch, APieceLaidElsewhereOffersWhatTheRebuildOffers) {
     }
 }
 
+TEST(PlatePlacementSearch, AOneWideColumnSeesAPieceLaidBesideIt) {
+    // A 9 x 3 piece in the corner of a 10 x 10 sheet leaves the last column, one wide,
+    // which a 1 x 3 piece fits. A 5 x 3 piece laid beside that column, off the edge of
+    // the first, touches it: the column's contact score changes. The whole column, 1 x 10:
+    // 0.1 + 1 + 0.2 for its size, 1.2 for each of three borders, 6 of its 10 rows touched
+    // on its left, 5.5 in all, 55 / 3 = 18.
+    Fixture f;
+    f.items = {{9, 3, 1}, {5, 3, 1}, {1, 3, 2}};
+    f.search->BeginSearch(f.Input(10, 10), false);
+    f.search->SetSecondPhase(true);
+    PlateLayoutRecord &layout = f.search->Layout();
+    layout.Pieces[layout.PieceCount++] = {1, 1, 1, 9, 3};
+    f.search->GenerateCandidateRectangles();
+    layout.Pieces[layout.PieceCount++] = {2, 5, 6, 5, 3};
+    f.search->GenerateCandidateRectangles();
+    const TCandidateList maintained = CandidateList(*f.search);
+    EXPECT_NE(std::find(maintained.begin(), maintained.end(), std::make_tuple(10, 1, 1, 10, 18)),
+              maintained.end());
+    EXPECT_EQ(maintained, RebuiltCandidates(*f.search));
+}
+
 TEST(PlatePlacementSearch, KeptOffersEqualTheRebuildAcrossPhaseChangesAndFixedPieces) {
     // Deeper layouts than the test above, on a sheet that starts with fixed pieces, grown
     // and cut back at random, the phase switched now and then: offers kept from a layout
