@@ -521,6 +521,17 @@ TEST(CuttingStock, BarsAreCutAgainOntoTwoOfTheShortestStock) {
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 2}}));
 }
 
+TEST(CuttingStock, ABarOnTheFirstStockIsCutAgainWithABarOfAShorterOne) {
+    // Four 66s: a 180 holds two, the one 80 one. Cut with the 80 they take 180 + 180 + 80;
+    // the 80's piece and one 180's fit one 180, which leaves two 180s.
+    const TCuttingStockProblem problem =
+        Problem(0, {{180, 180, Unlimited, 0}, {80, 80, 1, 0}}, {{66, 4}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 360);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 2}}));
+}
+
 TEST(CuttingStock, APieceOnlyTheLongerOfTwoStocksHoldsGoesOnItWhenBarsAreCutAgain) {
     // A 120 and two 40s: no one stock holds the 200, a 15' holds the 120 but not a 40
     // beside it, so the least is a 15' (120) and a 10' (40 + 40), 250. A 16' (120 + 40)
