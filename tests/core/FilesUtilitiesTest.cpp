@@ -14,8 +14,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <string>
 #include <sched.h>
+#include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
