@@ -271,6 +271,8 @@ TEST(ImportKinds, DetectedFromTheLine) {
         {"A;;W", ImportKindDelimited, ';', '\0'}, // two delimiters side by side are two
         {"Mark,Qty", ImportKindUnknown, '\0', '\0'},
         {"B1           2W 12    26", ImportKindFixedColumns, '\0', '\0'},
+        // Commas in a line of fixed columns do not make it delimited.
+        {"B1           2W 12    26   A,B,C", ImportKindFixedColumns, '\0', '\0'},
     };
     for (const Case &c : cases) {
         uint8_t kind = 0;
