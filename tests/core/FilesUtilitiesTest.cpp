@@ -3,6 +3,7 @@
 
 #include "common/TempDir.h"
 #include "core/FilesInternal.h"
+#include "FileSizeLimit.h"
 #include "core/RetryTestSupport.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h" // tests/platform
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -87,6 +89,13 @@ TEST(FilesUtilitiesTest, SizesAndCopies) {
     AppendFileTail(a, 200000, b); // past the end: nothing
     EXPECT_EQ(ReadAllBytes(b), "head:qqend");
     EXPECT_THROW(AppendFileTail(a, 0, dir / "missing.dat"), TwkError);
+    // A copy the disk refuses part way (here past a size limit) fails, not retried for ever.
+    {
+        const test::FileSizeLimit limit(4096);
+        EXPECT_NE(MessageOf([&] { CopyFileByStreams(a, (dir / "limited.dat").string()); })
+                      .find(std::strerror(EFBIG)),
+                  std::string::npos);
+    }
 }
 
 TEST(FilesUtilitiesTest, RecordBlockCopies) {
