@@ -1,5 +1,7 @@
 #include "nesting/PlateTilingColumns.h"
 
+#include "TilingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,9 @@
 
 namespace twk {
 namespace {
+
+using test::ExpectTilingSound;
+using test::SheetsIn;
 
 // Four 100 x 160 sheets cut right across at sizes on no common grid (width x length):
 //   A: at x 47, the right part at y 102:            47x160, 53x102, 53x58;
@@ -108,30 +113,14 @@ TEST(PlateTilingColumns, CbcMayTakeLayoutsTheRelaxationLeavesIdle) {
     problem.Pieces = {{100, 20, 1}, {100, 50, 1}, {50, 10, 2}, {100, 80, 1},
                       {100, 10, 2}, {80, 60, 1},  {20, 50, 1}, {20, 10, 1}};
     const std::vector<TTilingSheet> sheets = TileSheetsByColumns(problem, [] { return false; });
-    std::vector<int32_t> count(problem.Pieces.size(), 0);
-    int32_t total = 0;
+    ExpectTilingSound(problem, sheets);
+    EXPECT_EQ(SheetsIn(sheets), 3);
     for (const TTilingSheet &sheet : sheets) {
-        EXPECT_GE(sheet.Repeats, 1);
-        total += sheet.Repeats;
         int64_t area = 0;
-        for (std::size_t i = 0; i < sheet.Placements.size(); ++i) {
-            const TTilingPlacement &p = sheet.Placements[i];
-            const TTilingPiece &piece = problem.Pieces[std::size_t(p.Piece)];
-            EXPECT_TRUE((p.XSize == piece.Width && p.YSize == piece.Length) ||
-                        (p.XSize == piece.Length && p.YSize == piece.Width))
-                << p.Piece;
-            EXPECT_TRUE(p.XStart >= 1 && p.YStart >= 1 && p.XStart + p.XSize - 1 <= 100 &&
-                        p.YStart + p.YSize - 1 <= 80)
-                << p.Piece;
-            for (std::size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(Overlap(p, sheet.Placements[j])) << p.Piece;
-            count[std::size_t(p.Piece)] += sheet.Repeats;
+        for (const TTilingPlacement &p : sheet.Placements)
             area += int64_t(p.XSize) * p.YSize;
-        }
         EXPECT_EQ(area, 8000);
     }
-    EXPECT_EQ(total, 3);
-    EXPECT_EQ(count, (std::vector<int32_t>{1, 1, 2, 1, 2, 1, 1, 1}));
 }
 
 TEST(PlateTilingColumns, ColumnsOfOneLengthFillTwoSheets) {
@@ -144,24 +133,8 @@ TEST(PlateTilingColumns, ColumnsOfOneLengthFillTwoSheets) {
     problem.StepLimit = 0;
     problem.Pieces = {{10, 10, 22}, {10, 20, 10}, {10, 30, 2}, {10, 40, 2}, {20, 40, 1}};
     const std::vector<TTilingSheet> sheets = TileSheetsByColumns(problem, [] { return false; });
-    std::vector<int32_t> count(problem.Pieces.size(), 0);
-    int32_t total = 0;
-    for (const TTilingSheet &sheet : sheets) {
-        total += sheet.Repeats;
-        for (std::size_t i = 0; i < sheet.Placements.size(); ++i) {
-            const TTilingPlacement &p = sheet.Placements[i];
-            const TTilingPiece &piece = problem.Pieces[std::size_t(p.Piece)];
-            EXPECT_TRUE(p.XSize == piece.Width && p.YSize == piece.Length) << p.Piece;
-            EXPECT_TRUE(p.XStart >= 1 && p.YStart >= 1 && p.XStart + p.XSize - 1 <= 80 &&
-                        p.YStart + p.YSize - 1 <= 40)
-                << p.Piece;
-            for (std::size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(Overlap(p, sheet.Placements[j])) << p.Piece;
-            count[std::size_t(p.Piece)] += sheet.Repeats;
-        }
-    }
-    EXPECT_EQ(total, 2);
-    EXPECT_EQ(count, (std::vector<int32_t>{22, 10, 2, 2, 1}));
+    ExpectTilingSound(problem, sheets);
+    EXPECT_EQ(SheetsIn(sheets), 2);
 }
 
 TEST(PlateTilingColumns, TheKerfSeparatesPiecesButNotFromTheBorder) {
