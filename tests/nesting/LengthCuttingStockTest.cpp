@@ -510,42 +510,48 @@ TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
     }
 }
 
-TEST(CuttingStock, BarsAreCutAgainOntoTwoOfTheShortestStock) {
-    // Four 40s: a 10' bar holds two, a 12' three at less a piece, so the rounded LP takes a
-    // 12' and a 10'. Two 10' (40 + 40 each) are less stock; no one stock holds the 160.
-    const TCuttingStockProblem problem =
-        Problem(0, {{100, 100, Unlimited, 0}, {120, 120, Unlimited, 0}}, {{40, 4}});
-    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 200);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 2}}));
-}
-
-TEST(CuttingStock, ABarOnTheFirstStockIsCutAgainWithABarOfAShorterOne) {
-    // Four 66s: a 180 holds two, the one 80 one. Cut with the 80 they take 180 + 180 + 80;
-    // the 80's piece and one 180's fit one 180, which leaves two 180s.
-    const TCuttingStockProblem problem =
-        Problem(0, {{180, 180, Unlimited, 0}, {80, 80, 1, 0}}, {{66, 4}});
-    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 360);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 2}}));
-}
-
-TEST(CuttingStock, APieceOnlyTheLongerOfTwoStocksHoldsGoesOnItWhenBarsAreCutAgain) {
-    // A 120 and two 40s: no one stock holds the 200, a 15' holds the 120 but not a 40
-    // beside it, so the least is a 15' (120) and a 10' (40 + 40), 250. A 16' (120 + 40)
-    // and a 10' (40), 260, cut again onto the 10' and the 15' must put the 120 on the
-    // 15'. The 15' before the 10' in the list as well.
-    for (const bool tenFirst : {true, false}) {
-        const TCuttingStockStock ten{100, 100, Unlimited, 0}, fifteen{150, 150, Unlimited, 0};
-        const TCuttingStockProblem problem =
-            Problem(0, {tenFirst ? ten : fifteen, tenFirst ? fifteen : ten, {160, 160, Unlimited, 0}},
-                    {{120, 1}, {40, 2}});
+// Two bars cut again onto two others of less stock, before any dive or MIP.
+TEST(CuttingStock, TwoBarsAreCutAgainOntoTwoOfLessStock) {
+    const TCuttingStockStock ten{100, 100, Unlimited, 0}, fifteen{150, 150, Unlimited, 0};
+    struct Case {
+        const char *Name;
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {
+        // Four 40s: a 10' bar holds two, a 12' three at less a piece, so the rounded LP takes a
+        // 12' and a 10'. Two 10' (40 + 40 each) are less stock; no one stock holds the 160.
+        {"two of the shortest stock", {ten, {120, 120, Unlimited, 0}}, {{40, 4}}, 200, {{0, 2}}},
+        // Four 66s: a 180 holds two, the one 80 one. Cut with the 80 they take 180 + 180 + 80;
+        // the 80's piece and one 180's fit one 180, which leaves two 180s.
+        {"a bar on the first stock with one of a shorter",
+         {{180, 180, Unlimited, 0}, {80, 80, 1, 0}},
+         {{66, 4}},
+         360,
+         {{0, 2}}},
+        // A 120 and two 40s: no one stock holds the 200, a 15' holds the 120 but not a 40
+        // beside it, so the least is a 15' (120) and a 10' (40 + 40), 250. A 16' (120 + 40)
+        // and a 10' (40), 260, cut again onto the 10' and the 15' must put the 120 on the
+        // 15'; the 15' before the 10' in the list as well.
+        {"a piece only the longer holds",
+         {ten, fifteen, {160, 160, Unlimited, 0}},
+         {{120, 1}, {40, 2}},
+         250,
+         {{0, 1}, {1, 1}}},
+        {"a piece only the longer holds, listed first",
+         {fifteen, ten, {160, 160, Unlimited, 0}},
+         {{120, 1}, {40, 2}},
+         250,
+         {{0, 1}, {1, 1}}},
+    };
+    for (const Case &c : cases) {
+        const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
         const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
-        ASSERT_TRUE(result.Complete) << tenFirst;
-        EXPECT_EQ(result.Total, 250) << tenFirst;
-        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {1, 1}})) << tenFirst;
+        ASSERT_TRUE(result.Complete) << c.Name;
+        EXPECT_EQ(result.Total, c.Total) << c.Name;
+        EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << c.Name;
     }
 }
 
