@@ -25,11 +25,13 @@ protected:
     TFakeLengthSearchHost host;
     std::unique_ptr<TLengthPatternSearch> search = std::make_unique<TLengthPatternSearch>(host);
 
-    void Lines(const std::vector<TLineSpec> &lines) {
+    void Lines(const std::vector<TLineSpec> &lines, bool sortLongestFirst = false) {
         search->ClearLines();
         search->ClearNonNestable();
         for (const TLineSpec &line : lines)
             ASSERT_TRUE(search->AddLine(line.Record, line.Length, line.Quantity));
+        if (sortLongestFirst)
+            search->SortLinesLongestFirst();
         search->PrepareLines();
     }
     void Stocks(const std::vector<int32_t> &lengths, const std::vector<int32_t> &quantities,
@@ -151,12 +153,7 @@ TEST_F(LengthSearch, PassOverAGroupOfDistinctLengthsAtTheLineLimit) {
 // Lines of one length keep their order when the lines are sorted longest first: the first
 // entered is cut first.
 TEST_F(LengthSearch, SortedLinesOfOneLengthKeepTheirOrder) {
-    search->ClearLines();
-    search->ClearNonNestable();
-    for (const TLineSpec &line : std::vector<TLineSpec>{{1, 1000, 1}, {2, 1920, 1}, {3, 1920, 1}})
-        ASSERT_TRUE(search->AddLine(line.Record, line.Length, line.Quantity));
-    search->SortLinesLongestFirst();
-    search->PrepareLines();
+    Lines({{1, 1000, 1}, {2, 1920, 1}, {3, 1920, 1}}, true);
     Stocks({1920}, {UnlimitedStockQuantity});
     search->NestGroupIntoStocks();
     ASSERT_EQ(host.Written.size(), 3u);
