@@ -739,6 +739,14 @@ TEST(CuttingStock, TheStageEndsWhenItsClockRunsOut) {
     ASSERT_TRUE(result.Complete); // the repaired rounding still cuts everything
     EXPECT_FALSE(result.LpProven);
     CheckPatterns(problem, result);
+
+    // Forty pieces of one length, each given apart, all cut greedily: three to a bar, 14 bars.
+    const TCuttingStockProblem alike =
+        Problem(0, {{100, 100, Unlimited, 0}}, std::vector<TCuttingStockPiece>(40, {30, 1}));
+    const TCuttingStockResult cut = SolveCuttingStock(alike, TCuttingStockWork{}, 1000, clock);
+    ASSERT_TRUE(cut.Complete);
+    EXPECT_EQ(cut.Total, 1400);
+    CheckPatterns(alike, cut);
 }
 
 } // namespace
