@@ -83,6 +83,9 @@ TEST_F(LengthSearch, PassFindsTheLeastWastePattern) {
         {100, 0, 0, {{1, 70, 1}, {2, 50, 2}}, 0, {50, 50}},
         // 60 + 35 comes first and leaves 5; the two 50s after it fill the stock.
         {100, 0, 0, {{1, 60, 1}, {2, 50, 2}, {3, 35, 1}}, 0, {50, 50}},
+        // 50 + 40 + 25 comes first and leaves 5; the next first piece is a 40 as the second
+        // was, with two more of it left: three 40s fill the stock.
+        {120, 0, 0, {{1, 50, 1}, {2, 40, 3}, {3, 25, 1}}, 0, {40, 40, 40}},
         // One cut width between neighbours.
         {3840, 2, 0, {{1, 1920, 4}}, 1920, {1920}},
         {3840, 0, 0, {{1, 1920, 4}}, 0, {1920, 1920}},
