@@ -88,16 +88,33 @@ TEST(PlateSimplePacking, FourQuartersFillOneSheet) {
     }
 }
 
+// A piece the stock holds neither way, or only turned where turning is not allowed, is
+// left, and no sheet is taken for it alone.
 TEST(PlateSimplePacking, PieceThatFitsNoStockIsLeft) {
-    TSimplePackProblem problem;
-    problem.Pieces = {{30, 40}, {120, 10}, {60, 40}};
-    problem.Stocks = {{100, 50, false, 1}};
-    const TSimplePackResult result = PackBySimpleRules(problem);
-    EXPECT_EQ(result.Left, std::vector<int32_t>{1});
-    EXPECT_EQ(result.LeftArea, 1200);
-    ASSERT_EQ(result.Sheets.size(), 1u);
-    EXPECT_EQ(result.StockArea, 5000);
-    EXPECT_EQ(PackingFault(problem, result), "");
+    struct Case {
+        const char *name;
+        std::vector<TSheetFillPiece> pieces;
+        TSimplePackStock stock;
+        int32_t left;
+        int64_t leftArea;
+        std::size_t sheets;
+        int64_t stockArea;
+    } cases[] = {
+        {"too long among others", {{30, 40}, {120, 10}, {60, 40}}, {100, 50, false, 1}, 1, 1200, 1, 5000},
+        {"too long either way", {{120, 10}}, {100, 50, true, 2}, 0, 1200, 0, 0},
+        {"fits only turned", {{50, 100}}, {100, 50, false, 2}, 0, 5000, 0, 0},
+    };
+    for (const Case &c : cases) {
+        TSimplePackProblem problem;
+        problem.Pieces = c.pieces;
+        problem.Stocks = {c.stock};
+        const TSimplePackResult result = PackBySimpleRules(problem);
+        EXPECT_EQ(result.Left, std::vector<int32_t>{c.left}) << c.name;
+        EXPECT_EQ(result.LeftArea, c.leftArea) << c.name;
+        EXPECT_EQ(result.Sheets.size(), c.sheets) << c.name;
+        EXPECT_EQ(result.StockArea, c.stockArea) << c.name;
+        EXPECT_EQ(PackingFault(problem, result), "") << c.name;
+    }
 }
 
 // A piece the stock's own size fills a sheet, laid as it is or turned where the stock allows.
