@@ -682,6 +682,26 @@ TEST_F(PlateNestingRunTest, MendingFillsTheEarlierOfSheetsWithLikeRoom) {
     EXPECT_EQ(Run(), expected);
 }
 
+TEST_F(PlateNestingRunTest, AStopDuringAnySearchStartsNoOtherSearch) {
+    // Two 60 x 100s on each of two 100 x 200s and the 40 x 100 on a third; mending fills the
+    // first kept sheet's hole and leaves nothing for the second. A stop asked for during any
+    // one of the nest's searches is the last search made.
+    placer.FillsFirstRows = true;
+    Job({Plate(4, 60, 100, 4), Plate(4, 40, 100, 1)}, {Stock(4, 100, 200, 9), Stock(4, 30, 30, 9, 1)});
+    Run();
+    const int searches = placer.NormalSearches + placer.QuickSearches;
+    ASSERT_GT(searches, 1);
+    for (int stop = 1; stop <= searches; ++stop) {
+        TFakeNestClock stopClock;
+        TRecordingNestingEngineLink stopLink(stopClock);
+        RowPlacer stopping(stopLink);
+        stopping.FillsFirstRows = true;
+        stopping.AbortAtSearch = stop;
+        NestPlates(input, stopLink, stopping);
+        EXPECT_EQ(stopping.NormalSearches + stopping.QuickSearches, stop) << stop;
+    }
+}
+
 TEST_F(PlateNestingRunTest, MendingFirstEmptiesTheSheetThatUsesTheLeastShareOfItsEntry) {
     // Three 40 x 100s and four 20 x 80s. The trial lays six on a 100 x 200 (16,800 of
     // 20,000 used) and the last 20 x 80 on the one 120 x 150 (1,600 of 18,000). Mending
