@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -105,12 +106,14 @@ public:
         // Per item, the next one of a smaller size: the items between are no shorter, so a
         // room too small for the one is too small for them all.
         smaller_.assign(items.size(), items.size());
+        least_.assign(items.size() + 1, std::numeric_limits<int32_t>::max());
         open_.clear();
         for (std::size_t k = items.size(); k-- > 0;) {
             while (!open_.empty() && items[open_.back()].Size >= items[k].Size)
                 open_.pop_back();
             smaller_[k] = open_.empty() ? items.size() : open_.back();
             open_.push_back(k);
+            least_[k] = std::min(least_[k + 1], items[k].Size);
         }
         Dfs(0, capacity, 0.0);
         return best_;
@@ -200,10 +203,13 @@ private:
         return value;
     }
 
-    // The first item from k on that fits room.
+    // The first item from k on that fits room. Deep in the search most rooms hold none,
+    // which the shortest size from k on tells at once.
     std::size_t FirstFitting(std::size_t k, int32_t room) const {
         const std::vector<TKnapsackItem> &items = *items_;
-        while (k < items.size() && items[k].Size > room)
+        if (k >= items.size() || least_[k] > room)
+            return items.size();
+        while (items[k].Size > room)
             k = smaller_[k];
         return k;
     }
@@ -236,6 +242,7 @@ private:
     const std::vector<TKnapsackItem> *items_ = nullptr;
     std::vector<std::pair<int, int32_t>> stack_, bestTake_;
     std::vector<std::size_t> smaller_, open_; // open_: the items of the stack that builds smaller_
+    std::vector<int32_t> least_;              // per item: the shortest size from it on
     double best_ = 0.0;
     int64_t nodes_ = 0, nodeLimit_ = 0;
     bool exhausted_ = false, found_ = false;
