@@ -886,8 +886,12 @@ TEST_F(Importing, OneCommaLinesAreHeadersUntilSixThenFixedColumns) {
         const char *item;
         uint8_t kind;
         int32_t type;
-    } cases[] = {{"P1           2PL  8     384         1920\n", ImportKindFixedColumns, mtPlate},
-                 {"B1,2,W,12X26,20'-0\n", ImportKindDelimited, mtW}};
+        int32_t refused;
+    } cases[] = {{"P1           2PL  8     384         1920\n", ImportKindFixedColumns, mtPlate, 0},
+                 {"B1,2,W,12X26,20'-0\n", ImportKindDelimited, mtW, 0},
+                 // A seventh title is no header: its delimiters make the file delimited and
+                 // it is refused as an item, with a placeholder before the beam.
+                 {"Mark,Qty,Type,Size\nB1,2,W,12X26,20'-0\n", ImportKindDelimited, mtW, 1}};
     for (const auto &c : cases) {
         EmptyJob();
         std::string file;
@@ -896,10 +900,12 @@ TEST_F(Importing, OneCommaLinesAreHeadersUntilSixThenFixedColumns) {
         file += c.item;
         const TImportOutcome outcome = ImportText(file, host);
         EXPECT_EQ(outcome.Counters.HeaderLines, 6) << c.item;
+        EXPECT_EQ(outcome.Counters.ErrorLines, c.refused) << c.item;
         EXPECT_EQ(outcome.Counters.LinesImported, 1) << c.item;
         EXPECT_EQ(run.ImportFileKind, c.kind) << c.item;
-        ASSERT_EQ(openJob.JobItemCount, 1) << c.item;
-        EXPECT_EQ(openJob.JobMaterialList[1].MaterialType, c.type) << c.item;
+        ASSERT_EQ(openJob.JobItemCount, 1 + c.refused) << c.item;
+        EXPECT_EQ(openJob.JobMaterialList[1].MaterialType, c.refused ? mtMiscItem : c.type) << c.item;
+        EXPECT_EQ(openJob.JobMaterialList[1 + c.refused].MaterialType, c.type) << c.item;
     }
 }
 

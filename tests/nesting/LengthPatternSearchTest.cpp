@@ -410,6 +410,14 @@ TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPie
     search->SetPassVariant(0);
     EXPECT_FALSE(search->TryStockOrders(std::vector<int32_t>{0, 2, 0}));
     EXPECT_EQ(search->PiecesRemaining(), 1);
+
+    // A list of fewer stocks than before: two 10' as long as one 20', yet with a cut width
+    // of 2 the one 20' holds one of them. No order cuts both; both are given back.
+    settings.CutWidth = 2;
+    Lines({{1, 1920, 2}});
+    Stocks({3840}, {UnlimitedStockQuantity}, settings);
+    EXPECT_FALSE(search->TryStockOrders(std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(search->PiecesRemaining(), 2);
 }
 
 // A combination exactly as long as its pieces, or whose longest stock is exactly as long as
