@@ -172,15 +172,35 @@ TEST(PlateSimplePacking, GuillotinePackerKeepsTheKerfAndCutsRightAcross) {
 
 TEST(PlateSimplePacking, StockThatRunsOutLeavesThePiecesThatFitNoSheetLeft) {
     // One 100 x 100 sheet holds two of three 60 x 45 pieces (unturned: 60 + 60 > 100 across,
-    // 45 + 45 along); the third is left.
-    TSimplePackProblem problem;
-    problem.Pieces.assign(3, TSheetFillPiece{60, 45});
-    problem.Stocks = {{100, 100, false, 1}};
-    const TSimplePackResult packed = PackBySimpleRules(problem);
-    ASSERT_EQ(packed.Sheets.size(), 1u);
-    EXPECT_EQ(packed.Sheets[0].Placements.size(), 2u);
-    EXPECT_EQ(packed.Left.size(), 1u);
-    EXPECT_EQ(packed.LeftArea, 2700);
+    // 45 + 45 along); the third is left. Two pieces the size of the one 100 x 100 sheet, with a
+    // 50 x 50 sheet beside it that holds neither: one is laid, the other left, though two such
+    // sheets would hold them both.
+    struct Case {
+        const char *name;
+        std::vector<TSheetFillPiece> pieces;
+        std::vector<TSimplePackStock> stocks;
+        std::size_t laid;
+        int64_t leftArea;
+    } cases[] = {
+        {"one stock", {{60, 45}, {60, 45}, {60, 45}}, {{100, 100, false, 1}}, 2, 2700},
+        {"one of each of two stocks",
+         {{100, 100}, {100, 100}},
+         {{100, 100, false, 1}, {50, 50, false, 1}},
+         1,
+         10000},
+    };
+    for (const Case &c : cases) {
+        TSimplePackProblem problem;
+        problem.Pieces = c.pieces;
+        problem.Stocks = c.stocks;
+        const TSimplePackResult packed = PackBySimpleRules(problem);
+        ASSERT_EQ(packed.Sheets.size(), 1u) << c.name;
+        EXPECT_EQ(packed.Sheets[0].Stock, 0) << c.name;
+        EXPECT_EQ(packed.Sheets[0].Placements.size(), c.laid) << c.name;
+        EXPECT_EQ(packed.Left.size(), 1u) << c.name;
+        EXPECT_EQ(packed.LeftArea, c.leftArea) << c.name;
+        EXPECT_EQ(PackingFault(problem, packed), "") << c.name;
+    }
 }
 
 // An 80 x 50 and a 30 x 60 piece, unturned, can't share a 100 x 100 sheet (80 + 30 across,
