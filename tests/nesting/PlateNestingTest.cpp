@@ -414,6 +414,13 @@ TEST_F(PlateNestingRunTest, SheetsBeyondTheShopLimitAreKeptForItemsBeyondIt) {
             << limit;
     }
 
+    // A 48" x 150" piece, longer than either entry, is not nested: though beyond the limit, it
+    // keeps no entry, and the two 48" x 72" pieces still go on two sheets of entry 2.
+    Job({Plate(4, 768, 1152, 2), Plate(4, 768, 2400, 1)}, stocks, 1920, 1920);
+    words = Run();
+    ASSERT_GE(words.size(), 15u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{2, 2, 1}));
+
     // A 48" x 118 3/4" piece beyond a limit of 112 1/2" keeps entry 1, which holds it and a
     // 48" x 24" piece: one sheet of entry 1 with two pieces.
     Job({Plate(4, 768, 1900, 1), Plate(4, 768, 384, 1)}, stocks, 1800, 1800);
