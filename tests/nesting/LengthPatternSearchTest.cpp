@@ -696,6 +696,29 @@ TEST_F(LengthSearch, AProvenOptimumIsWrittenWithoutSearching) {
     }
 }
 
+// A stage asked to stop before it starts, or called again once everything is cut, runs no
+// cutting-stock work: no bar is cut and no bound is claimed.
+TEST_F(LengthSearch, AStageStoppedOrWithNothingLeftRunsNoWork) {
+    for (const bool stopped : {true, false}) {
+        host = TFakeLengthSearchHost{};
+        Lines({{1, 45, 3}, {2, 30, 3}, {3, 25, 3}});
+        Stocks({100}, {UnlimitedStockQuantity});
+        if (stopped) {
+            host.Aborted = true;
+        } else {
+            search->NestGroupIntoStocks(); // three bars of 45 + 30 + 25
+            ASSERT_TRUE(search->EverythingCut());
+            host.Written.clear();
+        }
+        search->NestGroupIntoStocks();
+        EXPECT_TRUE(host.Written.empty()) << stopped;
+        EXPECT_EQ(search->PiecesRemaining(), stopped ? 9 : 0) << stopped;
+        EXPECT_FALSE(search->LastCuttingStock().Ran) << stopped;
+        EXPECT_EQ(search->LastCuttingStock().LowerBound, 0) << stopped;
+        EXPECT_FALSE(search->LastCuttingStock().Used) << stopped;
+    }
+}
+
 TEST_F(LengthSearch, TheCombinationSearchStopsAtTheBound) {
     // Four 9'6 pieces with a 1/8" kerf: one 40' or two 20', 40' either way, the bound. The
     // 20' is preferred: the search finds the 40' first, goes on for the 20's and ends

@@ -282,5 +282,29 @@ TEST(PlateSimplePacking, AMixOfJustThePiecesAreaIsTried) {
     }
 }
 
+// Guillotine, unturned, on one 90 x 120 (A), two 120 x 50 (B) and one 40 x 80 (C). Only A
+// holds the 30 x 90 and the 50 x 60; A can't also take the 40 x 70 (the three, pairwise too
+// long to lie one above the other, would share a row 120 wide), so it goes on C, the only
+// other sheet that holds it. A and C (14,000) hold no more: C takes nothing else, and on A
+// the 30 x 90, the 90 x 20 and each 80 x 20 need rows of their own (90 + 20 + 20 + 20 > 120).
+// The rules leave a piece; the mix of A, one B and C (20,000) lays all, larger than what the
+// rules' best layout takes: A with 30 x 90, 50 x 60 and 90 x 20, B with both 80 x 20.
+TEST(PlateSimplePacking, AMixLargerThanTheRulesBestThatLeavesAPieceIsTried) {
+    TSimplePackProblem problem;
+    problem.Pieces = {{80, 20}, {90, 20}, {50, 60}, {40, 70}, {30, 90}, {80, 20}};
+    problem.Stocks = {{90, 120, false, 1}, {120, 50, false, 2}, {40, 80, false, 1}};
+    problem.Guillotine = true;
+    const TSimplePackResult packed = PackBySimpleRules(problem);
+    EXPECT_TRUE(packed.Left.empty());
+    EXPECT_EQ(packed.LeftArea, 0);
+    EXPECT_EQ(packed.StockArea, 20000);
+    std::vector<int> stocks;
+    for (const TSimplePackSheet &sheet : packed.Sheets)
+        stocks.push_back(sheet.Stock);
+    std::sort(stocks.begin(), stocks.end());
+    EXPECT_EQ(stocks, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(PackingFault(problem, packed), "");
+}
+
 } // namespace
 } // namespace twk
