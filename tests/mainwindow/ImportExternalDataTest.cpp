@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
@@ -878,6 +879,34 @@ TEST_F(Importing, CancelAtABadLineStopsTheImport) {
                                           "operation was canceled",
                                           0),
               0u);
+}
+
+// The placeholder box is offered as the user left it on the last bad line, so a user who only
+// presses Ok keeps the earlier choice.
+TEST_F(Importing, ThePlaceholderBoxKeepsTheLastChoice) {
+    struct ChoosingHost : THeadlessImportHost {
+        using THeadlessImportHost::THeadlessImportHost;
+        // Per question: the box set to a value, or left as offered when empty.
+        std::vector<std::optional<bool>> choices;
+        std::vector<bool> offered;
+        void HandleBadItem(bool placeholderEnabled, bool &placeholderChecked, bool &cancelImport) override {
+            offered.push_back(placeholderChecked);
+            if (placeholderEnabled && offered.size() <= choices.size() && choices[offered.size() - 1])
+                placeholderChecked = *choices[offered.size() - 1];
+            cancelImport = false;
+        }
+    };
+    ChoosingHost choosing(openJob, *prompt);
+    choosing.choices = {false, std::nullopt, true, std::nullopt};
+    ImportText("B1,2,W,12X26,20'-0\nB2,1,XYZ12,1\nB3,1,XYZ12,1\nB4,1,XYZ12,1\nB5,1,XYZ12,1\nB6,2,W,12X26,20'-0\n",
+               choosing);
+    EXPECT_EQ(choosing.offered, (std::vector<bool>{true, false, false, true}));
+    std::vector<std::string> marksAndRemarks;
+    for (int k = 1; k <= openJob.JobItemCount; ++k)
+        marksAndRemarks.push_back(TrimBlanks(openJob.JobMaterialList[k].PieceMark) + "|" +
+                                  TrimBlanks(openJob.JobMaterialList[k].Remarks));
+    EXPECT_EQ(marksAndRemarks,
+              (std::vector<std::string>{"B1|", "|ERROR: IMPORT LINE 4", "|ERROR: IMPORT LINE 5", "B6|"}));
 }
 
 // After six, the next line decides the kind; fixed columns where it tells nothing.
