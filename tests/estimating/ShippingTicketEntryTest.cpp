@@ -270,6 +270,24 @@ TEST_F(ShippingTicketEntryTest, RetrievingATicketTakesItOffTheHistory) {
     EXPECT_EQ(shipping.quantity_history[1][1], 0);
 }
 
+// A1 cut down to 4 after 4 and then 2 were shipped: with the second ticket retrieved none
+// is left (4 - 4 - 2 on it), and taking its line off leaves 0, so A1 is not offered.
+TEST_F(ShippingTicketEntryTest, ALineTakenOffAnOvershippedMarkDoesNotOfferIt) {
+    Start("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=B1|qty=2|camber=1\n",
+          TicketBlock(2018, 6, 1, {{"A1", 4}}) + TicketBlock(2018, 6, 15, {{"A1", 2}}));
+    shipping.retrieving_existing_ticket = true;
+    shipping.ticket_num_to_retrieve = 2;
+    std::vector<std::string> notes;
+    entry.RetrieveTicket(notes, *job.prompt);
+    entry.LoadStatusRows();
+    entry.LoadDropDown();
+    EXPECT_EQ(Status("A1")->Available, -2);
+    EXPECT_EQ(entry.DropDown, std::vector<std::string>{"B1"});
+    entry.DeleteTicketRows({0});
+    EXPECT_EQ(Status("A1")->Available, 0);
+    EXPECT_EQ(entry.DropDown, std::vector<std::string>{"B1"});
+}
+
 TEST_F(ShippingTicketEntryTest, TakingATicketOffNeverWalksPastSlotOne) {
     Start("type=23|mark=A1|qty=10|camber=1\n", TicketBlock(2018, 6, 1, {{"A1", 3}}));
     shipping.num_marks_to_print = 1;

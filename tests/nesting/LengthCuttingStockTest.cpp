@@ -496,6 +496,26 @@ TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
     }
 }
 
+// 781 of pieces on stocks of 2, 3, 4 and 6 units of 60: 840 at least. Seven 120s (tie -21)
+// can't hold them: a 93 shares only with the 25, and 68 + 41 or 41 + 41 fill the rest two at
+// a time, eight bars in all. Six 120s leave 120 that no other stock makes. Five 120s and a
+// 240 (93 + 93 + 41; 93 + 25 and 68 + 41 four times) make -18; four 120s or fewer at most
+// -15 (three and two 240s).
+TEST(CuttingStock, GroupsAreCutAgainBiggestGainFirstToTheLeastTie) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{120, 120, Unlimited, -3}, {180, 180, Unlimited, -1}, {240, 240, Unlimited, -3},
+                    {360, 360, Unlimited, -2}},
+                {{25, 1}, {41, 5}, {68, 4}, {93, 3}});
+    TCuttingStockWork work;
+    work.MipNodes = 0;
+    work.TieDiveNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 840);
+    EXPECT_EQ(result.TieTotal, -18);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 5}, {2, 1}}));
+}
+
 TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
     // 10' and 15' stock, no dive and no MIP: the rounded LP cuts the pieces into four 10'
     // bars; two of them hold no more than a 15' bar does, which brings the stock down to
