@@ -533,6 +533,8 @@ TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
         // of 36 x 4, the 10' of 48 + 48 and a 15' of 48. The two 15' would fit a 10' and a 15'
         // (36 + 36, 36 + 36 + 48) but the 10' is taken; the 10' and the 48 make one 15'.
         {{{36, 4}, {48, 3}}, 1, 300},
+        // 450 of pieces: 57 + 45 + 32 + 16 fill a 15' exactly, three times over.
+        {{{32, 3}, {45, 3}, {16, 3}, {57, 3}}, Unlimited, 450},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const TCuttingStockProblem problem =
