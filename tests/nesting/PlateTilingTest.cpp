@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace twk {
 namespace {
@@ -44,6 +45,27 @@ TEST(PlateTiling, FourSheetsCutAtFreeSizesAreJoinedBackTogether) {
     }
     std::sort(groups.begin(), groups.end());
     EXPECT_EQ(groups, (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10}, {11, 12, 13}}));
+}
+
+TEST(PlateTiling, PiecesJoinedOneTurnedFillTheSheet) {
+    // Sheet 30 x 20, turning allowed: 15 x 10, 10 x 15 and 15 x 20 (600 of 600). The 15 x 10
+    // and the 10 x 15 share no side as listed; the 10 x 15 turned lies on the 15 x 10 as a
+    // 15 x 20 beside the other. The fills and the columns get no work, so only the joining
+    // finds it, and only with the 10 x 15 laid 15 across and 10 up.
+    TTilingProblem problem;
+    problem.SheetWidth = 30;
+    problem.SheetLength = 20;
+    problem.FlipsAllowed = true;
+    problem.StepLimit = 0;
+    problem.ColumnWork = 0;
+    problem.Pieces = {{15, 10, 1}, {10, 15, 1}, {15, 20, 1}};
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(sheets), 1);
+    ExpectTilingSound(problem, sheets);
+    for (const TTilingPlacement &p : sheets[0].Placements)
+        if (p.Piece == 1) {
+            EXPECT_EQ(std::make_pair(p.XSize, p.YSize), std::make_pair(15, 10));
+        }
 }
 
 TEST(PlateTiling, PiecesGrownByTheKerfMustFillWholeSheets) {
