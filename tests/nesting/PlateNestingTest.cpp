@@ -421,12 +421,16 @@ TEST_F(PlateNestingRunTest, SheetsBeyondTheShopLimitAreKeptForItemsBeyondIt) {
     ASSERT_GE(words.size(), 15u);
     EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{2, 2, 1}));
 
-    // A 48" x 118 3/4" piece beyond a limit of 112 1/2" keeps entry 1, which holds it and a
-    // 48" x 24" piece: one sheet of entry 1 with two pieces.
+    // A 48" x 118 3/4" piece beyond a limit of 112 1/2" (in length, not in width) keeps entry
+    // 1, which holds it and a 48" x 24" piece: one sheet of entry 1 with two pieces. Both
+    // entries are scored and the first search lays both pieces, which meets the group's bound.
+    placer.QuickSearches = placer.NormalSearches = 0;
     Job({Plate(4, 768, 1900, 1), Plate(4, 768, 384, 1)}, stocks, 1800, 1800);
     words = Run();
     ASSERT_GE(words.size(), 15u);
     EXPECT_EQ(std::vector<int32_t>(words.begin() + 12, words.begin() + 15), (std::vector<int32_t>{1, 1, 2}));
+    EXPECT_EQ(placer.QuickSearches, 2);
+    EXPECT_EQ(placer.NormalSearches, 1);
 
     // The piece beyond the limit is the group's last, of the least area: a 6" x 118 3/4"
     // strip beside two 42" x 59 3/8" pieces, under a 48" x 25 1/4" one, fills one sheet of
