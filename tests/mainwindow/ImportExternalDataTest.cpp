@@ -1023,12 +1023,12 @@ TEST_F(Importing, SDS2HeadingOnlyTheMatchingMainMemberOfThisRunIsDeleted) {
     ImportText("A1,2,W,12X26,20'-0\n", host);
     EXPECT_EQ(openJob.JobItemCount, 2);
     EXPECT_EQ(host.SDS2DialogsShown, 0);
-    // Lower case keeps both lines.
+    // Lower case keeps both lines; every letter of the mark goes to lower case, A to Z.
     EmptyJob();
     host.SDS2Choice = TSDS2MajorMarkCorrectionMode::ConvertMarkOfActualMarkToLowerCase;
-    ImportText("A1,2,MM,TRUSS\nA1,2,W,12X26,20'-0\n", host);
+    ImportText("AZ1,2,MM,TRUSS\nAZ1,2,W,12X26,20'-0\n", host);
     ASSERT_EQ(openJob.JobItemCount, 2);
-    EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "a1");
+    EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "az1");
     // A line of another mark keeps its own.
     EmptyJob();
     ImportText("A1,2,MM,TRUSS\nB1,2,W,12X26,20'-0\n", host);
