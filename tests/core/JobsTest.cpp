@@ -558,6 +558,13 @@ TEST_F(JobFilesTest, SafeSaveLeavesTheOriginalUntilCommitted) {
     std::vector<TMaterialItem> tooMany(MaxMaterialItems + 1, SampleItem(mtRod, 2));
     EXPECT_THROW(WriteItemFile(name, mtRod, tooMany), TwkError);
     EXPECT_EQ(ReadAllBytes(name), "new");
+    // So is a count of a job's lines outside what a job holds, either way.
+    {
+        TMaterialList list;
+        for (const int count : {-1, MaxMaterialItems + 1})
+            EXPECT_THROW(WriteItemFileFromList(name, mtRod, list, count), TwkError) << count;
+        EXPECT_EQ(ReadAllBytes(name), "new");
+    }
     // A job of just as many lines as it can hold reads back whole.
     tooMany.pop_back();
     WriteItemFile(name, mtRod, tooMany);
