@@ -1,6 +1,7 @@
 #include "HistoryWords.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
+#include "core/ShippingHistory.h"
 #include "core/Strings2.h"
 #include "core/Version.h"
 #include "core/Workstation.h"
@@ -60,6 +61,15 @@ TEST(ShippingTest, IsMajorPieceMarkUnderBothSchemes) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsMajorPieceMark(c.mark, c.normal), c.major) << "'" << c.mark << "' normal=" << c.normal;
+}
+
+// A history written elsewhere may hold mark units that Windows-1252 has no byte for: they
+// read as '?', never as the byte of the same number.
+TEST(ShippingTest, MarkUnitsReadAsWindows1252Bytes) {
+    const std::pair<char16_t, char> cases[] = {
+        {u'A', 'A'}, {0x7F, '\x7F'}, {0x80, '?'}, {0x9F, '?'}, {0x20AC, '\x80'}, {0xE9, '\xE9'}, {0x4E2D, '?'}};
+    for (const auto &[unit, byte] : cases)
+        EXPECT_EQ(MarkUnitToAnsiByte(unit), byte) << int(unit);
 }
 
 TEST(ShippingTest, FindStringInListFindsFirstExactEntry) {
