@@ -376,6 +376,7 @@ TEST(PlatePlacementSearch, APieceOffACornerByTheKerfOrMoreTakesNothing) {
         {{1, 308, 305, 50, 50}, {101, 101, 200, 196}}, // right 7 columns, above 4 rows
         {{1, 309, 305, 50, 50}, {101, 101, 200, 200}}, // right 8 columns
         {{1, 300, 1, 50, 96}, {101, 105, 200, 196}},   // below the last column alone: a side, 4 rows go
+        {{1, 150, 1, 50, 93}, {101, 102, 200, 199}},   // below, 7 rows: a side, 1 row goes
     };
     for (const Case &c : cases) {
         Fixture f;
