@@ -376,6 +376,7 @@ TEST(PlatePlacementSearch, APieceOffACornerByTheKerfOrMoreTakesNothing) {
         {{1, 308, 305, 50, 50}, {101, 101, 200, 196}}, // right 7 columns, above 4 rows
         {{1, 309, 305, 50, 50}, {101, 101, 200, 200}}, // right 8 columns
         {{1, 300, 1, 50, 96}, {101, 105, 200, 196}},   // below the last column alone: a side, 4 rows go
+        {{1, 150, 1, 50, 93}, {101, 102, 200, 199}},   // below, 7 rows: a side, 1 row goes
     };
     for (const Case &c : cases) {
         Fixture f;
@@ -574,19 +575,29 @@ TEST(PlatePlacementSearch, ShearTestPassesLinesThatMeetOneEdgeFarApart) {
     EXPECT_TRUE(f.search->ShearCutTest());
 }
 
-TEST(PlatePlacementSearch, ShearTestPassesALineAlongTheBottomOfAPieceItPasses) {
-    // On a 300 x 300 sheet a square x 1-100 y 1-100, a bar x 51-200 y 101-150 and last a
-    // column x 201-300 y 1-200. The column's left line from (201, 1) runs along the square's
-    // bottom edge to the sheet's edge; were the square taken as met, the line would run up
-    // x 100 to the bar and right along y 101 into the column. Cuts at x 200/201 and then at
-    // y 100/101 split the layout.
-    Fixture f;
-    f.items = {{100, 100, 1}};
-    TPlatePlacementInput in = f.Input(300, 300);
-    in.Shearing = true;
-    f.search->BeginSearch(in, false);
-    Lay(f, {{1, 1, 1, 100, 100}, {1, 51, 101, 150, 50}, {1, 201, 1, 100, 200}});
-    EXPECT_TRUE(f.search->ShearCutTest());
+TEST(PlatePlacementSearch, ShearTestPassesALineAlongAnEdgeOfAPieceItPasses) {
+    // On a 300 x 300 sheet a square, a bar beside it and last a column; the column's line
+    // runs along the square's edge to the sheet's edge. Were the square taken as met, the
+    // line would turn at the square, meet the bar and run along it into the column.
+    const PlateLayoutPiece cases[][3] = {
+        // Square x 1-100 y 1-100, bar x 51-200 y 101-150, column x 201-300 y 1-200: the left
+        // line from (201, 1) runs along the square's bottom. Cuts at x 200/201, then at y
+        // 100/101.
+        {{1, 1, 1, 100, 100}, {1, 51, 101, 150, 50}, {1, 201, 1, 100, 200}},
+        // The same turned half round: square x 201-300 y 201-300, bar x 101-250 y 151-200,
+        // column x 1-100 y 101-300; the right line from (100, 300) runs along the square's
+        // top. Cuts at x 100/101, then at y 200/201.
+        {{1, 201, 201, 100, 100}, {1, 101, 151, 150, 50}, {1, 1, 101, 100, 200}},
+    };
+    for (const auto &pieces : cases) {
+        Fixture f;
+        f.items = {{100, 100, 1}};
+        TPlatePlacementInput in = f.Input(300, 300);
+        in.Shearing = true;
+        f.search->BeginSearch(in, false);
+        Lay(f, {pieces[0], pieces[1], pieces[2]});
+        EXPECT_TRUE(f.search->ShearCutTest()) << "square at " << pieces[0].XStart;
+    }
 }
 
 TEST(PlatePlacementSearch, CandidateListAtItsLimit) {
