@@ -30,6 +30,16 @@ protected:
         const auto found = std::find(entry.DropDown.begin(), entry.DropDown.end(), mark);
         return found == entry.DropDown.end() ? -1 : static_cast<int>(found - entry.DropDown.begin());
     }
+    // Retrieves ticket `ticket` of the history into the entry, with its lists loaded again.
+    std::vector<std::string> Retrieve(int ticket) {
+        shipping.retrieving_existing_ticket = true;
+        shipping.ticket_num_to_retrieve = ticket;
+        std::vector<std::string> notes;
+        entry.RetrieveTicket(notes, *job.prompt);
+        entry.LoadStatusRows();
+        entry.LoadDropDown();
+        return notes;
+    }
     const TMarkStatusRow *Status(const std::string &mark) const {
         for (const TMarkStatusRow &row : entry.StatusRows)
             if (row.Mark == mark)
@@ -255,13 +265,7 @@ TEST_F(ShippingTicketEntryTest, RetrievingATicketTakesItOffTheHistory) {
     EXPECT_EQ(Status("A1")->Available, 2); // a new ticket
 
     Start(items, history);
-    shipping.retrieving_existing_ticket = true;
-    shipping.ticket_num_to_retrieve = 2;
-    std::vector<std::string> notes;
-    entry.RetrieveTicket(notes, *job.prompt);
-    entry.LoadStatusRows();
-    entry.LoadDropDown();
-    EXPECT_TRUE(notes.empty());
+    EXPECT_TRUE(Retrieve(2).empty());
     EXPECT_EQ(entry.TicketRows, (std::vector<TTicketRow>{{"A1", "5"}}));
     EXPECT_EQ(Status("A1")->Available, 2); // 10 - 3 shipped - 5 on the ticket
     EXPECT_EQ(entry.AssembliesShipping, 5);
@@ -275,12 +279,7 @@ TEST_F(ShippingTicketEntryTest, RetrievingATicketTakesItOffTheHistory) {
 TEST_F(ShippingTicketEntryTest, ALineTakenOffAnOvershippedMarkDoesNotOfferIt) {
     Start("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=B1|qty=2|camber=1\n",
           TicketBlock(2018, 6, 1, {{"A1", 4}}) + TicketBlock(2018, 6, 15, {{"A1", 2}}));
-    shipping.retrieving_existing_ticket = true;
-    shipping.ticket_num_to_retrieve = 2;
-    std::vector<std::string> notes;
-    entry.RetrieveTicket(notes, *job.prompt);
-    entry.LoadStatusRows();
-    entry.LoadDropDown();
+    Retrieve(2);
     EXPECT_EQ(Status("A1")->Available, -2);
     EXPECT_EQ(entry.DropDown, std::vector<std::string>{"B1"});
     entry.DeleteTicketRows({0});
@@ -307,11 +306,7 @@ TEST_F(ShippingTicketEntryTest, TakingATicketOffNeverWalksPastSlotOne) {
 TEST_F(ShippingTicketEntryTest, ARetrievedLineOfAMarkTheJobLacksIsLeftOff) {
     Start("type=23|mark=A1|qty=10|camber=1\n", TicketBlock(2018, 6, 1, {{"Z9", 2}, {"A1", 4}}));
     EXPECT_EQ(job.prompt->Texts(PromptKind::Error).size(), 1u); // the history's own warning about Z9
-    shipping.retrieving_existing_ticket = true;
-    shipping.ticket_num_to_retrieve = 1;
-    std::vector<std::string> notes;
-    entry.RetrieveTicket(notes, *job.prompt);
-    EXPECT_EQ(notes, std::vector<std::string>{RetrievedLineNotInJobMessage(1)});
+    EXPECT_EQ(Retrieve(1), std::vector<std::string>{RetrievedLineNotInJobMessage(1)});
     EXPECT_EQ(shipping.num_marks_to_print, 1);
     EXPECT_EQ(shipping.mark_index[1], 1);
     EXPECT_EQ(shipping.ticket_quantity[1], 4);
