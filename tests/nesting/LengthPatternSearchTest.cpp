@@ -516,6 +516,21 @@ TEST_F(LengthSearch, OversizePiecesUseLongerStocksOrBecomeNonNestable) {
     EXPECT_EQ(search->NonNestable(0).RecordNumber, 1);
     EXPECT_EQ(search->NonNestable(0).Quantity, 1);
     EXPECT_TRUE(host.Written.empty());
+
+    // The safety buffer leaves the longer stock exactly the limit: it still takes, bar after
+    // bar, every piece the 6,720 of the shorter one can't hold (7,000 + 6,900 need two bars).
+    host.Written.clear();
+    settings.SafetyBuffer = 960;
+    Lines({{1, 7000, 1}, {2, 6900, 1}});
+    Stocks({7680, 8640}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    search->NestOversizePieces();
+    EXPECT_EQ(search->NonNestableCount(), 0);
+    ASSERT_EQ(host.Written.size(), 2u);
+    EXPECT_EQ(host.Written[0].Stock, 2);
+    EXPECT_EQ(host.Written[0].Records, (std::vector<int32_t>{1}));
+    EXPECT_EQ(host.Written[1].Stock, 2);
+    EXPECT_EQ(host.Written[1].Records, (std::vector<int32_t>{2}));
+    EXPECT_TRUE(search->EverythingCut());
 }
 
 // Even pieces on an odd stock never fit exactly, so the search of one piece count is long.
