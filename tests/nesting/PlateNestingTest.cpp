@@ -786,6 +786,23 @@ TEST_F(PlateNestingRunTest, ValueCorrectionRunsForABestOfFourSheets) {
     }
 }
 
+TEST_F(PlateNestingRunTest, ValueCorrectionIsNotRunForAGroupAtItsBound) {
+    // 47750 square units in ten sizes: more than four 100 x 100 sheets hold, and five hold
+    // them, each a w x 100 piece with two (100 - w) x 50s stacked beside it (beside the 55 x
+    // 100, one 45 x 50). The rows cannot stack the 50s; the simple packers find the five,
+    // which meet the group's bound, so no pass follows but the placement searches.
+    Job({Plate(8, 80, 100, 1), Plate(8, 20, 50, 2), Plate(8, 70, 100, 1), Plate(8, 30, 50, 2), Plate(8, 65, 100, 1),
+         Plate(8, 35, 50, 2), Plate(8, 60, 100, 1), Plate(8, 40, 50, 2), Plate(8, 55, 100, 1), Plate(8, 45, 50, 1)},
+        {Stock(8, 100, 100, 9)});
+    for (const int32_t processors : {1, 3}) {
+        input.NumThreads = processors;
+        link.TotalPasses = 0;
+        placer.NormalSearches = placer.QuickSearches = 0;
+        EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{5 * 100 * 100, 0})) << processors;
+        EXPECT_EQ(link.TotalPasses, static_cast<uint64_t>(placer.NormalSearches + placer.QuickSearches)) << processors;
+    }
+}
+
 } // namespace
 } // namespace twk
 
