@@ -251,6 +251,30 @@ TEST(CuttingStock, PricingTheSearchGivesUpOnIsSettledByATable) {
     }
 }
 
+// Eight lengths a little over a fifth of a 1000 bar, and a 1499 stock that holds seven of the
+// shortest: the relaxation's best bars cut 203 twice, or 209 twice, among seven pieces, which
+// the pricing search gives up on and the table must still find. Its least is 10091.09 (so
+// 10092): 1499 bars of 222 x 3 + 203 x 3 + 224 (6/23 of a bar), 222 x 2 + 219 + 203 x 2 +
+// 221 + 209 (56/23), 219 x 3 + 203 + 221 + 209 x 2 (26/23), 203 x 2 + 221 x 4 + 209 (14/23),
+// 222 x 2 + 219 + 209 x 4 (4/23), 227 + 233 x 5 (3/46), 227 + 224 x 4 + 233 (43/46), 233 x 6
+// (155/138); and at 1499/6 a 224, 227 or 233, 4497/23 a 209, 11992/69 a 203, 16489/69 a 221,
+// 47968/207 a 219 and 100433/414 a 222, no bar is worth more than it costs.
+TEST(CuttingStock, PricingTheTableFindsBarsThatCutAPieceTwice) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{1000, 1000, Unlimited, 0}, {1499, 1499, Unlimited, 0}},
+                {{222, 6}, {227, 1}, {219, 6}, {203, 8}, {224, 4}, {221, 6}, {209, 6}, {233, 8}});
+    TCuttingStockWork work; // the LP to its end
+    work.ExactFillNodes = 0;
+    work.MaterialSwapWork = 0;
+    work.DiveNodes = 0;
+    work.MipNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_TRUE(result.LpProven);
+    EXPECT_EQ(result.LpBound, 10092);
+    CheckPatterns(problem, result);
+}
+
 TEST(CuttingStock, StockQuantitiesHold) {
     struct Case {
         std::vector<TCuttingStockStock> Stocks;
