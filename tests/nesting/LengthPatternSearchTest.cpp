@@ -678,16 +678,24 @@ TEST_F(LengthSearch, TheTieBreakIsSettledOnlyWhenNoCuttingOfThatTotalHasMorePref
 
 // 60' of pieces without waste: 35' + 25' (6720 = 3840 + 2880, 4800 = 3840 + 960) or three
 // 20'. The 35', the first stock beyond the preferred longest 30', does not count as long,
-// so the stage takes the cutting with the preferred 25'.
+// so the stage, and the combination search on its own, take the cutting with the
+// preferred 25'.
 TEST_F(LengthSearch, TheStageCountsTheFirstLongStockAsNoLongOne) {
-    Lines({{1, 3840, 2}, {2, 2880, 1}, {3, 960, 1}});
-    TLengthStageSettings settings;
-    settings.PreferredLongestStock = 5760;
-    settings.PreferredStock = 4800;
-    Stocks({3840, 4800, 6720, 9600}, std::vector<int32_t>(4, UnlimitedStockQuantity), settings);
-    search->NestGroupIntoStocks();
-    EXPECT_TRUE(search->EverythingCut());
-    EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{2, 1}, {3, 1}}));
+    for (const bool stage : {true, false}) {
+        host.Written.clear();
+        search = std::make_unique<TLengthPatternSearch>(host);
+        Lines({{1, 3840, 2}, {2, 2880, 1}, {3, 960, 1}});
+        TLengthStageSettings settings;
+        settings.PreferredLongestStock = 5760;
+        settings.PreferredStock = 4800;
+        Stocks({3840, 4800, 6720, 9600}, std::vector<int32_t>(4, UnlimitedStockQuantity), settings);
+        if (stage)
+            search->NestGroupIntoStocks();
+        else
+            EXPECT_TRUE(search->SearchStockCombinations(CombinationSearchStockLimit(4, 1)));
+        EXPECT_TRUE(search->EverythingCut()) << stage;
+        EXPECT_EQ(BarsPerStock(host.Written), (std::map<int, int>{{2, 1}, {3, 1}})) << stage;
+    }
 }
 
 TEST_F(LengthSearch, AProvenOptimumIsWrittenWithoutSearching) {
