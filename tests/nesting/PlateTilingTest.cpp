@@ -68,6 +68,20 @@ TEST(PlateTiling, PiecesJoinedOneTurnedFillTheSheet) {
         }
 }
 
+TEST(PlateTiling, ThreeStripsOfEqualDepthFillOneSheetByJoining) {
+    // Sheet 100 x 90: three 100 x 30 pieces are strips as wide as the sheet, and only all
+    // three stacked (30 + 30 + 30) fill it. The fills and the columns get no work.
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 90;
+    problem.StepLimit = 0;
+    problem.ColumnWork = 0;
+    problem.Pieces = {{100, 30, 3}};
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(sheets), 1);
+    ExpectTilingSound(problem, sheets);
+}
+
 TEST(PlateTiling, PiecesGrownByTheKerfMustFillWholeSheets) {
     // Sheet 100 x 60. Kerf 0: four 50 x 60 pieces are two sheets; three 40 x 50 pieces
     // (6,000 of 6,000) one. Kerf 2: a piece grows to 52 x 62 and the sheet to 102 x 62,
