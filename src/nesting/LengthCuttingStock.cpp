@@ -2206,9 +2206,23 @@ TCuttingStockResult TSolver::Run() {
     const int64_t bound = std::max<int64_t>(material, result.LpBound);
     boundUnits_ = bound / unit_;
     std::vector<int32_t> counts = RoundAndRepair(x);
-    if (counts.empty())
-        return result;
     std::vector<TColumn> bars;
+    if (counts.empty()) {
+        // Cut greedily the rest may overrun a limited stock that an exact cover still fits.
+        if (!coverBars_.empty())
+            bars = coverBars_;
+        else if (OutOfTime() || !ExactCover(work_.ExactFillNodes, bars))
+            return result;
+        const std::size_t first = columns_.size();
+        for (const TColumn &column : bars)
+            AddColumn(column);
+        FlushColumns();
+        counts.assign(columns_.size(), 0);
+        std::fill(counts.begin() + std::ptrdiff_t(first), counts.end(), 1);
+        if (!Covers(counts))
+            return result;
+        bars.clear();
+    }
     if (!coverBars_.empty())
         TakeBars(coverBars_, counts);
     if (Worth(counts).Units > boundUnits_ && !OutOfTime())

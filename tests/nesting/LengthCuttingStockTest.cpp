@@ -143,17 +143,20 @@ TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
 
 // Twelve pieces, 3962 in all, on bars of 1000: four bars at the least, which only the exact
 // cover after the LP reaches (646 + 353, 605 + 255 + 135, 490 + 475 + 22, 334 + 315 + 191 +
-// 141); the rounded LP, cut greedily and cut again, takes five.
+// 141); the rounded LP, cut greedily and cut again, takes five. With only four bars in
+// stock the greedy cut runs out of them, and the cover still fits the twelve.
 TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
     std::vector<TCuttingStockPiece> pieces;
     for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
         pieces.push_back({length, 1});
-    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
-    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 4000);
-    EXPECT_EQ(result.Bound, 4000);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}}));
+    for (const int32_t quantity : {Unlimited, 4}) {
+        const TCuttingStockProblem problem = Problem(0, {{1000, 1000, quantity, 0}}, pieces);
+        const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+        ASSERT_TRUE(result.Complete) << quantity;
+        EXPECT_EQ(result.Total, 4000) << quantity;
+        EXPECT_EQ(result.Bound, 4000) << quantity;
+        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}})) << quantity;
+    }
 }
 
 // Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the
