@@ -1,3 +1,4 @@
+#include "estimating/Shipping.h"
 #include "HistoryWords.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
@@ -5,7 +6,6 @@
 #include "core/Strings2.h"
 #include "core/Version.h"
 #include "core/Workstation.h"
-#include "estimating/Shipping.h"
 #include "platform/Prompt.h"
 
 #include <filesystem>
@@ -66,8 +66,8 @@ TEST(ShippingTest, IsMajorPieceMarkUnderBothSchemes) {
 // A history written elsewhere may hold mark units that Windows-1252 has no byte for: they
 // read as '?', never as the byte of the same number.
 TEST(ShippingTest, MarkUnitsReadAsWindows1252Bytes) {
-    const std::pair<char16_t, char> cases[] = {
-        {u'A', 'A'}, {0x7F, '\x7F'}, {0x80, '?'}, {0x9F, '?'}, {0x20AC, '\x80'}, {0xE9, '\xE9'}, {0x4E2D, '?'}};
+    const std::pair<char16_t, char> cases[] = {{u'A', 'A'},      {0x7F, '\x7F'}, {0x80, '?'},  {0x9F, '?'},
+                                               {0x20AC, '\x80'}, {0xE9, '\xE9'}, {0x4E2D, '?'}};
     for (const auto &[unit, byte] : cases)
         EXPECT_EQ(MarkUnitToAnsiByte(unit), byte) << int(unit);
 }

@@ -102,7 +102,7 @@ TEST(ImportFile, LinesOfEveryEndingAndEncoding) {
     // An odd last byte is half a unit: left off.
     EXPECT_EQ(DecodeImportFileBytes(std::string("\xFF\xFE" "A\0B", 5)), (std::vector<std::string>{"A"}));
     // A mark and nothing after it: no lines.
-    for (const std::string mark : {std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE"), std::string("\xFE\xFF")})
+    for (const std::string &mark : {std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE"), std::string("\xFE\xFF")})
         EXPECT_EQ(DecodeImportFileBytes(mark), std::vector<std::string>{}) << mark.size();
     EXPECT_THROW(ReadImportFile("/nonexistent/file.txt"), std::exception);
 }
@@ -898,8 +898,9 @@ TEST_F(Importing, ThePlaceholderBoxKeepsTheLastChoice) {
     };
     ChoosingHost choosing(openJob, *prompt);
     choosing.choices = {false, std::nullopt, true, std::nullopt};
-    ImportText("B1,2,W,12X26,20'-0\nB2,1,XYZ12,1\nB3,1,XYZ12,1\nB4,1,XYZ12,1\nB5,1,XYZ12,1\nB6,2,W,12X26,20'-0\n",
-               choosing);
+    ImportText(
+        "B1,2,W,12X26,20'-0\nB2,1,XYZ12,1\nB3,1,XYZ12,1\nB4,1,XYZ12,1\nB5,1,XYZ12,1\nB6,2,W,12X26,20'-0\n",
+        choosing);
     EXPECT_EQ(choosing.offered, (std::vector<bool>{true, false, false, true}));
     std::vector<std::string> marksAndRemarks;
     for (int k = 1; k <= openJob.JobItemCount; ++k)

@@ -529,10 +529,12 @@ TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
 // 240 (93 + 93 + 41; 93 + 25 and 68 + 41 four times) make -18; four 120s or fewer at most
 // -15 (three and two 240s).
 TEST(CuttingStock, GroupsAreCutAgainBiggestGainFirstToTheLeastTie) {
-    const TCuttingStockProblem problem =
-        Problem(0, {{120, 120, Unlimited, -3}, {180, 180, Unlimited, -1}, {240, 240, Unlimited, -3},
-                    {360, 360, Unlimited, -2}},
-                {{25, 1}, {41, 5}, {68, 4}, {93, 3}});
+    const TCuttingStockProblem problem = Problem(0,
+                                                 {{120, 120, Unlimited, -3},
+                                                  {180, 180, Unlimited, -1},
+                                                  {240, 240, Unlimited, -3},
+                                                  {360, 360, Unlimited, -2}},
+                                                 {{25, 1}, {41, 5}, {68, 4}, {93, 3}});
     TCuttingStockWork work;
     work.MipNodes = 0;
     work.TieDiveNodes = 0;

@@ -775,14 +775,17 @@ TEST_F(PlateNestingRunTest, ValueCorrectionRunsForABestOfFourSheets) {
     // Ten sizes, 17 pieces, 26601 square units: more than two 100 x 100 sheets hold. The
     // rows and the mending leave four; three hold them all, e.g. two 56 x 50s stacked with
     // a 41 x 49 over a 36 x 49 beside them on the first; a 30 x 39, two 47 x 31s, the
-    // 49 x 60 and a 51 x 38 on the second; the rest (36 x 49, 51 x 38, two 20 x 44s, two 16 x 34s, two 26 x 33s) on
-    // the third. The value correction finds three, in turn and beside the trials.
-    Job({Plate(8, 16, 34, 2), Plate(8, 47, 31, 2), Plate(8, 56, 50, 2), Plate(8, 36, 49, 2), Plate(8, 20, 44, 2),
-         Plate(8, 41, 49, 1), Plate(8, 49, 60, 1), Plate(8, 51, 38, 2), Plate(8, 30, 39, 1), Plate(8, 26, 33, 2)},
+    // 49 x 60 and a 51 x 38 on the second; the rest (36 x 49, 51 x 38, two 20 x 44s, two
+    // 16 x 34s, two 26 x 33s) on the third. The value correction finds three, in turn and
+    // beside the trials.
+    Job({Plate(8, 16, 34, 2), Plate(8, 47, 31, 2), Plate(8, 56, 50, 2), Plate(8, 36, 49, 2),
+         Plate(8, 20, 44, 2), Plate(8, 41, 49, 1), Plate(8, 49, 60, 1), Plate(8, 51, 38, 2),
+         Plate(8, 30, 39, 1), Plate(8, 26, 33, 2)},
         {Stock(8, 100, 100, 9)});
     for (const int32_t processors : {1, 3}) {
         input.NumThreads = processors;
-        EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{3 * 100 * 100, 0})) << processors;
+        EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{3 * 100 * 100, 0}))
+            << processors;
     }
 }
 
@@ -791,15 +794,18 @@ TEST_F(PlateNestingRunTest, ValueCorrectionIsNotRunForAGroupAtItsBound) {
     // them, each a w x 100 piece with two (100 - w) x 50s stacked beside it (beside the 55 x
     // 100, one 45 x 50). The rows cannot stack the 50s; the simple packers find the five,
     // which meet the group's bound, so no pass follows but the placement searches.
-    Job({Plate(8, 80, 100, 1), Plate(8, 20, 50, 2), Plate(8, 70, 100, 1), Plate(8, 30, 50, 2), Plate(8, 65, 100, 1),
-         Plate(8, 35, 50, 2), Plate(8, 60, 100, 1), Plate(8, 40, 50, 2), Plate(8, 55, 100, 1), Plate(8, 45, 50, 1)},
+    Job({Plate(8, 80, 100, 1), Plate(8, 20, 50, 2), Plate(8, 70, 100, 1), Plate(8, 30, 50, 2),
+         Plate(8, 65, 100, 1), Plate(8, 35, 50, 2), Plate(8, 60, 100, 1), Plate(8, 40, 50, 2),
+         Plate(8, 55, 100, 1), Plate(8, 45, 50, 1)},
         {Stock(8, 100, 100, 9)});
     for (const int32_t processors : {1, 3}) {
         input.NumThreads = processors;
         link.TotalPasses = 0;
         placer.NormalSearches = placer.QuickSearches = 0;
-        EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{5 * 100 * 100, 0})) << processors;
-        EXPECT_EQ(link.TotalPasses, static_cast<uint64_t>(placer.NormalSearches + placer.QuickSearches)) << processors;
+        EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{5 * 100 * 100, 0}))
+            << processors;
+        EXPECT_EQ(link.TotalPasses, static_cast<uint64_t>(placer.NormalSearches + placer.QuickSearches))
+            << processors;
     }
 }
 

@@ -370,9 +370,9 @@ TEST(PlatePlacementSearch, APieceOffACornerByTheKerfOrMoreTakesNothing) {
         PlateLayoutPiece piece;
         std::tuple<int32_t, int32_t, int32_t, int32_t> candidate;
     } cases[] = {
-        {{1, 1, 1, 92, 96}, {101, 101, 200, 200}},    // 8 columns left, 4 rows below
-        {{1, 1, 1, 93, 96}, {101, 105, 200, 196}},    // 7 columns, 4 rows: 4 rows go
-        {{1, 1, 1, 96, 92}, {101, 101, 200, 200}},    // 4 columns, 8 rows
+        {{1, 1, 1, 92, 96}, {101, 101, 200, 200}},     // 8 columns left, 4 rows below
+        {{1, 1, 1, 93, 96}, {101, 105, 200, 196}},     // 7 columns, 4 rows: 4 rows go
+        {{1, 1, 1, 96, 92}, {101, 101, 200, 200}},     // 4 columns, 8 rows
         {{1, 308, 305, 50, 50}, {101, 101, 200, 196}}, // right 7 columns, above 4 rows
         {{1, 309, 305, 50, 50}, {101, 101, 200, 200}}, // right 8 columns
         {{1, 300, 1, 50, 96}, {101, 105, 200, 196}},   // below the last column alone: a side, 4 rows go
