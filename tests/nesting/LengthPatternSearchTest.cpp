@@ -396,6 +396,17 @@ TEST_F(LengthSearch, StockOrdersTryTheNextOrderWhenAStockCannotHoldTheLongestPie
     EXPECT_EQ(std::vector<int32_t>(free.begin(), free.end()),
               (std::vector<int32_t>{1, 2, -2880, 960, 2, 1, -5760, 1920}));
 
+    // The same two stocks among seven: the orders walked are those of the combination's two
+    // stocks alone, so the 40' first is the second order tried, not one past the limit.
+    Lines({{1, 5760, 1}, {2, 2880, 1}});
+    Stocks({3840, 7680, 9600, 11520, 13440, 15360, 17280}, std::vector<int32_t>(7, UnlimitedStockQuantity),
+           settings);
+    search->SetPassVariant(1);
+    ASSERT_TRUE(search->TryStockOrders(std::vector<int32_t>{0, 1, 1, 0, 0, 0, 0, 0}));
+    const auto many = search->TrialBuffer();
+    EXPECT_EQ(std::vector<int32_t>(many.begin(), many.end()),
+              (std::vector<int32_t>{2, 1, -5760, 1920, 1, 2, -2880, 960}));
+
     // Pieces exactly as long in total as the stocks are cut: 20' and two 10' on two 20'.
     Lines({{1, 3840, 1}, {2, 1920, 2}});
     Stocks({3840, 7680}, {UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
