@@ -611,6 +611,14 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoTwoOfLessStock) {
          {{120, 1}, {40, 2}},
          250,
          {{0, 1}, {1, 1}}},
+        // A 59 and three 20s, 119: neither stock holds it alone, two 70s do (59; 20 x 3), 140.
+        // Cut with a 100 and a 70, the pair goes onto both 70s there are, only when its own 70
+        // is handed back first.
+        {"the last of a limited first stock",
+         {{70, 70, 2, 0}, {100, 100, Unlimited, 0}},
+         {{20, 3}, {59, 1}},
+         140,
+         {{0, 2}}},
     };
     for (const Case &c : cases) {
         const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
