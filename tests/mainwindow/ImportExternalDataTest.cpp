@@ -102,7 +102,8 @@ TEST(ImportFile, LinesOfEveryEndingAndEncoding) {
     // An odd last byte is half a unit: left off.
     EXPECT_EQ(DecodeImportFileBytes(std::string("\xFF\xFE" "A\0B", 5)), (std::vector<std::string>{"A"}));
     // A mark and nothing after it: no lines.
-    for (const std::string &mark : {std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE"), std::string("\xFE\xFF")})
+    for (const std::string &mark :
+         {std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE"), std::string("\xFE\xFF")})
         EXPECT_EQ(DecodeImportFileBytes(mark), std::vector<std::string>{}) << mark.size();
     EXPECT_THROW(ReadImportFile("/nonexistent/file.txt"), std::exception);
 }
