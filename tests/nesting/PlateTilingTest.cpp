@@ -47,39 +47,39 @@ TEST(PlateTiling, FourSheetsCutAtFreeSizesAreJoinedBackTogether) {
     EXPECT_EQ(groups, (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10}, {11, 12, 13}}));
 }
 
-TEST(PlateTiling, PiecesJoinedOneTurnedFillTheSheet) {
-    // Sheet 30 x 20, turning allowed: 15 x 10, 10 x 15 and 15 x 20 (600 of 600). The 15 x 10
-    // and the 10 x 15 share no side as listed; the 10 x 15 turned lies on the 15 x 10 as a
-    // 15 x 20 beside the other. The fills and the columns get no work, so only the joining
-    // finds it, and only with the 10 x 15 laid 15 across and 10 up.
-    TTilingProblem problem;
-    problem.SheetWidth = 30;
-    problem.SheetLength = 20;
-    problem.FlipsAllowed = true;
-    problem.StepLimit = 0;
-    problem.ColumnWork = 0;
-    problem.Pieces = {{15, 10, 1}, {10, 15, 1}, {15, 20, 1}};
-    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
-    ASSERT_EQ(SheetsIn(sheets), 1);
-    ExpectTilingSound(problem, sheets);
-    for (const TTilingPlacement &p : sheets[0].Placements)
-        if (p.Piece == 1) {
-            EXPECT_EQ(std::make_pair(p.XSize, p.YSize), std::make_pair(15, 10));
-        }
-}
-
-TEST(PlateTiling, ThreeStripsOfEqualDepthFillOneSheetByJoining) {
-    // Sheet 100 x 90: three 100 x 30 pieces are strips as wide as the sheet, and only all
-    // three stacked (30 + 30 + 30) fill it. The fills and the columns get no work.
-    TTilingProblem problem;
-    problem.SheetWidth = 100;
-    problem.SheetLength = 90;
-    problem.StepLimit = 0;
-    problem.ColumnWork = 0;
-    problem.Pieces = {{100, 30, 3}};
-    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
-    ASSERT_EQ(SheetsIn(sheets), 1);
-    ExpectTilingSound(problem, sheets);
+// The fills and the columns get no work, so only the joining can find these sheets.
+TEST(PlateTiling, JoiningAloneFillsOneSheet) {
+    struct Case {
+        const char *what;
+        int32_t width, length;
+        bool flips;
+        std::vector<TTilingPiece> pieces;
+    };
+    const Case cases[] = {
+        // 15 x 10, 10 x 15 and 15 x 20 (600 of 600): the first two share no side as listed;
+        // the 10 x 15 turned lies on the 15 x 10 as a 15 x 20 beside the other, laid 15
+        // across and 10 up.
+        {"a piece joined turned", 30, 20, true, {{15, 10, 1}, {10, 15, 1}, {15, 20, 1}}},
+        // Three strips as wide as the sheet: only all three stacked (30 + 30 + 30) fill it.
+        {"three strips of one depth", 100, 90, false, {{100, 30, 3}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TTilingProblem problem;
+        problem.SheetWidth = c.width;
+        problem.SheetLength = c.length;
+        problem.FlipsAllowed = c.flips;
+        problem.StepLimit = 0;
+        problem.ColumnWork = 0;
+        problem.Pieces = c.pieces;
+        const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+        ASSERT_EQ(SheetsIn(sheets), 1);
+        ExpectTilingSound(problem, sheets);
+        for (const TTilingPlacement &p : sheets[0].Placements)
+            if (c.flips && p.Piece == 1) {
+                EXPECT_EQ(std::make_pair(p.XSize, p.YSize), std::make_pair(15, 10));
+            }
+    }
 }
 
 TEST(PlateTiling, PiecesGrownByTheKerfMustFillWholeSheets) {
