@@ -634,6 +634,7 @@ private:
     void CoverBars(const TExactCover &cover, const std::vector<int> &order, std::vector<TColumn> &bars) const;
     bool CoverDuringLp(std::vector<TColumn> &bars);
     bool RoundsToBound(std::vector<TColumn> &bars);
+    std::vector<int32_t> CountsOfBars(const std::vector<TColumn> &bars);
     void TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts);
     struct TBar {
         int Stock = 0;
@@ -1507,14 +1508,20 @@ bool TSolver::RoundsToBound(std::vector<TColumn> &bars) {
     return true;
 }
 
-// The bars as columns, one stock each: the answer when it is better.
-void TSolver::TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts) {
+// The bars as columns, one stock each, and the counts that cut each of them once.
+std::vector<int32_t> TSolver::CountsOfBars(const std::vector<TColumn> &bars) {
     const std::size_t first = columns_.size();
     for (const TColumn &column : bars)
         AddColumn(column);
     FlushColumns();
     std::vector<int32_t> found(columns_.size(), 0);
     std::fill(found.begin() + std::ptrdiff_t(first), found.end(), 1);
+    return found;
+}
+
+// The bars: the answer when it is better.
+void TSolver::TakeBars(const std::vector<TColumn> &bars, std::vector<int32_t> &counts) {
+    const std::vector<int32_t> found = CountsOfBars(bars);
     counts.resize(columns_.size(), 0);
     if (Covers(found) && Worth(found) < Worth(counts))
         counts = found;
@@ -2208,23 +2215,16 @@ TCuttingStockResult TSolver::Run() {
     std::vector<int32_t> counts = RoundAndRepair(x);
     std::vector<TColumn> bars;
     if (counts.empty()) {
-        // Cut greedily the rest may overrun a limited stock that an exact cover still fits.
-        if (!coverBars_.empty())
-            bars = coverBars_;
-        else if (OutOfTime() || !ExactCover(work_.ExactFillNodes, bars))
+        // The rest cut greedily may overrun a limited stock that an exact cover still fits.
+        if (coverBars_.empty() && (OutOfTime() || !ExactCover(work_.ExactFillNodes, bars)))
             return result;
-        const std::size_t first = columns_.size();
-        for (const TColumn &column : bars)
-            AddColumn(column);
-        FlushColumns();
-        counts.assign(columns_.size(), 0);
-        std::fill(counts.begin() + std::ptrdiff_t(first), counts.end(), 1);
+        counts = CountsOfBars(coverBars_.empty() ? bars : coverBars_);
         if (!Covers(counts))
             return result;
         bars.clear();
-    }
-    if (!coverBars_.empty())
+    } else if (!coverBars_.empty()) {
         TakeBars(coverBars_, counts);
+    }
     if (Worth(counts).Units > boundUnits_ && !OutOfTime())
         RecutBars(counts, true, boundUnits_);
     if (coverBars_.empty() && Worth(counts).Units > boundUnits_ && !OutOfTime() &&
