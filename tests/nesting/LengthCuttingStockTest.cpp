@@ -34,6 +34,14 @@ TCuttingStockResult SolveWithoutDiveOrMip(const TCuttingStockProblem &problem) {
     return SolveCuttingStock(problem, work, 10000, StillClock());
 }
 
+// The re-cuts' own roads: no MIP and no dive for the tie-break.
+TCuttingStockResult SolveWithoutMipOrTieDive(const TCuttingStockProblem &problem) {
+    TCuttingStockWork work;
+    work.MipNodes = 0;
+    work.TieDiveNodes = 0;
+    return SolveCuttingStock(problem, work, 10000, StillClock());
+}
+
 // Every pattern fits its stock (pieces plus a kerf between neighbours), every piece is cut
 // as often as wanted, no stock more often than it exists; answers the bars per stock.
 std::map<int, int> CheckPatterns(const TCuttingStockProblem &problem, const TCuttingStockResult &result) {
@@ -419,10 +427,7 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
         const TCuttingStockProblem problem =
             Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}},
                     cases[k]);
-        TCuttingStockWork work;
-        work.MipNodes = 0;
-        work.TieDiveNodes = 0;
-        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        const TCuttingStockResult result = SolveWithoutMipOrTieDive(problem);
         ASSERT_TRUE(result.Complete) << k;
         EXPECT_EQ(result.Total, 11520) << k;
         EXPECT_EQ(result.TieTotal, -1) << k;
@@ -477,10 +482,7 @@ TEST(CuttingStock, BarsCutAgainReachThreePreferredStocksAndAShortOne) {
 TEST(CuttingStock, ThreeBarsAreCutAgainOntoTwoOfThePreferredStock) {
     const TCuttingStockProblem problem =
         Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, -1}}, {{1920, 6}});
-    TCuttingStockWork work;
-    work.MipNodes = 0;
-    work.TieDiveNodes = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    const TCuttingStockResult result = SolveWithoutMipOrTieDive(problem);
     ASSERT_TRUE(result.Complete);
     EXPECT_EQ(result.Total, 11520);
     EXPECT_EQ(result.TieTotal, -2);
@@ -511,10 +513,7 @@ TEST(CuttingStock, FourBarsAreCutAgainOntoThreeOfThePreferredStock) {
     for (const int32_t forties : {Unlimited, 3}) {
         const TCuttingStockProblem problem =
             Problem(0, {{5760, 5760, Unlimited, 0}, {7680, 7680, forties, -1}}, {{3840, 4}, {1920, 4}});
-        TCuttingStockWork work;
-        work.MipNodes = 0;
-        work.TieDiveNodes = 0;
-        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        const TCuttingStockResult result = SolveWithoutMipOrTieDive(problem);
         ASSERT_TRUE(result.Complete) << forties;
         EXPECT_EQ(result.Total, 23040) << forties;
         EXPECT_EQ(result.TieTotal, -3) << forties;
@@ -535,10 +534,7 @@ TEST(CuttingStock, GroupsAreCutAgainBiggestGainFirstToTheLeastTie) {
                                                   {240, 240, Unlimited, -3},
                                                   {360, 360, Unlimited, -2}},
                                                  {{25, 1}, {41, 5}, {68, 4}, {93, 3}});
-    TCuttingStockWork work;
-    work.MipNodes = 0;
-    work.TieDiveNodes = 0;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    const TCuttingStockResult result = SolveWithoutMipOrTieDive(problem);
     ASSERT_TRUE(result.Complete);
     EXPECT_EQ(result.Total, 840);
     EXPECT_EQ(result.TieTotal, -18);
