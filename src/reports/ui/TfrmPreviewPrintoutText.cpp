@@ -100,7 +100,8 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
     fill_->setInterval(0);
     saveWatch_ = new QTimer(this);
     saveWatch_->setInterval(20);
-    NewSaveDialog();
+    // The save dialog is made when a save is chosen: making one takes longer than the rest of
+    // the window.
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     connect(followIndex_, &QTimer::timeout, this, Guarded([this] { FollowIndex(); }));

@@ -60,7 +60,7 @@ public:
     QProgressBar *RzProgressStatus1 = nullptr;
     QTextEdit *RichEdit1 = nullptr;
     QTimer *Timer1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr; // made afresh for each save command
 
     void FormCreate();
     void FormShow();
