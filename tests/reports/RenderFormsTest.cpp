@@ -23,6 +23,7 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include "RendererFixtures.h"
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -443,14 +444,30 @@ TEST_F(Preview, TheFirstAMiddleAndTheLastPageOfALongReport) {
     EXPECT_EQ(BlockText(shown, 1), "PLATE 1   24\" X 48\"   A36");
     EXPECT_LE(form.LastPageHeld() - form.FirstPageHeld(), 8);
 
-    // Scrolled to the end of what it holds, the view reads the next page and lets the first go.
+    // Scrolled to the end of what it holds, the view reads the next page and lets the first go;
+    // back at the top, the page before comes back and the last goes. The line shown stays where
+    // it was in the view.
     QScrollBar *bar = form.RichEdit1->verticalScrollBar();
+    const auto viewTopOf = [&](const QString &line) {
+        for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+            if (block.text() == line)
+                return std::lround(shown.documentLayout()->blockBoundingRect(block).top()) - bar->value();
+        ADD_FAILURE() << "not held: " << line.toStdString();
+        return 0L;
+    };
+    const QString lastOfPage8 = "PLATE 472   24\" X 48\"   A36";
+    const long endAt = viewTopOf(lastOfPage8) - (bar->maximum() - bar->value());
     bar->setValue(bar->maximum());
     EXPECT_EQ(form.FirstPageHeld(), 1);
     EXPECT_EQ(form.LastPageHeld(), 9);
+    EXPECT_EQ(viewTopOf(lastOfPage8), endAt);
+    const QString firstOfPage2 = "PAGE 2 OF 6000";
+    const long topAt = viewTopOf(firstOfPage2) + bar->value();
     bar->setValue(0);
     EXPECT_EQ(form.FirstPageHeld(), 0);
+    EXPECT_EQ(form.LastPageHeld(), 8);
     EXPECT_EQ(BlockText(shown, 0), "PAGE 1 OF 6000");
+    EXPECT_EQ(viewTopOf(firstOfPage2), topAt);
 
     form.ShowPagesFrom(2999);
     const QTextBlock middle = form.RichEdit1->textCursor().block();

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <exception>
 #include <numeric>
 #include <utility>
@@ -268,11 +269,7 @@ void TfrmPreviewPrintoutText::FillView() {
     if (LastPageHeld() < pages_->PagesReady()) {
         AppendPage();
     } else if (first_ > 0) {
-        // What is shown stays in place above the page put before it.
-        QScrollBar *bar = RichEdit1->verticalScrollBar();
-        const int value = bar->value();
-        PrependPage();
-        bar->setValue(value + HeightBefore(held_.front()));
+        KeepInView(0, [this] { PrependPage(); });
     } else {
         fill_->stop(); // the whole report is held; the index may still add pages
     }
@@ -316,7 +313,29 @@ void TfrmPreviewPrintoutText::DropLastPage() {
 int TfrmPreviewPrintoutText::HeightBefore(int position) const {
     QTextDocument *document = RichEdit1->document();
     const QTextBlock block = document->findBlock(position);
-    return block.isValid() ? static_cast<int>(document->documentLayout()->blockBoundingRect(block).top()) : 0;
+    // Without the margin above the first line: a page put before or taken away moves the
+    // view by its own height only.
+    return block.isValid()
+               ? static_cast<int>(std::lround(document->documentLayout()->blockBoundingRect(block).top() -
+                                              document->documentMargin()))
+               : 0;
+}
+
+void TfrmPreviewPrintoutText::KeepInView(int keptFrom, const std::function<void()> &change) {
+    QTextDocument *document = RichEdit1->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    QScrollBar *bar = RichEdit1->verticalScrollBar();
+    const int value = bar->value();
+    const int blocks = document->blockCount();
+    // A line wholly of the kept text: the one after its first, which the change may join to
+    // a line before it.
+    const int anchor = std::min(document->findBlock(keptFrom).blockNumber() + 1, blocks - 1);
+    const double before = layout->blockBoundingRect(document->findBlockByNumber(anchor)).top();
+    change();
+    const double after =
+        layout->blockBoundingRect(document->findBlockByNumber(anchor + document->blockCount() - blocks))
+            .top();
+    bar->setValue(value + static_cast<int>(std::lround(after - before)));
 }
 
 void TfrmPreviewPrintoutText::FollowScrolling() {
@@ -328,19 +347,12 @@ void TfrmPreviewPrintoutText::FollowScrolling() {
     const int near = kViewsBeforeAnEnd * RichEdit1->viewport()->height();
     if (bar->value() > bar->maximum() - near && LastPageHeld() < pages_->PagesReady()) {
         AppendPage();
-        if (held_.size() > kPagesHeld) {
-            const int shift = HeightBefore(held_.front());
-            const int value = bar->value();
-            DropFirstPage();
-            bar->setValue(value - shift);
-        }
+        if (held_.size() > kPagesHeld)
+            KeepInView(held_.front(), [this] { DropFirstPage(); });
     } else if (bar->value() < near && first_ > 0) {
-        const int value = bar->value();
-        PrependPage();
-        const int shift = HeightBefore(held_.front());
+        KeepInView(0, [this] { PrependPage(); });
         if (held_.size() > kPagesHeld)
             DropLastPage();
-        bar->setValue(value + shift);
     }
 }
 

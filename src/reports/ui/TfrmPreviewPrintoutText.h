@@ -115,6 +115,9 @@ private:
     void DropLastPage();
     // The height in the view of the text before that character.
     int HeightBefore(int position) const;
+    // The change made to the text before keptFrom, the view moved with the text after it, so
+    // that what is shown stays in place.
+    void KeepInView(int keptFrom, const std::function<void()> &change);
     // The save on its worker; its end (or its error) once it has ended.
     void SaveInBackground(std::function<void(const TPreviewSaveProgress &)> save);
     void WatchSave();
