@@ -375,7 +375,7 @@ TEST_F(Preview, SavesWriteTheWholeDocumentsTextAsTheyRead) {
     EXPECT_TRUE(form.RzProgressStatus1->isVisible());
     EXPECT_FALSE(form.SaveAsPlainText->isEnabled());
     test::ProcessEventsWhile([&] { return form.Saving(); });
-    EXPECT_EQ(form.RzProgressStatus1->value(), 100);
+    EXPECT_EQ(form.RzProgressStatus1->text(), "100%");
     EXPECT_FALSE(form.RzProgressStatus1->isVisible());
     EXPECT_TRUE(form.SaveAsPlainText->isEnabled());
     EXPECT_EQ(ReadAllBytes(dir / "Form.Txt"), ReadAllBytes(dir / "Long.Txt"));
@@ -497,6 +497,23 @@ TEST_F(Preview, TheFirstAMiddleAndTheLastPageOfALongReport) {
     EXPECT_EQ(form.RichEdit1->textCursor().position(), 0);
     EXPECT_TRUE(form.RichEdit1->viewport()->rect().contains(form.RichEdit1->cursorRect()));
     EXPECT_EQ(BlockText(shown, 0), "PAGE 1 OF 6000");
+
+    // Scrolled while the pages around a jump still come in, the view reads the next page and
+    // lets none go until it holds eight.
+    const auto holdSeven = [&] {
+        for (int turn = 0; turn < 100 && form.LastPageHeld() - form.FirstPageHeld() < 7; ++turn)
+            QCoreApplication::processEvents(); // one page a turn
+    };
+    form.ShowPagesFrom(100);
+    holdSeven();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(form.FirstPageHeld(), 100);
+    EXPECT_EQ(form.LastPageHeld(), 108);
+    QApplication::sendEvent(form.RichEdit1, &end);
+    holdSeven();
+    bar->setValue(0);
+    EXPECT_EQ(form.FirstPageHeld(), kPages - 8);
+    EXPECT_EQ(form.LastPageHeld(), kPages);
 }
 
 TEST_F(Preview, OnlyPrintClosesAccepted) {
