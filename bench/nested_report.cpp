@@ -3,7 +3,12 @@
 // along), with their pictures, plate lists and the stock summary, written as the print
 // dialog's body writes it, then rendered as a text file, a PDF and a screen preview.
 // Targets on 4' x 40' sheets: text under 2 s, PDF under 5 s, preview under 5 s (the body's
-// time included in each).
+// time included in each); no hold of the window's thread over 0.1 s while a preview opens,
+// goes to its end and back (Ctrl+End, Ctrl+Home) or saves; Save As with memory flat; and the
+// body, written with the page set-up the dialogs give, growing with the plates (60,000 in at
+// most 4.5 times the 15,000 time). The preview is measured beside the whole document in one
+// view and the save beside the whole text gathered in memory first, as they were. Exits 1
+// when a target of the stalls or of the body's growth is missed.
 //
 // The reference beside them is the scale search as it was: every one of the 127 scales
 // drawn in full and compared, kept here, timed on the same 750 patterns with the same plate
@@ -25,7 +30,9 @@
 #include "reports/PlateLayout.h"
 #include "reports/PlateNestingReport.h"
 #include "reports/PreviewPrintoutText.h"
+#include "reports/Printers2.h"
 #include "reports/Printout.h"
+#include "reports/PrintoutRun.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/PseudoCodes.h"
 #include "reports/RenderDataToTextFile.h"
@@ -34,7 +41,9 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -287,6 +296,14 @@ struct Figures {
     Timed bodyOld, body, textOld, text, pdfOld, pdf, previewOld, preview;
     double firstPage = 0, firstPageOld = 0;
     double previewGrowth = 0, previewGrowthOld = 0; // the resident memory the preview added, MiB
+    // The longest hold of the window's thread while the preview opens, goes to its end and
+    // back to its start (Ctrl+End, Ctrl+Home) and saves as plain text.
+    double openStall = 0, endStall = 0, homeStall = 0, saveStall = 0;
+    double openStallOld = 0, endStallOld = 0, homeStallOld = 0;
+    // Save As plain text and rich text: seconds, and the resident memory the plain save added.
+    double saveSeconds = 0, saveRichSeconds = 0, saveGrowth = 0;
+    double saveSecondsOld = 0, saveRichSecondsOld = 0, saveGrowthOld = 0;
+    bool sameSave = false, sameRichSave = false, lastPageShown = false;
     std::uintmax_t workBytes = 0;
     int pdfPages = 0, previewBlocks = 0;
     bool sameText = false, samePdf = false, samePreview = false;
@@ -299,6 +316,23 @@ Timed TimeOnWindowThread(const std::function<void(bench::TGapWatch &)> &work) {
     work(gaps);
     gaps.End();
     return {bench::SecondsBetween(start, bench::Clock::now()), gaps.Longest};
+}
+
+// The longest the window's thread was held: the action itself, then the turns of its events
+// while running answers true, for 0.2 s at least (the work it left to later turns counts).
+double StallOf(
+    const std::function<void()> &act, const std::function<bool()> &running = [] { return false; }) {
+    const auto start = bench::Clock::now();
+    act();
+    const auto acted = bench::Clock::now();
+    const auto settled = acted + std::chrono::milliseconds(200);
+    const double rest = bench::LongestStallWhile([&] { return running() || bench::Clock::now() < settled; });
+    return std::max(bench::SecondsBetween(start, acted), rest);
+}
+
+void SendControlKey(QWidget *to, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(to, &press);
 }
 
 Timed TimeWhileWindowRuns(const std::function<void()> &start, const std::function<bool()> &running) {
@@ -341,32 +375,81 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderA
     worker.join();
     f.workBytes = std::filesystem::file_size(work);
 
+    const std::string savedText = scratch + "/Saved.Txt", savedRich = scratch + "/Saved.Rtf";
+    std::string lastShown;
     {
         // The paged preview first, while the heap is small: the memory it adds is its own.
-        TfrmPreviewPrintoutText form;
-        form.PreviewFile = work;
-        form.show();
+        std::optional<TfrmPreviewPrintoutText> form;
         const double before = ResidentMiB();
         double peak = before;
+        f.openStall = StallOf([&] {
+            form.emplace();
+            form->PreviewFile = work;
+            form->show();
+        });
         const auto start = bench::Clock::now();
-        f.preview = TimeWhileWindowRuns([&] { form.LoadPrintoutPreview(); },
+        f.preview = TimeWhileWindowRuns([&] { form->LoadPrintoutPreview(); },
                                         [&] {
-                                            if (f.firstPage == 0 && form.LastPageHeld() > 0)
+                                            if (f.firstPage == 0 && form->LastPageHeld() > 0)
                                                 f.firstPage =
                                                     bench::SecondsBetween(start, bench::Clock::now());
                                             peak = std::max(peak, ResidentMiB());
-                                            return form.Loading();
+                                            return form->Loading();
                                         });
+        f.openStall = std::max(f.openStall, f.preview.stall);
         f.previewGrowth = peak - before;
         QApplication::processEvents();
-        f.previewBlocks = static_cast<int>(form.PagesKnown());
+        f.previewBlocks = static_cast<int>(form->PagesKnown());
+
+        f.endStall =
+            StallOf([&] { SendControlKey(form->RichEdit1, Qt::Key_End); }, [&] { return form->Loading(); });
+        const QTextDocument &shown = *form->RichEdit1->document();
+        lastShown = QStringToAnsi(shown.lastBlock().text());
+        f.lastPageShown = form->LastPageHeld() == form->PagesKnown() && form->RichEdit1->textCursor().atEnd();
+        f.homeStall =
+            StallOf([&] { SendControlKey(form->RichEdit1, Qt::Key_Home); }, [&] { return form->Loading(); });
+
+        const double beforeSave = ResidentMiB();
+        double savePeak = beforeSave;
+        const auto saveStart = bench::Clock::now();
+        f.saveStall = StallOf([&] { form->SavePlainText(savedText); },
+                              [&] {
+                                  savePeak = std::max(savePeak, ResidentMiB());
+                                  if (!form->Saving() && f.saveSeconds == 0)
+                                      f.saveSeconds = bench::SecondsBetween(saveStart, bench::Clock::now());
+                                  return form->Saving();
+                              });
+        f.saveGrowth = savePeak - beforeSave;
+        const auto richStart = bench::Clock::now();
+        f.saveStall = std::max(f.saveStall, StallOf([&] { form->SaveRichText(savedRich); },
+                                                    [&] {
+                                                        if (!form->Saving() && f.saveRichSeconds == 0)
+                                                            f.saveRichSeconds = bench::SecondsBetween(
+                                                                richStart, bench::Clock::now());
+                                                        return form->Saving();
+                                                    }));
+    }
+    {
+        // The save as it was: the whole text gathered in memory, then written.
+        const double before = ResidentMiB();
+        double grown = 0;
+        f.saveSecondsOld = Seconds([&] {
+            const std::string text = PreviewFilePlainText(work, false);
+            grown = ResidentMiB() - before;
+            SafeSaveBytes(scratch + "/Old.Txt", text);
+        });
+        f.saveGrowthOld = grown;
+        f.saveRichSecondsOld =
+            Seconds([&] { SafeSaveBytes(scratch + "/Old.Rtf", PreviewFileRichText(work, false)); });
+        f.sameSave = ReadBytes(savedText) == ReadBytes(scratch + "/Old.Txt");
+        f.sameRichSave = ReadBytes(savedRich) == ReadBytes(scratch + "/Old.Rtf");
     }
     std::string oldPreview;
     {
         const double before = ResidentMiB();
+        QTextEdit edit;
         f.previewOld = TimeOnWindowThread([&](bench::TGapWatch &gaps) {
             const auto start = bench::Clock::now();
-            QTextEdit edit;
             edit.setLineWrapMode(QTextEdit::NoWrap);
             edit.document()->setUndoRedoEnabled(false);
             edit.hide();
@@ -378,8 +461,15 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderA
             f.previewGrowthOld = ResidentMiB() - before;
             oldPreview = PreviewPlainText(*edit.document());
         });
+        f.openStallOld = f.previewOld.stall;
+        f.endStallOld = StallOf([&] { SendControlKey(&edit, Qt::Key_End); });
+        f.homeStallOld = StallOf([&] { SendControlKey(&edit, Qt::Key_Home); });
     }
     f.samePreview = oldPreview == PreviewFilePlainText(work, false);
+    // The document's last line is the last before the final line end.
+    const std::size_t lastLine = oldPreview.rfind("\r\n", oldPreview.size() - 3);
+    f.lastPageShown = f.lastPageShown && lastLine != std::string::npos &&
+                      oldPreview.substr(lastLine + 2, oldPreview.size() - lastLine - 4) == lastShown;
 
     f.textOld = TimeOnWindowThread(
         [&](bench::TGapWatch &) { OldRenderWorkFileToTextFile(work, scratch + "/Old.Txt"); });
@@ -424,6 +514,31 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderA
     return f;
 }
 
+// The body alone, written with the page set-up a print dialog gives the destination (the
+// page measured as when no printer is chosen, which the text file and the preview share, or
+// the PDF document's).
+enum class Destination { TextFile, Preview, Pdf };
+
+double BodySeconds(Destination destination, const std::string &scratch, const TFolderAndJobCombo &job,
+                   const TPrintoutInfo &base) {
+    TPrintoutInfo info = base;
+    info.ReportRedirectToTextFile = destination == Destination::TextFile;
+    info.ReportScreenOutput = destination == Destination::Preview;
+    info.ReportRedirectToPDF = destination == Destination::Pdf;
+    TPrinters printers;
+    ScriptedPrompt prompt;
+    TPrintoutRun run(info, job, kSessionTag, false, TPrintServices{printers, nullptr, nullptr}, prompt);
+    run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
+    run.Begin(false);
+    run.Printout.SessionTag = kSessionTag;
+    run.Printout.DataRoot = scratch;
+    run.Printout.Job = job;
+    return Seconds([&] {
+        if (PrintNestedReportBodies(run.Printout, false, NoEventPump()) != 10)
+            std::printf("  the body did not finish\n");
+    });
+}
+
 void Print(const char *what, const Timed &old, const Timed &now) {
     std::printf("  %-8s %7.2f s, longest stall of the window %6.3f s   (on the window's thread, as before: "
                 "%7.2f s, stall %6.3f s)\n",
@@ -457,11 +572,38 @@ int main(int argc, char **argv) {
     for (int type = 1; type <= 23; ++type)
         info.NestedReportTypesToPrint[type] = true;
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool small = argc > 1 && std::string(argv[1]) == "small";
+    bool met = true;
+    // The body through the dialogs' page set-ups at 15,000 and 60,000 plates (the better of
+    // two runs): it must grow with the plates, 60,000 in at most 4.5 times the 15,000 time.
+    if (!small) {
+        const Sheet sheet{"4' x 40'", 768, 7680, 2};
+        double textBody[2] = {}, pdfBody[2] = {};
+        for (const int size : {0, 1}) {
+            kPatterns = size == 0 ? 750 : 3000;
+            WriteJob(sheet, scratch.path);
+            textBody[size] = pdfBody[size] = 1e9;
+            for (int run = 0; run < 2; ++run) {
+                textBody[size] =
+                    std::min(textBody[size], BodySeconds(Destination::TextFile, scratch.path, job, info));
+                pdfBody[size] =
+                    std::min(pdfBody[size], BodySeconds(Destination::Pdf, scratch.path, job, info));
+            }
+        }
+        kPatterns = 750;
+        const double ratio = textBody[1] / textBody[0];
+        std::printf(
+            "report body through the dialogs' page set-ups on 4' x 40' sheets: text file and preview "
+            "%.2f s at 15,000 plates, %.2f s at 60,000 (x%.2f, target x4.5 at most); PDF %.2f s, %.2f s "
+            "(x%.2f)\n",
+            textBody[0], textBody[1], ratio, pdfBody[0], pdfBody[1], pdfBody[1] / pdfBody[0]);
+        met = ratio <= 4.5;
+    }
     if (argc > 1 && std::string(argv[1]) == "60000")
         kPatterns = 3000;
-    if (argc > 1 && std::string(argv[1]) == "small")
+    if (small)
         kPatterns = 20;
-    bool met = true;
     for (const Sheet &sheet : {Sheet{"4' x 40'", 768, 7680, 2}, Sheet{"8' x 20'", 1536, 3840, 4}}) {
         if (kPatterns > 750 && sheet.width != 768)
             continue;
@@ -482,7 +624,19 @@ int main(int argc, char **argv) {
             "  preview: first page shown after %.3f s (the whole document, as before: %.2f s); memory "
             "added %.0f MiB (as before: %.0f MiB)\n",
             f.firstPage, f.firstPageOld, f.previewGrowth, f.previewGrowthOld);
-        const double stall = std::max({f.body.stall, f.text.stall, f.pdf.stall, f.preview.stall});
+        std::printf(
+            "  preview stalls of the window: opening %.3f s, Ctrl+End %.3f s (the last page shown: %s), "
+            "Ctrl+Home %.3f s, saving %.3f s   (the whole document, as before: %.3f s, %.3f s, "
+            "%.3f s)\n",
+            f.openStall, f.endStall, f.lastPageShown ? "yes" : "NO", f.homeStall, f.saveStall, f.openStallOld,
+            f.endStallOld, f.homeStallOld);
+        std::printf(
+            "  Save As: plain text %.2f s, memory added %.0f MiB; rich text %.2f s   (the whole text in "
+            "memory first, as before: %.2f s, %.0f MiB; %.2f s); the same files: %s, %s\n",
+            f.saveSeconds, f.saveGrowth, f.saveRichSeconds, f.saveSecondsOld, f.saveGrowthOld,
+            f.saveRichSecondsOld, f.sameSave ? "yes" : "NO", f.sameRichSave ? "yes" : "NO");
+        const double stall = std::max(
+            {f.body.stall, f.text.stall, f.pdf.stall, f.openStall, f.endStall, f.homeStall, f.saveStall});
         std::printf("  longest stall of the window in any of them: %.3f s (target 0.1 s)\n", stall);
         if (sheet.width == 768)
             met = met && stall < 0.1;

@@ -376,8 +376,14 @@ std::vector<TPreviewRun> TPreviewPages::Read(std::int32_t first, std::int32_t la
     return runs;
 }
 
-void ForEachPreviewRun(const std::string &workFile, bool printingLabels,
-                       const std::function<void(const QString &text, const QTextCharFormat &format)> &run) {
+namespace {
+
+// The runs of the work file in order, read through in blocks of lines; after each block
+// blockDone hears the bytes taken in so far and answers false to stop (the answer then is
+// false). File failures raise.
+bool ReadFileRuns(const std::string &workFile, bool printingLabels,
+                  const std::function<void(const QString &text, const QTextCharFormat &format)> &run,
+                  const std::function<bool(std::int64_t bytesRead)> &blockDone) {
     {
         TTextFile file(workFile);
         SafeResetTextFile(file);
@@ -388,10 +394,21 @@ void ForEachPreviewRun(const std::string &workFile, bool printingLabels,
     std::string line;
     for (std::int64_t number = 0; lines.Next(line); ++number) {
         ReadPreviewLine(reader, line, number, printingLabels);
-        if (number % kLinesPerBlock == kLinesPerBlock - 1)
+        if (number % kLinesPerBlock == kLinesPerBlock - 1) {
             reader.Flush();
+            if (blockDone && !blockDone(lines.Offset()))
+                return false;
+        }
     }
     reader.Flush();
+    return !blockDone || blockDone(lines.Offset());
+}
+
+} // namespace
+
+void ForEachPreviewRun(const std::string &workFile, bool printingLabels,
+                       const std::function<void(const QString &text, const QTextCharFormat &format)> &run) {
+    ReadFileRuns(workFile, printingLabels, run, nullptr);
 }
 
 std::string PreviewPlainText(const QTextDocument &document) {
@@ -435,30 +452,37 @@ template <typename T> int IndexIn(std::vector<T> &table, const T &value) {
 
 namespace {
 
-// The RTF of a preview, block by block and fragment by fragment.
+// The RTF of a preview, block by block and fragment by fragment, appended to a text. The
+// font and colour tables come first in the file but grow as the fragments are met: a
+// streamed save notes every fragment's format in a first pass.
 class TPreviewRtf {
 public:
-    void Block() {
-        if (blocks_++ > 0)
-            body_ += "\\par\r\n";
+    void Note(const QTextCharFormat &format) {
+        IndexIn(fonts_, format.font().family());
+        IndexIn(colors_, format.foreground().color().rgb());
     }
-    void Fragment(const QString &text, const QTextCharFormat &format) {
+    void Block(std::string &out) {
+        if (blocks_++ > 0)
+            out += "\\par\r\n";
+    }
+    void Fragment(std::string &out, const QString &text, const QTextCharFormat &format) {
         const int font = IndexIn(fonts_, format.font().family());
         const int color = IndexIn(colors_, format.foreground().color().rgb());
         const double points = format.fontPointSize() > 0 ? format.fontPointSize() : kPreviewPointSize;
-        body_ += "{\\f" + std::to_string(font) + "\\fs" + std::to_string(std::lround(points * 2)) + "\\cf" +
-                 std::to_string(color + 1);
+        out += "{\\f" + std::to_string(font) + "\\fs" + std::to_string(std::lround(points * 2)) + "\\cf" +
+               std::to_string(color + 1);
         if (format.fontUnderline())
-            body_ += "\\ul";
+            out += "\\ul";
         if (format.fontItalic())
-            body_ += "\\i";
+            out += "\\i";
         if (format.fontStrikeOut())
-            body_ += "\\strike";
-        body_ += ' ';
-        AppendRtfText(body_, text);
-        body_ += '}';
+            out += "\\strike";
+        out += ' ';
+        AppendRtfText(out, text);
+        out += '}';
     }
-    std::string Text() {
+    // What goes before the body, with the tables of the fragments met so far.
+    std::string Header() {
         if (fonts_.empty())
             fonts_.push_back(QStringLiteral("Courier New"));
         std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
@@ -472,15 +496,13 @@ public:
             rtf += "\\red" + std::to_string(qRed(color)) + "\\green" + std::to_string(qGreen(color)) +
                    "\\blue" + std::to_string(qBlue(color)) + ";";
         rtf += "}\r\n\\pard\\f0\\fs20 ";
-        rtf += body_;
-        rtf += "\\par\r\n}\r\n";
         return rtf;
     }
+    static constexpr char kTrailer[] = "\\par\r\n}\r\n";
 
 private:
     std::vector<QString> fonts_;
     std::vector<QRgb> colors_;
-    std::string body_;
     int blocks_ = 0;
 };
 
@@ -524,48 +546,136 @@ private:
 
 std::string PreviewRichText(const QTextDocument &document) {
     TPreviewRtf rtf;
+    std::string body;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        rtf.Block();
+        rtf.Block(body);
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-            rtf.Fragment(it.fragment().text(), it.fragment().charFormat());
+            rtf.Fragment(body, it.fragment().text(), it.fragment().charFormat());
     }
-    return rtf.Text();
+    return rtf.Header() + body + TPreviewRtf::kTrailer;
 }
 
-std::string PreviewFilePlainText(const std::string &workFile, bool printingLabels) {
-    std::string text;
+namespace {
+
+// Where the text of a preview gathers; after each block of lines BlockDone may write it out
+// and let it go, and answers false to stop.
+struct TPreviewOutput {
+    std::string Text;
+    std::function<bool(std::int64_t bytesRead)> BlockDone;
+};
+
+// The plain text of a work file's preview into the output; false when stopped.
+bool WritePlainText(const std::string &workFile, bool printingLabels, TPreviewOutput &out) {
     TPreviewBlocks blocks([&](const std::vector<TPreviewRun> &fragments) {
         for (const TPreviewRun &fragment : fragments)
-            text += QStringToAnsi(fragment.Text);
-        text += "\r\n";
+            out.Text += QStringToAnsi(fragment.Text);
+        out.Text += "\r\n";
     });
-    ForEachPreviewRun(workFile, printingLabels,
-                      [&](const QString &run, const QTextCharFormat &format) { blocks.Add(run, format); });
+    const bool done = ReadFileRuns(
+        workFile, printingLabels, [&](const QString &run, const QTextCharFormat &format) { blocks.Add(run, format); },
+        out.BlockDone);
+    if (done)
+        blocks.End();
+    return done;
+}
+
+// The RTF of a work file's preview into the output: a first pass for the tables, which the
+// header needs, and the body in a second; false when stopped. The first pass reports the
+// bytes it reads, the second the file's size and more.
+bool WriteRichText(const std::string &workFile, bool printingLabels, TPreviewOutput &out) {
+    TPreviewRtf rtf;
+    std::int64_t firstPass = 0;
+    const std::function<bool(std::int64_t)> blockDone = out.BlockDone;
+    const auto passDone = [&](std::int64_t read) {
+        return !blockDone || blockDone(firstPass + read);
+    };
+    {
+        TPreviewBlocks notes([&](const std::vector<TPreviewRun> &fragments) {
+            for (const TPreviewRun &fragment : fragments)
+                rtf.Note(fragment.Format);
+        });
+        std::int64_t size = 0;
+        const bool done = ReadFileRuns(
+            workFile, printingLabels,
+            [&](const QString &run, const QTextCharFormat &format) { notes.Add(run, format); },
+            [&](std::int64_t read) {
+                size = read;
+                return passDone(read);
+            });
+        if (!done)
+            return false;
+        notes.End();
+        firstPass = size;
+    }
+    out.Text += rtf.Header();
+    TPreviewBlocks blocks([&](const std::vector<TPreviewRun> &fragments) {
+        rtf.Block(out.Text);
+        for (const TPreviewRun &fragment : fragments)
+            rtf.Fragment(out.Text, fragment.Text, fragment.Format);
+    });
+    if (!ReadFileRuns(
+            workFile, printingLabels,
+            [&](const QString &run, const QTextCharFormat &format) { blocks.Add(run, format); }, passDone))
+        return false;
     blocks.End();
-    return text;
+    out.Text += TPreviewRtf::kTrailer;
+    return true;
+}
+
+using TPreviewWriter = bool (*)(const std::string &, bool, TPreviewOutput &);
+
+// Text written out once this much has gathered.
+constexpr std::size_t kSaveSpillBytes = std::size_t{1} << 20;
+
+// The preview written through a temporary file, a block at a time: nothing under the name
+// until it is whole, and nothing left behind when stopped or failed.
+bool SaveStreamed(TPreviewWriter write, const std::string &workFile, bool printingLabels,
+                  const std::string &fileName, const TPreviewSaveProgress &progress) {
+    const std::int64_t total = FileSizeByName(workFile) * (write == &WriteRichText ? 2 : 1);
+    TSafeSaveFile save(fileName);
+    TRecordFile &file = save.Create(1);
+    TPreviewOutput out;
+    const auto spill = [&] {
+        if (!out.Text.empty())
+            SafeBlockWrite(file, out.Text.data(), static_cast<std::uint32_t>(out.Text.size()));
+        out.Text.clear();
+    };
+    out.BlockDone = [&](std::int64_t read) {
+        if (out.Text.size() >= kSaveSpillBytes)
+            spill();
+        if (progress.Show)
+            progress.Show(std::min(read, total), total);
+        return !(progress.Aborted && progress.Aborted());
+    };
+    if (!write(workFile, printingLabels, out))
+        return false; // the temporary file goes with save
+    spill();
+    save.Commit();
+    return true;
+}
+
+} // namespace
+
+std::string PreviewFilePlainText(const std::string &workFile, bool printingLabels) {
+    TPreviewOutput out;
+    WritePlainText(workFile, printingLabels, out);
+    return std::move(out.Text);
 }
 
 std::string PreviewFileRichText(const std::string &workFile, bool printingLabels) {
-    TPreviewRtf rtf;
-    TPreviewBlocks blocks([&](const std::vector<TPreviewRun> &fragments) {
-        rtf.Block();
-        for (const TPreviewRun &fragment : fragments)
-            rtf.Fragment(fragment.Text, fragment.Format);
-    });
-    ForEachPreviewRun(workFile, printingLabels,
-                      [&](const QString &run, const QTextCharFormat &format) { blocks.Add(run, format); });
-    blocks.End();
-    return rtf.Text();
+    TPreviewOutput out;
+    WriteRichText(workFile, printingLabels, out);
+    return std::move(out.Text);
 }
 
-void SavePreviewFileAsPlainText(const std::string &workFile, bool printingLabels,
-                                const std::string &fileName) {
-    SafeSaveBytes(fileName, PreviewFilePlainText(workFile, printingLabels));
+bool SavePreviewFileAsPlainText(const std::string &workFile, bool printingLabels, const std::string &fileName,
+                                const TPreviewSaveProgress &progress) {
+    return SaveStreamed(&WritePlainText, workFile, printingLabels, fileName, progress);
 }
 
-void SavePreviewFileAsRichText(const std::string &workFile, bool printingLabels,
-                               const std::string &fileName) {
-    SafeSaveBytes(fileName, PreviewFileRichText(workFile, printingLabels));
+bool SavePreviewFileAsRichText(const std::string &workFile, bool printingLabels, const std::string &fileName,
+                               const TPreviewSaveProgress &progress) {
+    return SaveStreamed(&WriteRichText, workFile, printingLabels, fileName, progress);
 }
 
 void SavePreviewAsPlainText(const QTextDocument &document, const std::string &fileName) {

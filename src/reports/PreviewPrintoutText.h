@@ -125,11 +125,23 @@ std::string PreviewRichText(const QTextDocument &document);
 std::string PreviewFilePlainText(const std::string &workFile, bool printingLabels);
 std::string PreviewFileRichText(const std::string &workFile, bool printingLabels);
 
-// Replace the file as a whole (through a temporary file); failures raise.
+// What a save of a work file's preview reports while it runs, and how it is stopped. Both
+// are called on the thread that saves, between blocks of lines.
+struct TPreviewSaveProgress {
+    // Bytes of the work file taken in so far and in all (a rich-text save reads the file
+    // twice, its tables first: twice its size in all).
+    std::function<void(std::int64_t done, std::int64_t total)> Show;
+    // True stops the save: no file is left, and a file of that name keeps what it held.
+    std::function<bool()> Aborted;
+};
+
+// Replace the file as a whole (through a temporary file); failures raise. The saves of a
+// work file write as they read, so memory does not grow with the report; false when aborted.
 void SavePreviewAsPlainText(const QTextDocument &document, const std::string &fileName);
 void SavePreviewAsRichText(const QTextDocument &document, const std::string &fileName);
-void SavePreviewFileAsPlainText(const std::string &workFile, bool printingLabels,
-                                const std::string &fileName);
-void SavePreviewFileAsRichText(const std::string &workFile, bool printingLabels, const std::string &fileName);
+bool SavePreviewFileAsPlainText(const std::string &workFile, bool printingLabels, const std::string &fileName,
+                                const TPreviewSaveProgress &progress = {});
+bool SavePreviewFileAsRichText(const std::string &workFile, bool printingLabels, const std::string &fileName,
+                               const TPreviewSaveProgress &progress = {});
 
 } // namespace twk

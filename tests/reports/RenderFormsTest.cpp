@@ -23,6 +23,7 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include "RendererFixtures.h"
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -41,6 +42,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -319,6 +321,102 @@ TEST_F(Preview, PagesReadOneByOneJoinIntoTheWholeDocument) {
     EXPECT_EQ(PreviewPlainText(paged), PreviewFilePlainText(workFile, false));
 }
 
+// A work file of 8,000 lines of 140 characters in pages of 60 (four blocks of lines, more
+// than a megabyte of text), whose second colour first shows near its end: the RTF's tables
+// come before the text that fills them.
+std::string LongColouredWork() {
+    std::string work;
+    for (int line = 1; line <= 8000; ++line) {
+        if (line > 1 && line % 60 == 1)
+            work += PseudoCode("NEWPAGE");
+        std::string text = "LINE " + std::to_string(line);
+        if (line == 7990)
+            text = PseudoCode("COLOR") + "      255" + "RED" + PseudoCode("COLOR") + "        0" + text;
+        text.resize(140 + (line == 7990 ? 2 * 21 + 3 : 0), '.');
+        work += text + "\r\n";
+    }
+    return work;
+}
+
+// The saves write as they read and report the bytes read after each block of 2,000 lines;
+// what they write is the text and the RTF of the whole document.
+TEST_F(Preview, SavesWriteTheWholeDocumentsTextAsTheyRead) {
+    const std::string work = LongColouredWork();
+    const std::string workFile = (dir / "Long._0001").string();
+    WriteAllBytes(workFile, work);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    LoadPreviewLines(ReadPreviewLines(workFile), false, cursor, NoEventPump());
+    const auto size = static_cast<std::int64_t>(work.size());
+
+    using Shown = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    Shown plainShown, richShown;
+    TPreviewSaveProgress progress;
+    progress.Show = [&](std::int64_t done, std::int64_t total) { plainShown.emplace_back(done, total); };
+    ASSERT_TRUE(SavePreviewFileAsPlainText(workFile, false, (dir / "Long.Txt").string(), progress));
+    EXPECT_EQ(ReadAllBytes(dir / "Long.Txt"), PreviewPlainText(document));
+    ASSERT_EQ(plainShown.size(), 5u); // four blocks and the end
+    EXPECT_EQ(plainShown.back(), std::make_pair(size, size));
+    EXPECT_EQ(plainShown.front().first, 2000 * 142 + 33 * 12); // 2,000 lines and the NEWPAGE codes of 33 pages
+
+    progress.Show = [&](std::int64_t done, std::int64_t total) { richShown.emplace_back(done, total); };
+    ASSERT_TRUE(SavePreviewFileAsRichText(workFile, false, (dir / "Long.Rtf").string(), progress));
+    const std::string rtf = ReadAllBytes(dir / "Long.Rtf");
+    EXPECT_EQ(rtf, PreviewRichText(document));
+    EXPECT_NE(rtf.find("\\red255\\green0\\blue0;"), std::string::npos);
+    ASSERT_EQ(richShown.size(), 10u); // the file twice
+    EXPECT_EQ(richShown[4], std::make_pair(size, 2 * size));
+    EXPECT_EQ(richShown.back(), std::make_pair(2 * size, 2 * size));
+    EXPECT_TRUE(std::is_sorted(richShown.begin(), richShown.end()));
+
+    // From the form: the bar shows while the worker saves and is full at its end.
+    Load(workFile, false);
+    form.SavePlainText((dir / "Form.Txt").string());
+    EXPECT_TRUE(form.RzProgressStatus1->isVisible());
+    EXPECT_FALSE(form.SaveAsPlainText->isEnabled());
+    test::ProcessEventsWhile([&] { return form.Saving(); });
+    EXPECT_EQ(form.RzProgressStatus1->text(), "100%");
+    EXPECT_FALSE(form.RzProgressStatus1->isVisible());
+    EXPECT_TRUE(form.SaveAsPlainText->isEnabled());
+    EXPECT_EQ(ReadAllBytes(dir / "Form.Txt"), ReadAllBytes(dir / "Long.Txt"));
+}
+
+// A save stopped after more than a megabyte was written leaves no file and no temporary
+// file, and a file of that name keeps what it held.
+TEST_F(Preview, AStoppedSaveLeavesNothingBehind) {
+    const std::string workFile = (dir / "Long._0001").string();
+    WriteAllBytes(workFile, LongColouredWork());
+    using Save = bool (*)(const std::string &, bool, const std::string &, const TPreviewSaveProgress &);
+    // Stopped at the last block of the text, after its first megabyte went out.
+    const struct {
+        Save save;
+        int stopAt;
+    } saves[] = {{&SavePreviewFileAsPlainText, 4}, {&SavePreviewFileAsRichText, 9}};
+    for (const auto &[save, stopAt] : saves)
+        for (const bool existing : {false, true}) {
+            const std::filesystem::path target = dir / "Saved.Txt";
+            std::filesystem::remove(target);
+            if (existing)
+                WriteAllBytes(target, "OLD");
+            int reports = 0;
+            TPreviewSaveProgress progress;
+            progress.Show = [&](std::int64_t, std::int64_t) { ++reports; };
+            progress.Aborted = [&, stopAt = stopAt] { return reports == stopAt; };
+            EXPECT_FALSE(save(workFile, false, target.string(), progress));
+            EXPECT_EQ(reports, stopAt);
+            std::vector<std::string> names;
+            for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            const std::vector<std::string> left =
+                existing ? std::vector<std::string>{"Long._0001", "Saved.Txt"} : std::vector<std::string>{"Long._0001"};
+            EXPECT_EQ(names, left);
+            if (existing) {
+                EXPECT_EQ(ReadAllBytes(target), "OLD");
+            }
+        }
+}
+
 // A report as long as the nested report of 60,000 plates: 6,000 pages of 60 lines. The view
 // shows the first page, holds only a few pages, and shows the right text for a middle page
 // and the last.
@@ -346,14 +444,30 @@ TEST_F(Preview, TheFirstAMiddleAndTheLastPageOfALongReport) {
     EXPECT_EQ(BlockText(shown, 1), "PLATE 1   24\" X 48\"   A36");
     EXPECT_LE(form.LastPageHeld() - form.FirstPageHeld(), 8);
 
-    // Scrolled to the end of what it holds, the view reads the next page and lets the first go.
+    // Scrolled to the end of what it holds, the view reads the next page and lets the first go;
+    // back at the top, the page before comes back and the last goes. The line shown stays where
+    // it was in the view.
     QScrollBar *bar = form.RichEdit1->verticalScrollBar();
+    const auto viewTopOf = [&](const QString &line) {
+        for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+            if (block.text() == line)
+                return std::lround(shown.documentLayout()->blockBoundingRect(block).top()) - bar->value();
+        ADD_FAILURE() << "not held: " << line.toStdString();
+        return 0L;
+    };
+    const QString lastOfPage8 = "PLATE 472   24\" X 48\"   A36";
+    const long endAt = viewTopOf(lastOfPage8) - (bar->maximum() - bar->value());
     bar->setValue(bar->maximum());
     EXPECT_EQ(form.FirstPageHeld(), 1);
     EXPECT_EQ(form.LastPageHeld(), 9);
+    EXPECT_EQ(viewTopOf(lastOfPage8), endAt);
+    const QString firstOfPage2 = "PAGE 2 OF 6000";
+    const long topAt = viewTopOf(firstOfPage2) + bar->value();
     bar->setValue(0);
     EXPECT_EQ(form.FirstPageHeld(), 0);
+    EXPECT_EQ(form.LastPageHeld(), 8);
     EXPECT_EQ(BlockText(shown, 0), "PAGE 1 OF 6000");
+    EXPECT_EQ(viewTopOf(firstOfPage2), topAt);
 
     form.ShowPagesFrom(2999);
     const QTextBlock middle = form.RichEdit1->textCursor().block();
@@ -367,6 +481,39 @@ TEST_F(Preview, TheFirstAMiddleAndTheLastPageOfALongReport) {
     EXPECT_EQ(BlockText(shown, shown.blockCount() - 1), "PLATE 354000   24\" X 48\"   A36");
     EXPECT_EQ(BlockText(shown, shown.blockCount() - 60), "PAGE 6000 OF 6000");
     EXPECT_LE(shown.blockCount(), 8 * 61 + 1);
+    // The pages before it come in on the next turns; the end stays in view.
+    test::ProcessEventsWhile([&] { return form.Loading(); });
+    EXPECT_EQ(form.FirstPageHeld(), kPages - 8);
+    EXPECT_EQ(form.LastPageHeld(), kPages);
+    EXPECT_EQ(form.RichEdit1->textCursor().block().text().toStdString(), "PLATE 354000   24\" X 48\"   A36");
+    EXPECT_TRUE(form.RichEdit1->viewport()->rect().contains(form.RichEdit1->cursorRect()));
+    EXPECT_EQ(BlockText(shown, 2), "PAGE 5993 OF 6000"); // after the two breaks it carries
+
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::sendEvent(form.RichEdit1, &home);
+    test::ProcessEventsWhile([&] { return form.Loading(); });
+    EXPECT_EQ(form.FirstPageHeld(), 0);
+    EXPECT_EQ(form.LastPageHeld(), 8);
+    EXPECT_EQ(form.RichEdit1->textCursor().position(), 0);
+    EXPECT_TRUE(form.RichEdit1->viewport()->rect().contains(form.RichEdit1->cursorRect()));
+    EXPECT_EQ(BlockText(shown, 0), "PAGE 1 OF 6000");
+
+    // Scrolled while the pages around a jump still come in, the view reads the next page and
+    // lets none go until it holds eight.
+    const auto holdSeven = [&] {
+        for (int turn = 0; turn < 100 && form.LastPageHeld() - form.FirstPageHeld() < 7; ++turn)
+            QCoreApplication::processEvents(); // one page a turn
+    };
+    form.ShowPagesFrom(100);
+    holdSeven();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(form.FirstPageHeld(), 100);
+    EXPECT_EQ(form.LastPageHeld(), 108);
+    QApplication::sendEvent(form.RichEdit1, &end);
+    holdSeven();
+    bar->setValue(0);
+    EXPECT_EQ(form.FirstPageHeld(), kPages - 8);
+    EXPECT_EQ(form.LastPageHeld(), kPages);
 }
 
 TEST_F(Preview, OnlyPrintClosesAccepted) {

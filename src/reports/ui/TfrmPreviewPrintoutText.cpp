@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <exception>
 #include <numeric>
 #include <utility>
@@ -96,12 +97,16 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
     Timer1->setSingleShot(true);
     followIndex_ = new QTimer(this);
     followIndex_->setInterval(10);
+    fill_ = new QTimer(this);
+    fill_->setInterval(0);
     saveWatch_ = new QTimer(this);
     saveWatch_->setInterval(20);
-    NewSaveDialog();
+    // The save dialog is made when a save is chosen: making one takes longer than the rest of
+    // the window.
 
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     connect(followIndex_, &QTimer::timeout, this, Guarded([this] { FollowIndex(); }));
+    connect(fill_, &QTimer::timeout, this, Guarded([this] { FillView(); }));
     connect(saveWatch_, &QTimer::timeout, this, Guarded([this] { WatchSave(); }));
     connect(RichEdit1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             Guarded([this] { FollowScrolling(); }));
@@ -113,8 +118,9 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
     FormCreate();
 }
 
-// A save under way ends its file before the form goes.
+// A save under way stops, leaving no file, before the form goes.
 TfrmPreviewPrintoutText::~TfrmPreviewPrintoutText() {
+    abortSave_ = true;
     if (saver_.joinable())
         saver_.join();
 }
@@ -154,13 +160,7 @@ void TfrmPreviewPrintoutText::Timer1Timer() {
 
 void TfrmPreviewPrintoutText::LoadPrintoutPreview() {
     Timer1->stop();
-    const QWidget *area = ScrollBox1->viewport();
-    const int labelWidth = lblPleaseWait->width();
-    const int labelHeight = lblPleaseWait->height();
-    lblPleaseWait->move(area->width() / 2 - labelWidth / 2 - 1,
-                        area->height() / 2 - labelHeight / 2 - 3 * labelHeight - 1);
-    RzProgressStatus1->resize(2 * labelWidth, 2 * labelHeight);
-    RzProgressStatus1->move(lblPleaseWait->x() - labelWidth / 2, lblPleaseWait->geometry().bottom() + 20);
+    PlaceProgressBar();
     RzProgressStatus1->setValue(0);
     lblPleaseWait->show();
     RzProgressStatus1->show();
@@ -174,6 +174,16 @@ void TfrmPreviewPrintoutText::LoadPrintoutPreview() {
     followIndex_->start();
 }
 
+void TfrmPreviewPrintoutText::PlaceProgressBar() {
+    const QWidget *area = ScrollBox1->viewport();
+    const int labelWidth = lblPleaseWait->width();
+    const int labelHeight = lblPleaseWait->height();
+    lblPleaseWait->move(area->width() / 2 - labelWidth / 2 - 1,
+                        area->height() / 2 - labelHeight / 2 - 3 * labelHeight - 1);
+    RzProgressStatus1->resize(2 * labelWidth, 2 * labelHeight);
+    RzProgressStatus1->move(lblPleaseWait->x() - labelWidth / 2, lblPleaseWait->geometry().bottom() + 20);
+}
+
 namespace {
 
 // Pages the view holds at most, and how near an end of them (in view heights) the next page
@@ -184,7 +194,7 @@ constexpr int kViewsBeforeAnEnd = 1;
 } // namespace
 
 bool TfrmPreviewPrintoutText::Loading() const {
-    return busy_ || (pages_ && !pages_->Complete()) || followIndex_->isActive();
+    return busy_ || (pages_ && !pages_->Complete()) || followIndex_->isActive() || fill_->isActive();
 }
 
 std::int32_t TfrmPreviewPrintoutText::PagesKnown() const {
@@ -198,8 +208,8 @@ void TfrmPreviewPrintoutText::FollowIndex() {
     const std::int32_t ready = pages_->PagesReady();
     if (ready > 0 && held_.empty())
         ShowPagesFrom(0);
-    else if (held_.size() < kPagesHeld && LastPageHeld() < ready)
-        RunGuarded([this] { AppendPage(); });
+    else if (held_.size() < kPagesHeld && LastPageHeld() < ready && !fill_->isActive())
+        fill_->start(); // pages that became known since
     if (busy_ && (complete || ready > 0))
         EndBusyState();
     if (!complete)
@@ -207,8 +217,6 @@ void TfrmPreviewPrintoutText::FollowIndex() {
     const std::int64_t lines = pages_->Lines();
     RzProgressStatus1->setRange(0, static_cast<int>(std::min<std::int64_t>(lines, INT_MAX)));
     RzProgressStatus1->setValue(static_cast<int>(std::min<std::int64_t>(lines, INT_MAX)));
-    if (held_.size() < kPagesHeld && LastPageHeld() < ready)
-        return; // the view fills up on the next turns
     followIndex_->stop();
     if (const std::exception_ptr error = pages_->Error())
         RunGuarded([&] { std::rethrow_exception(error); });
@@ -228,29 +236,43 @@ void TfrmPreviewPrintoutText::ShowPagesFrom(std::int32_t page) {
     if (!pages_)
         return;
     const std::int32_t ready = pages_->PagesReady();
+    if (ready == 0)
+        return;
     moving_ = true;
     const TScopeExit moved([this] { moving_ = false; });
     RichEdit1->clear();
     held_.clear();
-    first_ = std::clamp<std::int32_t>(
-        page, 0, std::max<std::int32_t>(ready - static_cast<std::int32_t>(kPagesHeld), 0));
-    while (held_.size() < kPagesHeld && LastPageHeld() < ready)
-        AppendPage();
-    // The page asked for at the top of the view.
-    const int before = std::accumulate(
-        held_.begin(),
-        held_.begin() + std::clamp<std::int32_t>(page - first_, 0, static_cast<std::int32_t>(held_.size())),
-        0);
+    // The page asked for alone at first; the pages around it follow one per turn of the
+    // window's events, so that no turn takes long.
+    first_ = std::clamp<std::int32_t>(page, 0, ready - 1);
+    AppendPage();
     // Its first line, after the breaks it carries from the page before.
     QTextDocument *document = RichEdit1->document();
     const int end = document->characterCount() - 1;
-    int at = std::min(before, end);
+    int at = 0;
     while (at < end && document->characterAt(at) == QChar::ParagraphSeparator)
         ++at;
     QTextCursor cursor(document);
     cursor.setPosition(at);
     RichEdit1->setTextCursor(cursor);
     RichEdit1->verticalScrollBar()->setValue(HeightBefore(at));
+    fill_->start();
+}
+
+void TfrmPreviewPrintoutText::FillView() {
+    if (!pages_ || held_.empty() || held_.size() >= kPagesHeld) {
+        fill_->stop();
+        return;
+    }
+    moving_ = true;
+    const TScopeExit moved([this] { moving_ = false; });
+    if (LastPageHeld() < pages_->PagesReady()) {
+        AppendPage();
+    } else if (first_ > 0) {
+        KeepInView(0, [this] { PrependPage(); });
+    } else {
+        fill_->stop(); // the whole report is held; the index may still add pages
+    }
 }
 
 void TfrmPreviewPrintoutText::AppendPage() {
@@ -291,7 +313,29 @@ void TfrmPreviewPrintoutText::DropLastPage() {
 int TfrmPreviewPrintoutText::HeightBefore(int position) const {
     QTextDocument *document = RichEdit1->document();
     const QTextBlock block = document->findBlock(position);
-    return block.isValid() ? static_cast<int>(document->documentLayout()->blockBoundingRect(block).top()) : 0;
+    // Without the margin above the first line: a page put before or taken away moves the
+    // view by its own height only.
+    return block.isValid()
+               ? static_cast<int>(std::lround(document->documentLayout()->blockBoundingRect(block).top() -
+                                              document->documentMargin()))
+               : 0;
+}
+
+void TfrmPreviewPrintoutText::KeepInView(int keptFrom, const std::function<void()> &change) {
+    QTextDocument *document = RichEdit1->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    QScrollBar *bar = RichEdit1->verticalScrollBar();
+    const int value = bar->value();
+    const int blocks = document->blockCount();
+    // A line wholly of the kept text: the one after its first, which the change may join to
+    // a line before it.
+    const int anchor = std::min(document->findBlock(keptFrom).blockNumber() + 1, blocks - 1);
+    const double before = layout->blockBoundingRect(document->findBlockByNumber(anchor)).top();
+    change();
+    const double after =
+        layout->blockBoundingRect(document->findBlockByNumber(anchor + document->blockCount() - blocks))
+            .top();
+    bar->setValue(value + static_cast<int>(std::lround(after - before)));
 }
 
 void TfrmPreviewPrintoutText::FollowScrolling() {
@@ -303,19 +347,12 @@ void TfrmPreviewPrintoutText::FollowScrolling() {
     const int near = kViewsBeforeAnEnd * RichEdit1->viewport()->height();
     if (bar->value() > bar->maximum() - near && LastPageHeld() < pages_->PagesReady()) {
         AppendPage();
-        if (held_.size() > kPagesHeld) {
-            const int shift = HeightBefore(held_.front());
-            const int value = bar->value();
-            DropFirstPage();
-            bar->setValue(value - shift);
-        }
+        if (held_.size() > kPagesHeld)
+            KeepInView(held_.front(), [this] { DropFirstPage(); });
     } else if (bar->value() < near && first_ > 0) {
-        const int value = bar->value();
-        PrependPage();
-        const int shift = HeightBefore(held_.front());
+        KeepInView(0, [this] { PrependPage(); });
         if (held_.size() > kPagesHeld)
             DropLastPage();
-        bar->setValue(value + shift);
     }
 }
 
@@ -331,6 +368,7 @@ bool TfrmPreviewPrintoutText::eventFilter(QObject *watched, QEvent *event) {
                 RunGuarded([this] {
                     ShowPagesFrom(pages_->PagesReady() - 1);
                     RichEdit1->moveCursor(QTextCursor::End);
+                    RichEdit1->ensureCursorVisible();
                 });
                 return true;
             }
@@ -383,9 +421,7 @@ void TfrmPreviewPrintoutText::SaveAsPlainTextClick() {
     if (name.empty())
         return;
     lastPlainTextFileName_ = name;
-    SaveInBackground([file = PreviewFile, labels = PrintingLabels, name] {
-        SavePreviewFileAsPlainText(file, labels, name);
-    });
+    SavePlainText(name);
 }
 
 void TfrmPreviewPrintoutText::SaveAsRichTextClick() {
@@ -394,17 +430,44 @@ void TfrmPreviewPrintoutText::SaveAsRichTextClick() {
     if (name.empty())
         return;
     lastRichTextFileName_ = name;
-    SaveInBackground([file = PreviewFile, labels = PrintingLabels, name] {
-        SavePreviewFileAsRichText(file, labels, name);
+    SaveRichText(name);
+}
+
+void TfrmPreviewPrintoutText::SavePlainText(const std::string &fileName) {
+    SaveInBackground([file = PreviewFile, labels = PrintingLabels, fileName](const TPreviewSaveProgress &progress) {
+        SavePreviewFileAsPlainText(file, labels, fileName, progress);
     });
 }
 
-void TfrmPreviewPrintoutText::SaveInBackground(std::function<void()> save) {
-    DisableFormWhileBusy(this, nullptr, crHourGlass);
+void TfrmPreviewPrintoutText::SaveRichText(const std::string &fileName) {
+    SaveInBackground([file = PreviewFile, labels = PrintingLabels, fileName](const TPreviewSaveProgress &progress) {
+        SavePreviewFileAsRichText(file, labels, fileName, progress);
+    });
+}
+
+void TfrmPreviewPrintoutText::SaveInBackground(std::function<void(const TPreviewSaveProgress &)> save) {
+    if (Saving())
+        return;
+    DisableFormWhileBusy(this, RzProgressStatus1, crHourGlass);
+    PlaceProgressBar();
+    RzProgressStatus1->setRange(0, 100);
+    RzProgressStatus1->setFormat(QStringLiteral("%p%"));
+    RzProgressStatus1->setValue(0);
+    RzProgressStatus1->show();
+    RzProgressStatus1->raise();
+    saveDone_ = 0;
+    saveTotal_ = 0;
+    abortSave_ = false;
     saving_ = true;
     saver_ = std::thread([this, save = std::move(save)] {
+        TPreviewSaveProgress progress;
+        progress.Show = [this](std::int64_t done, std::int64_t total) {
+            saveTotal_.store(total, std::memory_order_relaxed);
+            saveDone_.store(done, std::memory_order_relaxed);
+        };
+        progress.Aborted = [this] { return abortSave_.load(std::memory_order_relaxed); };
         try {
-            save();
+            save(progress);
         } catch (...) {
             saveError_ = std::current_exception();
         }
@@ -414,10 +477,14 @@ void TfrmPreviewPrintoutText::SaveInBackground(std::function<void()> save) {
 }
 
 void TfrmPreviewPrintoutText::WatchSave() {
+    const std::int64_t total = saveTotal_.load(std::memory_order_relaxed);
+    if (total > 0)
+        RzProgressStatus1->setValue(static_cast<int>(saveDone_.load(std::memory_order_relaxed) * 100 / total));
     if (saving_.load(std::memory_order_acquire))
         return;
     saveWatch_->stop();
     saver_.join();
+    RzProgressStatus1->hide();
     EnableFormAfterBusy(this, crDefault, RichEdit1);
     if (const std::exception_ptr error = std::exchange(saveError_, nullptr))
         std::rethrow_exception(error); // shown by the timer's guard

@@ -6,13 +6,16 @@
 // where its pages start (TPreviewPages), the view holds the few pages around what is shown
 // and reads the next ones as it is scrolled to them, so the first page shows at once and
 // memory does not grow with the report; Ctrl+Home and Ctrl+End go to the report's first
-// and last page. The saves read the whole file, on a worker while the form is busy. Its File menu saves the
+// and last page. A jump shows its page alone and puts the pages around it in one per turn
+// of the window's events. The saves read the work file and write as they read, on a worker
+// while the form is busy and its bar counts the bytes. Its File menu saves the
 // view as plain text or rich text (each command proposes the name it saved under last, remembered across
 // previews until a new preview form is created), prints (the form closes accepted: FinishPrintout then sends
 // the work file to the printer), or exits. Any other close is not a print.
 #include <QDialog>
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -33,6 +36,7 @@ class QTimer;
 namespace twk {
 
 class TPreviewPages;
+struct TPreviewSaveProgress;
 
 class TfrmPreviewPrintoutText : public QDialog {
     Q_OBJECT
@@ -56,7 +60,7 @@ public:
     QProgressBar *RzProgressStatus1 = nullptr;
     QTextEdit *RichEdit1 = nullptr;
     QTimer *Timer1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr; // made afresh for each save command
 
     void FormCreate();
     void FormShow();
@@ -70,6 +74,10 @@ public:
     std::int32_t FirstPageHeld() const { return first_; }
     std::int32_t LastPageHeld() const { return first_ + static_cast<std::int32_t>(held_.size()); }
     std::int32_t PagesKnown() const;
+    // The two saves once the name is chosen: on a worker, the work file read and written a
+    // block at a time, while the form is busy and its bar shows how far the save has come.
+    void SavePlainText(const std::string &fileName);
+    void SaveRichText(const std::string &fileName);
     // A save under way (the form is busy until it ends).
     bool Saving() const { return saver_.joinable(); }
     void Print1Click();
@@ -93,7 +101,11 @@ private:
 
     // The first pages shown once known, the view kept filled, the load ended with the file.
     void FollowIndex();
+    // One more page around those held, until the view holds its pages.
+    void FillView();
     void EndBusyState();
+    // The bar below the label, both centred on the area.
+    void PlaceProgressBar();
     // The view's pages follow its scroll bar: the next or the one before are read when it
     // nears an end, and as many at the other end are let go.
     void FollowScrolling();
@@ -103,13 +115,17 @@ private:
     void DropLastPage();
     // The height in the view of the text before that character.
     int HeightBefore(int position) const;
+    // The change made to the text before keptFrom, the view moved with the text after it, so
+    // that what is shown stays in place.
+    void KeepInView(int keptFrom, const std::function<void()> &change);
     // The save on its worker; its end (or its error) once it has ended.
-    void SaveInBackground(std::function<void()> save);
+    void SaveInBackground(std::function<void(const TPreviewSaveProgress &)> save);
     void WatchSave();
 
     bool OnShowEventPreviouslyEncountered = false;
     std::unique_ptr<TPreviewPages> pages_;
     QTimer *followIndex_ = nullptr;
+    QTimer *fill_ = nullptr;
     bool busy_ = false;
     bool moving_ = false; // the view's pages are being changed
     std::int32_t first_ = 0;
@@ -117,6 +133,9 @@ private:
     std::vector<int> held_;
     std::thread saver_;
     std::atomic<bool> saving_{false};
+    std::atomic<bool> abortSave_{false};
+    std::atomic<std::int64_t> saveDone_{0};
+    std::atomic<std::int64_t> saveTotal_{0};
     std::exception_ptr saveError_;
     QTimer *saveWatch_ = nullptr;
     // The names the two save commands used last.
