@@ -124,6 +124,12 @@ public:
         return TImportHost::GoOnAfterBadLines(question);
     }
 
+    void ImportedLinesTakenOut() override {
+        FlushRows();
+        window_.LoadListViewWithEntireJob();
+        window_.UpdateStatusLabels();
+    }
+
     void ShowInformation(const std::string &text) override {
         FlushRows();
         TImportHost::ShowInformation(text);
@@ -265,7 +271,7 @@ void TfrmMain::ImportItemsOneAtATime(const std::string &FileName, TImportState &
         ShowErrorBox(file.Refusal);
         return;
     }
-    if (!HasItemLineNearStart(file.Lines)) {
+    if (!ImportFileHoldsItemLines(file.Lines, run, workstation_.Job, workstation_.SystemOptions)) {
         ShowErrorBox(ImportFileHasNoItemLinesMessage(FileName));
         return;
     }
