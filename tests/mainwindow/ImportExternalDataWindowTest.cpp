@@ -42,7 +42,6 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -373,7 +372,8 @@ TEST_F(ImportWindow, TheJobLimitStopsTheImportWithOneMessage) {
 TEST_F(ImportWindow, JunkTextIsRefusedWithOneMessage) {
     std::string log = "Date,Level,Message\r\n";
     for (int k = 0; k < 20000; ++k)
-        log += "2026-12-15 23:" + std::to_string(k % 60) + ",INFO,worker " + std::to_string(k) + " started\r\n";
+        log +=
+            "2026-12-15 23:" + std::to_string(k % 60) + ",INFO,worker " + std::to_string(k) + " started\r\n";
     std::string printable;
     uint32_t state = 99;
     while (printable.size() < (1u << 20)) {
@@ -392,8 +392,9 @@ TEST_F(ImportWindow, JunkTextIsRefusedWithOneMessage) {
                        "frames.\r\n"},
         {"stock.csv", "Item,Qty,Size,Colour\r\nT-shirt,12,S,red\r\nT-shirt,8,M,blue\r\nHoodie,5,L,black\r\n"
                       "Hoodie,3,XL,grey\r\n"},
-        {"bank.csv", "Date,Amount,Type,Description\r\n2026-12-01,125.00,C,Salary\r\n2026-12-02,45.10,D,Groceries"
-                     "\r\n2026-12-03,300.00,C,Refund\r\n"},
+        {"bank.csv",
+         "Date,Amount,Type,Description\r\n2026-12-01,125.00,C,Salary\r\n2026-12-02,45.10,D,Groceries"
+         "\r\n2026-12-03,300.00,C,Refund\r\n"},
         {"random.txt", printable},
     };
     for (const auto &[name, text] : cases) {
@@ -402,14 +403,15 @@ TEST_F(ImportWindow, JunkTextIsRefusedWithOneMessage) {
         prompt->records.clear();
         shown.clear();
         RunImport(path);
-        EXPECT_EQ(prompt->AllTexts(),
-                  (std::vector<std::string>{
-                      "The file " + path +
-                      " cannot be imported.  Fewer than half of the lines among its first 1000 lines that are "
-                      "not blank are material items that Tarnwick can import (a KISS detail line, or a "
-                      "delimited or fixed-column line with a recognized material type code, a quantity and a "
-                      "description that Tarnwick accepts), so it is not a file of material items.  Nothing was "
-                      "imported."}))
+        EXPECT_EQ(
+            prompt->AllTexts(),
+            (std::vector<std::string>{
+                "The file " + path +
+                " cannot be imported.  Fewer than half of the lines among its first 1000 lines that are "
+                "not blank are material items that Tarnwick can import (a KISS detail line, or a "
+                "delimited or fixed-column line with a recognized material type code, a quantity and a "
+                "description that Tarnwick accepts), so it is not a file of material items.  Nothing was "
+                "imported."}))
             << name;
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 0) << name;
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmEnterEditMaterialItem"), 0) << name;
@@ -429,7 +431,8 @@ TEST_F(ImportWindow, StoppingAfterRefusedLinesKeepsNothingOfTheFile) {
         text += "G" + std::to_string(k) + ",2,W,12X26,20'-0\r\n";
     for (int k = 1; k <= 12; ++k)
         text += "X" + std::to_string(k) + ",1,XYZ12,1\r\n";
-    const std::vector<std::string> marks{openJob.JobMaterialList[1].PieceMark, openJob.JobMaterialList[2].PieceMark};
+    const std::vector<std::string> marks{openJob.JobMaterialList[1].PieceMark,
+                                         openJob.JobMaterialList[2].PieceMark};
     prompt->records.clear();
     RunImport(WriteImportFile("half bad.csv", text));
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
@@ -549,8 +552,8 @@ TEST_F(ImportWindow, ARefusedLineLeavesNoBlankLine) {
         for (int k = before + 1; k <= openJob.JobItemCount; ++k)
             added.push_back(TrimBlanks(openJob.JobMaterialList[k].PieceMark) + "|" +
                             TrimBlanks(openJob.JobMaterialList[k].Remarks.substr(0, 24)));
-        EXPECT_EQ(added, (std::vector<std::string>{"B1|", "|ERROR: IMPORT LINE 2", "B3|", "|ERROR: IMPORT LINE 4",
-                                                   "B5|"}))
+        EXPECT_EQ(added, (std::vector<std::string>{"B1|", "|ERROR: IMPORT LINE 2", "B3|",
+                                                   "|ERROR: IMPORT LINE 4", "B5|"}))
             << how;
         EXPECT_EQ(ItemModel(*window)->rowCount(), openJob.JobItemCount);
     }
