@@ -189,6 +189,13 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     }
     openJob.JobItemCount = kept;
     openJob.JobLineCountByType = lines;
+    // Lines left out or read as placeholders make the job in memory differ from its files: the
+    // next save puts them right, before any command reads the files again.
+    const bool repaired =
+        std::any_of(leftOut.begin(), leftOut.end(), [](bool out) { return out; }) ||
+        std::any_of(damaged.begin(), damaged.end(), [](const auto &item) { return !!item; });
+    if (repaired)
+        ++openJob.JobChangeCount;
     progress.SetPosition(count);
 }
 

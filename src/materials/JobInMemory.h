@@ -64,6 +64,7 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType);
 //   and the type's lines are left out;
 // - a record that cannot be read: it and the later lines of that type become the
 //   "*** DATA READ ERROR! ***" item, and the file is set aside after one message.
+// After any of these JobChangeCount goes up by one, so that the job is saved as it now is.
 // A damaged file that cannot be set aside raises, as do other open, read and close
 // failures; nothing is then changed in memory that a caller relies on.
 // The messages of a type's item file that is missing, too short for its count (renamed to

@@ -259,9 +259,9 @@ TEST_F(JobInMemoryTest, DamagedRecordBecomesTheReadErrorItemForTheRestOfItsType)
     EXPECT_EQ(openJob.JobMaterialList[4].MaterialType, mtW);
     EXPECT_FALSE(fs::exists(ItemFile(mtW)));
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"), cut);
+    EXPECT_EQ(openJob.JobChangeCount, 1);
 
     // A save writes the lines read to a new file; the damaged one stays as it was.
-    openJob.JobChangeCount = 1;
     WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"), cut);
     prompt->records.clear();
@@ -377,8 +377,8 @@ TEST_F(DamagedJobTest, AJobWithMissingAndCutShortItemFilesOpensWithTheRest) {
     EXPECT_EQ(openJob.JobLineCountByType[mtAngle], 0);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), plates);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle) + ".Damaged"), std::string(1, '\0'));
+    EXPECT_EQ(openJob.JobChangeCount, 1);
 
-    openJob.JobChangeCount = 1;
     WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), plates);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle) + ".Damaged"), std::string(1, '\0'));

@@ -208,7 +208,15 @@ TEST_F(MainWindowJob, AJobWithoutOneItemFileOpensWithTheRest) {
     EXPECT_EQ(openJob.JobItemCount, 40);
     EXPECT_EQ(ItemModel(*window)->index(39, 1).data().toString(), "M59");
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "40");
+    // Changed: closing the job saves it without the missing lines.
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+    window->MenuItem("CloseCurrentJob")->trigger();
     EXPECT_EQ(openJob.JobChangeCount, 0);
+    EXPECT_FALSE(fs::exists(plates));
+    prompt->records.clear();
+    OpenJob7();
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+    EXPECT_EQ(ItemModel(*window)->rowCount(), 40);
     EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
     EXPECT_FALSE(window->Busy());
 }
