@@ -1249,12 +1249,42 @@ TEST_F(Importing, AFileIsJudgedByTheShareOfWholeItemLines) {
         {"bank export", BankExport, false},
         {"1 MB of printable junk", PrintableJunk(1 << 20), false},
         {"KISS without a detail line", "KISS,1.0,Someone\nH,Job,Title\n" + Repeated("*", 120), false},
+        // A detail line is judged with the camber line below it.
+        {"KISS with cambers",
+         "KISS,1.0,Someone\n" + Repeated("D,1,,A1,a1,2,W,12X26,A992,240\nL,CAMBER,1,1/2", 3), true},
+        {"KISS with refused cambers",
+         "KISS,1.0,Someone\n" + Repeated("D,1,,A1,a1,2,W,12X26,A992,240\nL,CAMBER,1,abc", 3), false},
         {"empty", "", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ImportFileHoldsItemLines(DecodeImportFileBytes(c.text), run, openJob, host.SystemOptions),
                   c.importable)
             << c.name;
+}
+
+// Lines of an unknown type before the good ones, after a title line: one error and one
+// placeholder each, then the good lines, after 100 blank lines too.
+TEST_F(Importing, UnknownTypesBeforeGoodLinesGetAnErrorAndAPlaceholderEach) {
+    const TImportOutcome outcome =
+        ImportText(std::string(100, '\n') + "Mark,Qty,Type,Size\nB1,1,XYZ12,1\nB2,1,QQ,1\n" +
+                       Repeated("B3,2,W,12X26,20'-0", 3),
+                   host);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{
+                  "Line #102 cannot be imported from the external file.  The line indicates a "
+                  "material type code of XYZ12, and Tarnwick does not recognize that type.",
+                  "Line #103 cannot be imported from the external file.  The line indicates a "
+                  "material type code of QQ, and Tarnwick does not recognize that type."}));
+    EXPECT_EQ(host.BadItemDialogsShown, 2);
+    EXPECT_EQ(outcome.Counters.BlankLines, 100);
+    EXPECT_EQ(outcome.Counters.HeaderLines, 1);
+    EXPECT_EQ(outcome.Counters.LinesImported, 3);
+    std::vector<std::string> added;
+    for (int k = 1; k <= openJob.JobItemCount; ++k)
+        added.push_back(openJob.JobMaterialList[k].PieceMark + "|" +
+                        TrimBlanks(openJob.JobMaterialList[k].Remarks.substr(0, 24)));
+    EXPECT_EQ(added, (std::vector<std::string>{"|ERROR: IMPORT LINE 102", "|ERROR: IMPORT LINE 103", "B3|",
+                                               "B3|", "B3|"}));
 }
 
 TEST_F(Importing, JunkIsRefusedWithOneMessageAndTheJobUntouched) {

@@ -433,6 +433,7 @@ TEST_F(ImportWindow, StoppingAfterRefusedLinesKeepsNothingOfTheFile) {
         text += "X" + std::to_string(k) + ",1,XYZ12,1\r\n";
     const std::vector<std::string> marks{openJob.JobMaterialList[1].PieceMark,
                                          openJob.JobMaterialList[2].PieceMark};
+    window->WindowState().PreviousEntryAvailable = false;
     prompt->records.clear();
     RunImport(WriteImportFile("half bad.csv", text));
     EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
@@ -443,6 +444,7 @@ TEST_F(ImportWindow, StoppingAfterRefusedLinesKeepsNothingOfTheFile) {
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_EQ(ItemModel(*window)->rowCount(), 2);
     EXPECT_NE(summaryText.find("nothing of the external file was kept"), std::string::npos) << summaryText;
+    EXPECT_FALSE(window->WindowState().PreviousEntryAvailable);
     EXPECT_FALSE(window->Busy());
 }
 

@@ -388,6 +388,27 @@ TEST_F(DamagedJobTest, AJobWithMissingAndCutShortItemFilesOpensWithTheRest) {
     EXPECT_TRUE(prompt->AllTexts().empty());
 }
 
+// An item file holding its count and no record is damaged from its first record on; one
+// that cannot be opened at all keeps the job closed, with the file named.
+TEST_F(DamagedJobTest, AnItemFileOfItsCountAloneOrThatCannotBeOpened) {
+    SetLines({mtW, mtPlate, mtW});
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+    WriteAllBytes(ItemFile(mtPlate), std::string{'\0', '\x01'});
+    ScopedScriptedPrompt prompt;
+    EXPECT_EQ(Open().first, "");
+    ASSERT_EQ(openJob.JobItemCount, 3);
+    EXPECT_EQ(openJob.JobMaterialList[2].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "M3");
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), std::string({'\0', '\x01'}));
+
+    fs::create_directory(ItemFile(mtPlate));
+    prompt->records.clear();
+    const std::string message = Open().first;
+    EXPECT_NE(message.find(ItemFile(mtPlate)), std::string::npos) << message;
+    EXPECT_TRUE(prompt->AllTexts().empty());
+    EXPECT_TRUE(fs::is_directory(ItemFile(mtPlate)));
+}
+
 // A second damage of the same file is set aside beside the first, which stays.
 TEST_F(DamagedJobTest, ASecondDamagedFileIsSetAsideUnderTheNextName) {
     WriteAllBytes(ItemFile(mtW) + ".Damaged", "first");

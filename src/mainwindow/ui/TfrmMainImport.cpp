@@ -65,7 +65,9 @@ private:
 // uses the list, and while events run.
 class TfrmMain::TWindowImportHost : public TImportHost {
 public:
-    explicit TWindowImportHost(TfrmMain &window) : TImportHost(CurrentPrompt()), window_(window) {}
+    explicit TWindowImportHost(TfrmMain &window)
+        : TImportHost(CurrentPrompt()), window_(window), previousEntry_(window.State.PreviousEntry),
+          previousEntryAvailable_(window.State.PreviousEntryAvailable) {}
 
     TOpenJob &OpenJob() override { return window_.workstation_.Job; }
 
@@ -126,6 +128,9 @@ public:
 
     void ImportedLinesTakenOut() override {
         FlushRows();
+        // Nothing of the file stays, not even as the entry to repeat.
+        window_.State.PreviousEntry = previousEntry_;
+        window_.State.PreviousEntryAvailable = previousEntryAvailable_;
         window_.LoadListViewWithEntireJob();
         window_.UpdateStatusLabels();
     }
@@ -213,6 +218,8 @@ private:
     }
 
     TfrmMain &window_;
+    const TMaterialItem previousEntry_;
+    const bool previousEntryAvailable_;
     int runStart_ = 0;
     int pending_ = 0;
     int linesRead_ = 0;
