@@ -990,12 +990,8 @@ TImportFileShare JudgeImportFileLines(const std::vector<std::string> &lines, con
     std::size_t end = 0;
     while (end < lines.size() && judged < ImportJudgedLines)
         judged += TrimTrailingBlanks(lines[end++]).empty() ? 0 : 1;
-    // A KISS detail line's camber lies in the lines below it, up to the next detail line.
-    std::size_t camberEnd = end;
-    while (camberEnd < lines.size() && camberEnd < end + 100 &&
-           !(lines[camberEnd].size() > 1 && (lines[camberEnd][0] == 'D' || lines[camberEnd][0] == 'd') &&
-             lines[camberEnd][1] == ','))
-        ++camberEnd;
+    // A KISS detail line's camber lies in the few lines below it.
+    const std::size_t camberEnd = std::min(lines.size(), end + 100);
     probe.ImportFileLines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(camberEnd));
 
     for (std::size_t i = 0; i < end; ++i) {
