@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace twk {
@@ -138,18 +139,6 @@ TMaterialItem PlaceholderItem(int materialType, const std::string &pieceMarkSoFa
     return item;
 }
 
-void ShowItemReadError(Prompt &report, int materialType, const std::string &pieceMarkSoFar) {
-    std::string text =
-        std::string("An error occurred while reading an item from an unsorted material file.") +
-        DoubleLineBreak + "The affected item is of this material type: " +
-        MaterialTypeDescription(materialType, true, true, false);
-    if (!TrimBlanks(pieceMarkSoFar).empty())
-        text += std::string(DoubleLineBreak) + "The item has this piece mark: " + pieceMarkSoFar;
-    text += std::string(DoubleLineBreak) + "Later, look for a special item remark of \"" +
-            kDataReadErrorRemark + "\", and delete that item.";
-    report.ShowError(text);
-}
-
 void OpenForReading(TRecordFile &file, const std::string &name, std::uint16_t recordSize) {
     file.Assign(name);
     SafeResetTypedFile(file, recordSize, kOpenReadShared);
@@ -172,6 +161,27 @@ std::string JobFile(const std::string &dataRoot, int folderNumber, const std::st
 }
 
 } // namespace
+
+std::string ItemReadErrorText(int materialType, const std::string &pieceMarkSoFar) {
+    std::string text =
+        std::string("An error occurred while reading an item from an unsorted material file.") +
+        DoubleLineBreak + "The affected item is of this material type: " +
+        MaterialTypeDescription(materialType, true, true, false);
+    if (!TrimBlanks(pieceMarkSoFar).empty())
+        text += std::string(DoubleLineBreak) + "The item has this piece mark: " + pieceMarkSoFar;
+    text += std::string(DoubleLineBreak) + "Later, look for a special item remark of \"" +
+            kDataReadErrorRemark + "\", and delete that item.";
+    return text;
+}
+
+std::string SetDamagedFileAside(const std::string &fileName) {
+    std::string aside = fileName + ".Damaged";
+    for (int n = 2; AnyEntryExists(aside); ++n)
+        aside = fileName + ".Damaged" + std::to_string(n);
+    // One attempt, without the retries' waits: the caller decides what a file left in place
+    // means.
+    return std::rename(fileName.c_str(), aside.c_str()) == 0 ? aside : std::string();
+}
 
 std::string ReadWholeJobFile(const std::string &fileName) {
     return ReadWholeFileWithRetry(fileName, JobFileByteLimit);
@@ -484,9 +494,11 @@ TMaterialItem DecodeItemRecordBody(int t, const TItemRecordHeader &header, const
     return read;
 }
 
-// The record reader; fileSize is the file's size in bytes, asked once by the caller.
+// The record reader; fileSize is the file's size in bytes, asked once by the caller. A
+// record that cannot be read raises without report and errorText, else is shown on report
+// or described in errorText.
 int ReadItemRecordOfFile(Prompt *report, TRecordFile &file, std::int64_t fileSize, int materialType,
-                         TMaterialItem &item) {
+                         TMaterialItem &item, std::string *errorText = nullptr) {
     RequireMaterialType(materialType);
     const std::int64_t start = file.FilePos();
     std::string pieceMarkSoFar;
@@ -509,10 +521,14 @@ int ReadItemRecordOfFile(Prompt *report, TRecordFile &file, std::int64_t fileSiz
         item = DecodeItemRecordBody(materialType, header, pieceMarkSoFar, body);
         return size;
     } catch (const TwkError &) {
-        if (!report)
+        if (!report && !errorText)
             throw;
     }
-    ShowItemReadError(*report, materialType, pieceMarkSoFar);
+    const std::string text = ItemReadErrorText(materialType, pieceMarkSoFar);
+    if (errorText)
+        *errorText = text;
+    else
+        report->ShowError(text);
     item = PlaceholderItem(materialType, pieceMarkSoFar);
     return 0;
 }
@@ -521,6 +537,11 @@ int ReadItemRecordOfFile(Prompt *report, TRecordFile &file, std::int64_t fileSiz
 
 int ReadUnsortedItemRecord(Prompt *report, TRecordFile &file, int materialType, TMaterialItem &item) {
     return ReadItemRecordOfFile(report, file, file.FileSize(), materialType, item);
+}
+
+int ReadUnsortedItemRecordOrPlaceholder(TRecordFile &file, int materialType, TMaterialItem &item,
+                                        std::string &errorText) {
+    return ReadItemRecordOfFile(nullptr, file, file.FileSize(), materialType, item, &errorText);
 }
 
 TItemRecordHeader ItemRecordHeaderOf(unsigned char first, unsigned char second) {

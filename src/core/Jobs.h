@@ -183,6 +183,16 @@ bool ItemRecordHeaderIsValid(const TItemRecordHeader &header);
 // - otherwise: shows one message on report, makes item the "*** DATA READ ERROR! ***"
 //   placeholder and answers 0. The file is damaged from there on: the caller stops reading it.
 int ReadUnsortedItemRecord(Prompt *report, TRecordFile &file, int materialType, TMaterialItem &item);
+// The same, but a record that cannot be read is not shown: its message goes to errorText.
+int ReadUnsortedItemRecordOrPlaceholder(TRecordFile &file, int materialType, TMaterialItem &item,
+                                        std::string &errorText);
+// The message of an item record that cannot be read, naming its type and the piece mark
+// as far as it was read.
+std::string ItemReadErrorText(int materialType, const std::string &pieceMarkSoFar);
+// Renames a damaged file to its name + ".Damaged" (a number added when that is taken), in
+// one attempt, so that nothing is ever written over it; answers the new name, or empty when
+// it could not be renamed (it then stays as it was).
+std::string SetDamagedFileAside(const std::string &fileName);
 // The header bytes of a record as ReadItemRecordHeader reads them.
 TItemRecordHeader ItemRecordHeaderOf(unsigned char first, unsigned char second);
 // The record's bytes (header included) as ReadUnsortedItemRecord reads them; false, item

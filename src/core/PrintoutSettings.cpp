@@ -79,15 +79,6 @@ bool ReadsAsTextForm(std::string_view bytes) {
     return ParseVersionText(TLineReader(bytes).Next(), version);
 }
 
-// A name beside the file that nothing bears yet: the file's name and ".Damaged", then a
-// number when that is taken.
-std::string SetAsideName(const std::string &fileName) {
-    std::string name = fileName + ".Damaged";
-    for (int n = 2; AnyEntryExists(name); ++n)
-        name = fileName + ".Damaged" + std::to_string(n);
-    return name;
-}
-
 std::string BooleanLine(bool value) { return value ? "1" : "0"; }
 
 // The 15 texts of lines 2 to 16, in file order.
@@ -297,11 +288,10 @@ void LoadPrintoutInfoOrDefaults(const std::string &fileName, TPrintoutInfo &info
 }
 
 void SetDamagedPrintInfoFileAside(const std::string &fileName, Prompt &prompt) {
-    const std::string aside = SetAsideName(fileName);
+    // A file left in place is replaced by the settings of the job's next printout.
+    const std::string aside = SetDamagedFileAside(fileName);
     std::string text = "The printout settings file " + fileName + " is damaged";
-    // One attempt, without the retries' waits: a file left in place is replaced by the
-    // settings of the job's next printout.
-    if (std::rename(fileName.c_str(), aside.c_str()) == 0)
+    if (!aside.empty())
         text += ", so it has been renamed " + aside + ".";
     else
         text += ".";

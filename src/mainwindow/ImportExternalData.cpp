@@ -587,66 +587,26 @@ std::string ImportFileLineTooLongMessage(const std::string &fileName) {
            std::to_string(MaxImportLineLength) + " characters, so it is not a text file of material items.";
 }
 
-bool HasItemLineNearStart(const std::vector<std::string> &lines) {
-    uint8_t kind = ImportKindUnknown;
-    char delimiter = '\0';
-    char encapsulator = '\0';
-    int headerLines = 0;
-    // The kind is found as the import finds it; the line that settles it may be an item.
-    for (std::size_t i = 0; i < std::min(lines.size(), ImportProbeLines); ++i) {
-        const std::string line = TrimTrailingBlanks(lines[i]);
-        if (line.empty())
-            continue;
-        if (kind == ImportKindUnknown) {
-            if (headerLines > 5) {
-                DetectImportFileKind(line, kind, delimiter, encapsulator);
-                if (kind == ImportKindUnknown)
-                    kind = ImportKindFixedColumns;
-            } else if (IsImportHeaderLine(line, kind, delimiter, encapsulator)) {
-                ++headerLines;
-                continue;
-            }
-        }
-        int32_t type = 0;
-        std::string word;
-        if (kind == ImportKindKISS) {
-            if ((line[0] == 'D' || line[0] == 'd') && line.size() > 1 && line[1] == ',')
-                return true;
-            continue;
-        }
-        if (kind == ImportKindDelimited) {
-            std::vector<std::string> fields;
-            SplitDelimitedImportLine(line, fields, delimiter, encapsulator);
-            ParseMaterialTypeWord(fields, type, word);
-        } else {
-            FixedColumnMaterialTypeFromLine(line, type, word);
-        }
-        if (type != 0)
-            return true;
-    }
-    return false;
-}
-
 std::string ImportFileHasNoItemLinesMessage(const std::string &fileName) {
-    return "The file " + fileName + " cannot be imported.  None of its first " +
-           std::to_string(ImportProbeLines) +
-           " lines is a line of material items (a KISS detail line, or a delimited or fixed-column line with "
-           "a "
-           "material type code that Tarnwick recognizes), so it is not a file of material items.  Nothing "
-           "was "
+    return "The file " + fileName + " cannot be imported.  Fewer than half of the lines among its first " +
+           std::to_string(ImportJudgedLines) +
+           " lines that are not blank are material items that Tarnwick can import (a KISS detail line, or "
+           "a delimited or fixed-column line with a recognized material type code, a quantity and a "
+           "description that Tarnwick accepts), so it is not a file of material items.  Nothing was "
            "imported.";
 }
 
 std::string GoOnAfterBadImportLinesQuestion(int badLines) {
     return "The last " + std::to_string(badLines) +
            " lines of the external file could not be imported, one after the other.  The file may not be a "
-           "file "
-           "of material items.\r\n\r\nDo you want to go on with the import?  If you choose No, the import "
-           "stops here; the lines already imported stay in the job.";
+           "file of material items.\r\n\r\nDo you want to go on with the import?  If you choose No, the "
+           "import "
+           "stops here, and the lines already imported from this file are taken out of the job again, so "
+           "nothing of the file is kept.";
 }
 
 bool TImportHost::GoOnAfterBadLines(const std::string &question) {
-    return UserPrompt().ConfirmYesNo(question) == PromptAnswer::Yes;
+    return UserPrompt().ConfirmYesNoDefaultNo(question) == PromptAnswer::Yes;
 }
 
 std::string ImportProgressLabel(int lineCount) {
@@ -743,7 +703,8 @@ bool AskUserWhetherToAbortKISSImport(const std::string &ImportedItemLine, TSetti
 }
 
 TImportSummaryText ImportSummaryText(const std::string &fileName, const TImportCounters &counters,
-                                     bool aborted, const std::vector<std::string> &errorDescriptions) {
+                                     bool aborted, const std::vector<std::string> &errorDescriptions,
+                                     bool linesTakenOut) {
     TImportSummaryText summary;
     if (counters.LinesImported == counters.LinesRead && !aborted) {
         summary.Text = "The import operation of external file " + fileName + " is complete.\r\n\r\n";
@@ -782,14 +743,18 @@ TImportSummaryText ImportSummaryText(const std::string &fileName, const TImportC
             std::to_string(counters.ErrorLines) + "\r\n\r\n   Descriptions of specific errors:\r\n";
     for (const std::string &entry : errorDescriptions)
         text += "      " + entry + "\r\n";
+    if (linesTakenOut)
+        text +=
+            "\r\n   The lines imported before the cancellation were taken out of the job again, so nothing "
+            "of the external file was kept.\r\n";
     summary.ShowInErrorSummary = true;
     return summary;
 }
 
 void ImportSummary(const std::string &fileName, const TImportCounters &counters, bool aborted,
-                   const TImportState &run, TImportHost &host) {
+                   const TImportState &run, TImportHost &host, bool linesTakenOut) {
     const TImportSummaryText summary =
-        ImportSummaryText(fileName, counters, aborted, run.ImportErrorDescriptions);
+        ImportSummaryText(fileName, counters, aborted, run.ImportErrorDescriptions, linesTakenOut);
     if (summary.ShowInErrorSummary)
         host.ShowErrorSummary(summary.Text, fileName);
     else
@@ -941,8 +906,13 @@ void CountImportLine(TImportState &run, TImportHost &host, const TOpenJob &job, 
         ++counters.BlankLines;
     } else {
         ++counters.ErrorLines;
-        run.ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " +
-                                              MaterialItemErrorText(state));
+        // A line left out for a limit is refused by no entry check: its reason is the limit.
+        std::string reason = MaterialItemErrorText(state);
+        if (limits == TLimitsError::TooManyItemsInJob)
+            reason = TooManyItemsInJobMessage;
+        else if (limits == TLimitsError::TooManyItemsInType)
+            reason = TooManyItemsInTypeMessage(materialType);
+        run.ImportErrorDescriptions.push_back("Line #" + std::to_string(lineNumber) + " " + reason);
         if (limits == TLimitsError::TooManyItemsInJob) {
             // No line left can go in, and each would repeat the limit's message twice
             // (for the item and for the placeholder).
@@ -972,12 +942,89 @@ void CountImportLine(TImportState &run, TImportHost &host, const TOpenJob &job, 
                 carry.GoOnAsked = true;
                 outcome.Aborted =
                     !host.GoOnAfterBadLines(GoOnAfterBadImportLinesQuestion(carry.BadLinesInARow));
+                outcome.LinesTakenOut = outcome.Aborted;
             }
         }
     }
 }
 
+// The job's lines as they were before an import, put back when the user stops it at the
+// question after refused lines.
+struct TJobLinesBefore {
+    std::vector<TMaterialItem> Lines;
+    TMaterialLineCount ByType{};
+    int ChangeCount = 0;
+
+    explicit TJobLinesBefore(const TOpenJob &job)
+        : ByType(job.JobLineCountByType), ChangeCount(job.JobChangeCount) {
+        Lines.reserve(static_cast<std::size_t>(job.JobItemCount));
+        for (int k = 1; k <= job.JobItemCount; ++k)
+            Lines.push_back(job.JobMaterialList[k]);
+    }
+    void PutBack(TOpenJob &job) const {
+        for (std::size_t k = 0; k < Lines.size(); ++k)
+            job.JobMaterialList[static_cast<int>(k) + 1] = Lines[k];
+        job.JobItemCount = static_cast<int>(Lines.size());
+        job.JobLineCountByType = ByType;
+        job.JobChangeCount = ChangeCount;
+    }
+};
+
 } // namespace
+
+TImportFileShare JudgeImportFileLines(const std::vector<std::string> &lines, const TImportState &options,
+                                      const std::function<bool(TImportState &, int32_t)> &accepts) {
+    TImportState probe;
+    probe.ImportDefaultSequence = options.ImportDefaultSequence;
+    probe.AttemptToPlacePlateThicknessBeforeWidth = options.AttemptToPlacePlateThicknessBeforeWidth;
+    probe.AttemptToPlaceCheckeredPlateThicknessBeforeWidth =
+        options.AttemptToPlaceCheckeredPlateThicknessBeforeWidth;
+    probe.AttemptToPlaceBarWidthBeforeThickness = options.AttemptToPlaceBarWidthBeforeThickness;
+    // Corrections that would ask are left undone: the probe asks nothing.
+    probe.AssemblyMarkCorrectionAnswer = 0;
+    probe.SDS2MajorMarkCorrectionMode = TSDS2MajorMarkCorrectionMode::NotYetDecided;
+
+    TImportFileShare share;
+    int headerLines = 0;
+    std::size_t judged = 0;
+    std::size_t end = 0;
+    while (end < lines.size() && judged < ImportJudgedLines)
+        judged += TrimTrailingBlanks(lines[end++]).empty() ? 0 : 1;
+    // A KISS detail line's camber lies in the few lines below it.
+    const std::size_t camberEnd = std::min(lines.size(), end + 100);
+    probe.ImportFileLines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(camberEnd));
+
+    for (std::size_t i = 0; i < end; ++i) {
+        probe.ImportLine = TrimTrailingBlanks(lines[i]);
+        const std::string &line = probe.ImportLine;
+        if (line.empty())
+            continue;
+        // The kind is found as the import finds it; the line that settles it may be an item.
+        if (probe.ImportFileKind == ImportKindUnknown) {
+            if (headerLines > 5) {
+                DetectImportFileKind(line, probe.ImportFileKind, probe.ImportDelimiter,
+                                     probe.ImportEncapsulator);
+                if (probe.ImportFileKind == ImportKindUnknown)
+                    probe.ImportFileKind = ImportKindFixedColumns;
+            } else if (IsImportHeaderLine(line, probe.ImportFileKind, probe.ImportDelimiter,
+                                          probe.ImportEncapsulator)) {
+                ++headerLines;
+                continue;
+            }
+        } else if (probe.ImportFileKind == ImportKindKISS &&
+                   !((line[0] == 'D' || line[0] == 'd') && line.size() > 1 && line[1] == ',')) {
+            continue; // header, comment, camber and other lines the import passes over
+        }
+        int32_t materialType = 0;
+        std::string word;
+        if (ReadImportItemType(probe, static_cast<int>(i) + 1, materialType, word) == BlankImportLine)
+            continue;
+        ++share.ItemLines;
+        if (materialType != 0 && accepts(probe, materialType))
+            ++share.WholeItemLines;
+    }
+    return share;
+}
 
 TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
                                          TImportState &run, TImportHost &host) {
@@ -1002,6 +1049,7 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
 
     carry.Placeholder.MaterialType = mtMiscItem;
     const TOpenJob &job = host.OpenJob();
+    const TJobLinesBefore before(job);
     InitNewMaterialItem(carry.Placeholder, ToSequenceType(job.JobDefaultSequence),
                         job.JobDefaultGradePrefixes, job.JobDefaultGrades, job.JobDefaultGradeSuffixes,
                         job.PriceUnits);
@@ -1035,13 +1083,19 @@ TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vecto
         outcome.Failure = error.what();
     }
 
+    if (outcome.LinesTakenOut) {
+        before.PutBack(host.OpenJob());
+        run.FreeMainMembersToDelete();
+        host.ImportedLinesTakenOut();
+    }
     if (run.MainMembersToDeleteCreated) {
         host.DeleteSDS2MainMembers(run.MainMembersToDelete);
         run.FreeMainMembersToDelete();
     }
     if (carry.SwitchedInsertMode)
         host.RestoreInsertAbove();
-    ImportSummary(fileName, counters, outcome.Aborted || !outcome.Failure.empty(), run, host);
+    ImportSummary(fileName, counters, outcome.Aborted || !outcome.Failure.empty(), run, host,
+                  outcome.LinesTakenOut);
     if (!outcome.Failure.empty())
         host.UserPrompt().ShowError(
             ImportInterruptedMessage(fileName, counters.LinesImported, outcome.Failure));

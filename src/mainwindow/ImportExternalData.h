@@ -137,11 +137,20 @@ std::string ImportFileTooLargeMessage(const std::string &fileName);
 std::string ImportFileNotTextMessage(const std::string &fileName);
 std::string ImportFileTooManyLinesMessage(const std::string &fileName);
 std::string ImportFileLineTooLongMessage(const std::string &fileName);
-// Whether one of the file's first ImportProbeLines lines is an item line of the kind those
-// lines give the file (a KISS detail line, or a delimited or fixed-column line whose type is
-// known). A file without one is no item file and is refused before any line is imported.
-inline constexpr std::size_t ImportProbeLines = 100;
-bool HasItemLineNearStart(const std::vector<std::string> &lines);
+// Whether a file is a file of item lines of the layout its first lines give it: judged by
+// its first ImportJudgedLines lines that are not blank. Of those the import would take as
+// item lines (neither header lines nor KISS lines it ignores), at least one and at least
+// half must be whole: of a known type, and accepted by the entry checks (accepts answers
+// for the probe's current line; it must ask nothing and change nothing). A type code alone
+// is not enough. A file that fails is refused whole before any line is imported.
+inline constexpr std::size_t ImportJudgedLines = 1000;
+struct TImportFileShare {
+    int ItemLines = 0;
+    int WholeItemLines = 0;
+    bool Importable() const { return WholeItemLines > 0 && 2 * WholeItemLines >= ItemLines; }
+};
+TImportFileShare JudgeImportFileLines(const std::vector<std::string> &lines, const TImportState &options,
+                                      const std::function<bool(TImportState &, int32_t)> &accepts);
 std::string ImportFileHasNoItemLinesMessage(const std::string &fileName);
 // After this many refused lines in a row the import asks once whether to go on.
 inline constexpr int BadImportLinesBeforeQuestion = 10;
@@ -179,8 +188,11 @@ struct TImportSummaryText {
     std::string Text;
     bool ShowInErrorSummary = false; // else an information box
 };
+// linesTakenOut: the import was stopped at the question after refused lines and nothing of
+// the file was kept.
 TImportSummaryText ImportSummaryText(const std::string &fileName, const TImportCounters &counters,
-                                     bool aborted, const std::vector<std::string> &errorDescriptions);
+                                     bool aborted, const std::vector<std::string> &errorDescriptions,
+                                     bool linesTakenOut = false);
 
 // ---- The import of one file -------------------------------------------------------------
 
@@ -216,8 +228,10 @@ public:
     // After every line: how many of the file's lines have been taken.
     virtual void ShowProgress(int /*linesRead*/, int /*lineCount*/) {}
     // Asked once, after BadImportLinesBeforeQuestion refused lines in a row; false ends the
-    // import.
+    // import and takes its lines out of the job again. Stopping is the default answer.
     virtual bool GoOnAfterBadLines(const std::string &question);
+    // The job's lines were put back as they were before the import.
+    virtual void ImportedLinesTakenOut() {}
 
 private:
     Prompt &prompt_;
@@ -226,11 +240,13 @@ private:
 // Shows the summary of an import: an information box, or with refused lines the error
 // summary dialog.
 void ImportSummary(const std::string &fileName, const TImportCounters &counters, bool aborted,
-                   const TImportState &run, TImportHost &host);
+                   const TImportState &run, TImportHost &host, bool linesTakenOut = false);
 
 struct TImportOutcome {
     TImportCounters Counters;
     bool Aborted = false;
+    // Stopped at the question after refused lines: the job is as it was before the import.
+    bool LinesTakenOut = false;
     std::string Failure; // the error that interrupted the import, empty when none
 };
 
@@ -238,7 +254,8 @@ struct TImportOutcome {
 // its per-line state starts afresh. The summary is shown at the end, and after it a failure
 // that interrupted the loop. An item line past the job's 15000 lines stops the import after
 // the limit's one message; past its type's 10000 lines, the type's lines are refused from
-// then on after the limit's one message, with neither bad-item dialog nor placeholder.
+// then on after the limit's one message, with neither bad-item dialog nor placeholder. A
+// line left out for a limit is described in the summary by the limit's message.
 TImportOutcome ImportFileLinesOneAtATime(const std::string &fileName, std::vector<std::string> lines,
                                          TImportState &run, TImportHost &host);
 

@@ -1,5 +1,6 @@
 #include "mainwindow/ImportHeadless.h"
 
+#include "core/MaterialItemHelpers.h"
 #include "core/Strings2.h"
 #include "mainwindow/EnterEditMaterialItemLayout.h"
 #include "mainwindow/ListEditing.h"
@@ -131,6 +132,22 @@ void THeadlessImportHost::ShowErrorSummary(const std::string &summary, const std
     Summaries.push_back(summary);
 }
 
+bool ImportFileHoldsItemLines(const std::vector<std::string> &lines, const TImportState &run,
+                              const TOpenJob &openJob, const TSystemOptions &options) {
+    ScriptedPrompt silent;
+    const auto accepts = [&](TImportState &probe, int32_t materialType) {
+        TMaterialItem item;
+        item.MaterialType = materialType;
+        InitNewMaterialItem(item, ToSequenceType(openJob.JobDefaultSequence), openJob.JobDefaultGradePrefixes,
+                            openJob.JobDefaultGrades, openJob.JobDefaultGradeSuffixes, openJob.PriceUnits);
+        const TEntryOkOutcome outcome = EnterImportLineWithoutWindow(
+            openJob, options, probe, item, "", 0, [] { return TSDS2MajorMarkCorrectionMode::NotYetDecided; },
+            silent);
+        return outcome.ErrorCode == 0;
+    };
+    return JudgeImportFileLines(lines, run, accepts).Importable();
+}
+
 TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string_view bytes,
                                         TImportState &run, THeadlessImportHost &host) {
     TImportFileText file = DecodeImportFile(fileName, bytes);
@@ -140,7 +157,7 @@ TImportOutcome ImportBytesWithoutWindow(const std::string &fileName, std::string
         refused.Failure = file.Refusal;
         return refused;
     }
-    if (!HasItemLineNearStart(file.Lines)) {
+    if (!ImportFileHoldsItemLines(file.Lines, run, host.OpenJob(), host.SystemOptions)) {
         TImportOutcome refused;
         refused.Failure = ImportFileHasNoItemLinesMessage(fileName);
         host.UserPrompt().ShowError(refused.Failure);

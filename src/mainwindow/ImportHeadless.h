@@ -46,6 +46,8 @@ public:
     bool InsertPlaceholderItem(const TMaterialItem &placeholder) override;
     void DeleteSDS2MainMembers(std::vector<int> &indexes) override;
     bool GoOnAfterBadLines(const std::string &question) override;
+    int LinesTakenOut = 0;
+    void ImportedLinesTakenOut() override { ++LinesTakenOut; }
     void ShowInformation(const std::string &text) override;
     void ShowErrorSummary(const std::string &summary, const std::string &importFileName) override;
 
@@ -75,6 +77,12 @@ TEntryOkOutcome EnterImportLineWithoutWindow(const TOpenJob &openJob, const TSys
 
 // The open job's settings as the entry form is given them.
 TEntryJobSettings OpenJobEntrySettings(const TOpenJob &openJob, const TSystemOptions &options);
+
+// Whether the lines are a file of material items for that job (JudgeImportFileLines), each
+// probed line entered on plain fields as the invisible entry form would enter it, asking
+// nothing.
+bool ImportFileHoldsItemLines(const std::vector<std::string> &lines, const TImportState &run,
+                              const TOpenJob &openJob, const TSystemOptions &options);
 
 // Imports the bytes of a file into the host's open job without a window, with the run's
 // options. Bytes that are no item file are refused with one error box, and the outcome's

@@ -5,9 +5,13 @@
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/MaterialItemHelpers.h"
 #include "core/ShippingHistory.h"
+#include "core/Strings2.h"
 #include "core/TimeRoutines.h"
 #include "materials/PriceUnits.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
 
 #include <algorithm>
 #include <array>
@@ -62,6 +66,51 @@ void Tick(TJobFileProgress &progress, TEventPump &events, int k) {
 
 } // namespace
 
+namespace {
+
+std::string TypeName(int materialType) {
+    return MaterialTypeDescription(materialType, true, true, false);
+}
+
+std::string LinesLeftOut(int materialType, int count) {
+    return "The job's other lines have been opened; its " + std::to_string(count) +
+           (count == 1 ? " line of " : " lines of ") + TypeName(materialType) +
+           (count == 1 ? " is left out." : " are left out.");
+}
+
+// Sets a damaged item file aside; one that cannot be renamed keeps the job closed, since a
+// save would write over it.
+std::string SetDamagedItemFileAside(const std::string &fileName) {
+    const std::string aside = SetDamagedFileAside(fileName);
+    if (aside.empty())
+        throw TwkError("The item file " + fileName +
+                           " of this job is damaged and could not be renamed to keep it as it is, so the job "
+                           "cannot be opened.",
+                       ErrorKind::InOut);
+    return aside;
+}
+
+} // namespace
+
+std::string MissingItemFileMessage(int materialType, const std::string &fileName, int lines) {
+    return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
+           " is missing.  " + LinesLeftOut(materialType, lines);
+}
+
+std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName,
+                                        const std::string &aside, int lines) {
+    return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
+           " is damaged (it ends before its item count).  It has been renamed " + aside +
+           " and kept as it was.  " + LinesLeftOut(materialType, lines);
+}
+
+std::string DamagedItemFileMessage(const std::string &readError, const std::string &fileName,
+                                   const std::string &aside) {
+    return readError + DoubleLineBreak + "The item file " + fileName +
+           " is damaged from that item on.  It has been renamed " + aside +
+           " and kept as it was, so that nothing is written over it; the job's other lines have been opened.";
+}
+
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
                    TJobFileProgress &progress, TEventPump &events, Prompt &report, TFileRetryPolicy &policy) {
     const int folder = job.Folder.Index;
@@ -72,36 +121,81 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     if (types.empty())
         return;
     const int count = static_cast<int>(types.size());
+    TMaterialLineCount listed;
+    listed.Fill(0);
+    for (const char type : types)
+        ++listed[static_cast<unsigned char>(type)];
 
     progress.Show(ItemsBeingReadLabel(count), count);
     std::array<std::unique_ptr<TRecordFile>, MaterialTypeCount + 1> files;
     // The item of a type whose file turned out damaged: its later lines are placeholders.
     std::array<std::unique_ptr<TMaterialItem>, MaterialTypeCount + 1> damaged;
+    // Types whose file is missing or holds not even its count: their lines are left out.
+    std::array<bool, MaterialTypeCount + 1> leftOut{};
     TMaterialLineCount lines;
     lines.Fill(0);
-    for (int k = 1; k <= count; ++k) {
-        const int t = static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)]);
-        ++lines[t];
-        if (damaged[t]) {
-            openJob.JobMaterialList[k] = *damaged[t];
-        } else {
-            if (!files[t]) {
-                files[t] = std::make_unique<TRecordFile>(MaterialTypeFileName(t, dataRoot, folder, jobNumber),
-                                                         policy);
-                OpenListedItemFile(*files[t]);
+    int kept = 0;
+    const auto closeAll = [&files] {
+        for (auto &file : files)
+            if (file && file->IsOpen())
+                CloseFileQuietly(*file);
+    };
+    try {
+        for (int k = 1; k <= count; ++k) {
+            const int t = static_cast<unsigned char>(types[static_cast<std::size_t>(k - 1)]);
+            if (!files[t] && !leftOut[t]) {
+                const std::string name = MaterialTypeFileName(t, dataRoot, folder, jobNumber);
+                if (!AnyEntryExists(name)) {
+                    leftOut[t] = true;
+                    report.ShowError(MissingItemFileMessage(t, name, listed[t]));
+                } else {
+                    files[t] = std::make_unique<TRecordFile>(name, policy);
+                    SafeResetTypedFile(*files[t], 1, kOpenReadShared);
+                    if (files[t]->FileSize() < 2) {
+                        SafeCloseUntypedFile(*files[t]);
+                        leftOut[t] = true;
+                        const std::string aside = SetDamagedItemFileAside(name);
+                        report.ShowError(ItemFileWithoutCountMessage(t, name, aside, listed[t]));
+                    } else {
+                        ReadBigEndianWord(*files[t]);
+                    }
+                }
             }
-            if (ReadUnsortedItemRecord(&report, *files[t], t, openJob.JobMaterialList[k]) == 0) {
-                damaged[t] = std::make_unique<TMaterialItem>(openJob.JobMaterialList[k]);
-                damaged[t]->PieceMark.clear();
+            if (!leftOut[t]) {
+                TMaterialItem &line = openJob.JobMaterialList[kept + 1];
+                if (damaged[t]) {
+                    line = *damaged[t];
+                } else {
+                    std::string readError;
+                    if (ReadUnsortedItemRecordOrPlaceholder(*files[t], t, line, readError) == 0) {
+                        damaged[t] = std::make_unique<TMaterialItem>(line);
+                        damaged[t]->PieceMark.clear();
+                        SafeCloseUntypedFile(*files[t]);
+                        const std::string aside = SetDamagedItemFileAside(files[t]->Name());
+                        report.ShowError(DamagedItemFileMessage(readError, files[t]->Name(), aside));
+                    }
+                }
+                ++kept;
+                ++lines[t];
             }
+            Tick(progress, events, k);
         }
-        Tick(progress, events, k);
+        for (auto &file : files)
+            if (file && file->IsOpen())
+                SafeCloseUntypedFile(*file);
+    } catch (...) {
+        closeAll();
+        throw;
     }
-    for (auto &file : files)
-        if (file && file->IsOpen())
-            SafeCloseUntypedFile(*file);
-    openJob.JobItemCount = count;
+    openJob.JobItemCount = kept;
     openJob.JobLineCountByType = lines;
+    // Lines left out or read as placeholders make the job in memory differ from its files: the
+    // next save puts them right, before any command reads the files again.
+    const bool repaired =
+        std::any_of(leftOut.begin(), leftOut.end(), [](bool out) { return out; }) ||
+        std::any_of(damaged.begin(), damaged.end(), [](const auto &item) { return !!item; });
+    if (repaired)
+        ++openJob.JobChangeCount;
     progress.SetPosition(count);
 }
 

@@ -56,10 +56,24 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType);
 
 // Loads openJob's JobMaterialList, JobItemCount and JobLineCountByType from the job's files. A
 // missing type-sequence file is an empty job. A type-sequence file longer than a job can
-// be or holding a byte that is no material type is refused as a damaged file. A record that
-// cannot be read becomes the "*** DATA READ ERROR! ***" item after one message on report, and
-// so do the later lines of that type (their file is damaged from there on). Open, read and
-// close failures raise; nothing is then changed in memory that a caller relies on.
+// be or holding a byte that is no material type is refused as a damaged file. One type's
+// damaged or missing item file never keeps the job's other lines out of reach:
+// - a missing item file: one message on report names the type and the file, and the
+//   type's lines are left out;
+// - a file too short for its count: set aside (SetDamagedFileAside) untouched, one message,
+//   and the type's lines are left out;
+// - a record that cannot be read: it and the later lines of that type become the
+//   "*** DATA READ ERROR! ***" item, and the file is set aside after one message.
+// After any of these JobChangeCount goes up by one, so that the job is saved as it now is.
+// A damaged file that cannot be set aside raises, as do other open, read and close
+// failures; nothing is then changed in memory that a caller relies on.
+// The messages of a type's item file that is missing, too short for its count (renamed to
+// aside), or damaged from a record on (readError, the record's message).
+std::string MissingItemFileMessage(int materialType, const std::string &fileName, int lines);
+std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName,
+                                        const std::string &aside, int lines);
+std::string DamagedItemFileMessage(const std::string &readError, const std::string &fileName,
+                                   const std::string &aside);
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
                    TJobFileProgress &progress, TEventPump &events, Prompt &report,
                    TFileRetryPolicy &policy = ProgramFileRetryPolicy());

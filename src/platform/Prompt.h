@@ -25,6 +25,8 @@ public:
     virtual void ShowWarning(const std::string &text) = 0;
     // Yes or No.
     virtual PromptAnswer ConfirmYesNo(const std::string &text) = 0;
+    // Yes or No, where a hasty Enter must not say Yes: No is the default button.
+    virtual PromptAnswer ConfirmYesNoDefaultNo(const std::string &text) { return ConfirmYesNo(text); }
     // Yes, No or Cancel.
     virtual PromptAnswer ConfirmYesNoCancel(const std::string &text) = 0;
     // A warning box with OK and Cancel. A prompt that cannot ask answers Cancel.

@@ -900,15 +900,16 @@ TEST_F(Importing, ThePlaceholderBoxKeepsTheLastChoice) {
     ChoosingHost choosing(openJob, *prompt);
     choosing.choices = {false, std::nullopt, true, std::nullopt};
     ImportText(
-        "B1,2,W,12X26,20'-0\nB2,1,XYZ12,1\nB3,1,XYZ12,1\nB4,1,XYZ12,1\nB5,1,XYZ12,1\nB6,2,W,12X26,20'-0\n",
+        "B1,2,W,12X26,20'-0\nB2,1,XYZ12,1\nB3,1,XYZ12,1\nB4,1,XYZ12,1\nB5,1,XYZ12,1\nB6,2,W,12X26,20'-0\n"
+        "B7,2,W,12X26,20'-0\nB8,2,W,12X26,20'-0\n",
         choosing);
     EXPECT_EQ(choosing.offered, (std::vector<bool>{true, false, false, true}));
     std::vector<std::string> marksAndRemarks;
     for (int k = 1; k <= openJob.JobItemCount; ++k)
         marksAndRemarks.push_back(TrimBlanks(openJob.JobMaterialList[k].PieceMark) + "|" +
                                   TrimBlanks(openJob.JobMaterialList[k].Remarks));
-    EXPECT_EQ(marksAndRemarks,
-              (std::vector<std::string>{"B1|", "|ERROR: IMPORT LINE 4", "|ERROR: IMPORT LINE 5", "B6|"}));
+    EXPECT_EQ(marksAndRemarks, (std::vector<std::string>{"B1|", "|ERROR: IMPORT LINE 4",
+                                                         "|ERROR: IMPORT LINE 5", "B6|", "B7|", "B8|"}));
 }
 
 // After six, the next line decides the kind; fixed columns where it tells nothing.
@@ -1146,15 +1147,17 @@ TEST_F(Importing, TheJobsLineLimitStopsTheImportWithOneMessage) {
     EXPECT_EQ(outcome.Counters.LinesRead, 2);
     EXPECT_EQ(openJob.JobItemCount, MaxMaterialItems);
     ASSERT_EQ(host.Summaries.size(), 1u);
-    EXPECT_EQ(host.Summaries[0],
-              "An attempt was made to import external file test.txt.  The import operation was canceled, so "
-              "some of the external file's lines were not processed.  The following summarizes actions only "
-              "up to the point of cancellation:\r\n"
-              "   Lines read from external file: 2\r\n\r\n"
-              "   Lines successfully imported: 1\r\n\r\n"
-              "   Lines containing errors that were not manually corrected during the import process: 1\r\n\r\n"
-              "   Descriptions of specific errors:\r\n"
-              "      Line #2 Error 0 occurred.  No description of this error is available.\r\n");
+    EXPECT_EQ(
+        host.Summaries[0],
+        "An attempt was made to import external file test.txt.  The import operation was canceled, so "
+        "some of the external file's lines were not processed.  The following summarizes actions only "
+        "up to the point of cancellation:\r\n"
+        "   Lines read from external file: 2\r\n\r\n"
+        "   Lines successfully imported: 1\r\n\r\n"
+        "   Lines containing errors that were not manually corrected during the import process: 1\r\n\r\n"
+        "   Descriptions of specific errors:\r\n"
+        "      Line #2 No new items can be added.  Adding another item would cause the job to exceed the "
+        "maximum of 15000 material lines per job.\r\n");
 }
 
 // Lines of other types can still go in; the full type's lines are refused after the
@@ -1173,6 +1176,14 @@ TEST_F(Importing, AFullTypeRefusesItsLinesAndTheImportGoesOn) {
     ASSERT_EQ(openJob.JobItemCount, 2);
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "B1");
     EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "P1");
+    // Each left-out line is described by the limit that kept it out.
+    ASSERT_EQ(host.Summaries.size(), 1u);
+    for (const char *line : {"Line #2 ", "Line #4 "})
+        EXPECT_NE(host.Summaries[0].find(std::string("      ") + line +
+                                         "No further W Shapes can be added.  Adding another one would exceed "
+                                         "the maximum of 10000 lines per material type.\r\n"),
+                  std::string::npos)
+            << line;
 }
 
 std::string Repeated(const std::string &line, int count) {
@@ -1182,62 +1193,153 @@ std::string Repeated(const std::string &line, int count) {
     return text;
 }
 
-// An item line among the first 100 lines, of the kind those lines give the file.
-TEST(ImportFile, ItemLinesNearTheStart) {
-    const std::string log = "2026-12-15 23:10:28 INFO worker started, id 3, state ok";
+// Printable junk: lines of 40 to 119 pseudo-random printable characters, the same every run.
+std::string PrintableJunk(std::size_t size) {
+    std::string text;
+    uint32_t state = 4242;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    while (text.size() < size) {
+        const std::size_t length = 40 + next() % 80;
+        for (std::size_t k = 0; k < length; ++k)
+            text += static_cast<char>(' ' + next() % 95);
+        text += "\r\n";
+    }
+    return text;
+}
+
+// Files that only look like item files, each of a kind met in use.
+const std::string ReadmeWithMillimetres = "Frame kit assembly notes\n\n"
+                                          "Set width 1200mm for the long frames.\n"
+                                          "Cut ends to 25mm\n"
+                                          "Set depth 450 mm plus the flange allowance.\n"
+                                          "Drill holes 14mm diameter at the marked centres.\n"
+                                          "Keep gaps of 3 mm between the panels.\n"
+                                          "Pack the kit with the fixings listed on the sheet.\n"
+                                          "Set width 2400mm for the outer frames.\n"
+                                          "Tighten every bolt to the torque on the drawing.\n";
+const std::string ShopStockList =
+    "Item,Qty,Size,Colour\nT-shirt,12,S,red\nT-shirt,8,M,blue\nHoodie,5,L,black\n"
+    "Hoodie,3,XL,grey\nCap,20,M,green\nScarf,7,S,navy\n";
+const std::string BankExport = "Date,Amount,Type,Description\n2026-12-01,125.00,C,Salary December\n"
+                               "2026-12-02,45.10,D,Groceries\n2026-12-03,12.99,D,Books\n"
+                               "2026-12-04,300.00,C,Refund\n2026-12-05,60.00,D,Fuel\n";
+
+// The file is judged by its first lines that are not blank: at least half of its item lines
+// must be whole, a type code alone is not enough.
+TEST_F(Importing, AFileIsJudgedByTheShareOfWholeItemLines) {
+    const std::string good = "B1,2,W,12X26,20'-0\n";
     const struct {
         const char *name;
         std::string text;
-        bool found;
+        bool importable;
     } cases[] = {
-        {"titled delimited", "Mark,Qty,Type,Size\nB1,2,W,12X26,20'-0\n", true},
-        {"a quantity of 9", "B1,9,W,12X26,20'-0\n", true},
+        {"titled delimited", "Mark,Qty,Type,Size\n" + good, true},
         {"KISS", "KISS,1.0,Someone\nH,Job,Title\n*comment\nD,1,,A1,a1,2,W,12X26,A992,240\n", true},
-        {"item after 99 blank lines", std::string(99, '\n') + "B1,2,W,12X26\n", true},
-        // Six titles settle no kind; the seventh line's delimiters do.
-        {"delimited item after six titles", Repeated("Material list", 6) + "B1,2,W,12X26,20'-0\n", true},
-        // From the seventh line on, a line of no kind is read in fixed columns: a type code in
-        // columns 15 and 16 makes it an item, though its quantity columns hold none.
-        {"type code after six titles", Repeated("Material list", 6) + "Cutting list  PL\n", true},
-        {"type code after five titles", Repeated("Material list", 5) + "Cutting list  PL\n", false},
-        {"log", Repeated(log, 150), false},
-        {"another program's CSV", "name,age,city\n" + Repeated("Bob,42,Paris", 150), false},
-        {"item after 100 lines of log", Repeated(log, 100) + "B1,2,W,12X26\n", false},
+        {"item after 100 blank lines", std::string(100, '\n') + good, true},
+        {"item after 2000 blank lines", std::string(2000, '\n') + good, true},
+        {"unknown types before good lines", Repeated("B9,1,XYZ12,1", 3) + Repeated(good, 5), true},
+        {"100 unknown types before as many good lines", Repeated("B9,1,XYZ12,1", 100) + Repeated(good, 100),
+         true},
+        {"one good line in three", Repeated("B9,1,W,12X999,20'-0\n" + good + "B9,1,XYZ12,1", 10), false},
+        {"README with mm in columns 15-16", ReadmeWithMillimetres, false},
+        {"shop stock list", ShopStockList, false},
+        {"bank export", BankExport, false},
+        {"1 MB of printable junk", PrintableJunk(1 << 20), false},
         {"KISS without a detail line", "KISS,1.0,Someone\nH,Job,Title\n" + Repeated("*", 120), false},
+        // A detail line is judged with the camber line below it.
+        {"KISS with cambers",
+         "KISS,1.0,Someone\n" + Repeated("D,1,,A1,a1,2,W,12X26,A992,240\nL,CAMBER,1,1/2", 3), true},
+        {"KISS with refused cambers",
+         "KISS,1.0,Someone\n" + Repeated("D,1,,A1,a1,2,W,12X26,A992,240\nL,CAMBER,1,abc", 3), false},
         {"empty", "", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(HasItemLineNearStart(DecodeImportFileBytes(c.text)), c.found) << c.name;
+        EXPECT_EQ(ImportFileHoldsItemLines(DecodeImportFileBytes(c.text), run, openJob, host.SystemOptions),
+                  c.importable)
+            << c.name;
 }
 
-TEST_F(Importing, ATextFileOfNoItemsIsRefusedBeforeAnyLine) {
-    openJob.JobItemCount = 0;
-    const TImportOutcome outcome = ImportText(Repeated("2026-12-15 INFO started, id 3, ok", 5000), host);
-    EXPECT_EQ(prompt->AllTexts(),
+// Lines of an unknown type before the good ones, after a title line: one error and one
+// placeholder each, then the good lines, after 100 blank lines too.
+TEST_F(Importing, UnknownTypesBeforeGoodLinesGetAnErrorAndAPlaceholderEach) {
+    const TImportOutcome outcome =
+        ImportText(std::string(100, '\n') + "Mark,Qty,Type,Size\nB1,1,XYZ12,1\nB2,1,QQ,1\n" +
+                       Repeated("B3,2,W,12X26,20'-0", 3),
+                   host);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
               (std::vector<std::string>{
-                  "The file test.txt cannot be imported.  None of its first 100 lines is a line "
-                  "of material items (a KISS detail line, or a delimited or fixed-column line "
-                  "with a material type code that Tarnwick recognizes), so it is not a file "
-                  "of material items.  Nothing was imported."}));
-    EXPECT_EQ(outcome.Counters.LinesRead, 0);
-    EXPECT_TRUE(host.Summaries.empty());
-    EXPECT_EQ(openJob.JobItemCount, 0);
+                  "Line #102 cannot be imported from the external file.  The line indicates a "
+                  "material type code of XYZ12, and Tarnwick does not recognize that type.",
+                  "Line #103 cannot be imported from the external file.  The line indicates a "
+                  "material type code of QQ, and Tarnwick does not recognize that type."}));
+    EXPECT_EQ(host.BadItemDialogsShown, 2);
+    EXPECT_EQ(outcome.Counters.BlankLines, 100);
+    EXPECT_EQ(outcome.Counters.HeaderLines, 1);
+    EXPECT_EQ(outcome.Counters.LinesImported, 3);
+    std::vector<std::string> added;
+    for (int k = 1; k <= openJob.JobItemCount; ++k)
+        added.push_back(openJob.JobMaterialList[k].PieceMark + "|" +
+                        TrimBlanks(openJob.JobMaterialList[k].Remarks.substr(0, 24)));
+    EXPECT_EQ(added, (std::vector<std::string>{"|ERROR: IMPORT LINE 102", "|ERROR: IMPORT LINE 103", "B3|",
+                                               "B3|", "B3|"}));
 }
 
-// Ten refused lines in a row ask once whether to go on; No ends the import there.
+TEST_F(Importing, JunkIsRefusedWithOneMessageAndTheJobUntouched) {
+    for (const std::string &junk :
+         {ReadmeWithMillimetres, ShopStockList, BankExport, PrintableJunk(1 << 20)}) {
+        EmptyJob();
+        prompt->records.clear();
+        THeadlessImportHost junkHost(openJob, *prompt);
+        const TImportOutcome outcome = ImportText(junk, junkHost);
+        EXPECT_EQ(
+            prompt->AllTexts(),
+            (std::vector<std::string>{
+                "The file test.txt cannot be imported.  Fewer than half of the lines among its first 1000 "
+                "lines that are not blank are material items that Tarnwick can import (a KISS detail "
+                "line, or a delimited or fixed-column line with a recognized material type code, a "
+                "quantity and a description that Tarnwick accepts), so it is not a file of material "
+                "items.  Nothing was imported."}))
+            << junk.substr(0, 20);
+        EXPECT_EQ(outcome.Counters.LinesRead, 0);
+        EXPECT_TRUE(junkHost.Summaries.empty());
+        EXPECT_EQ(junkHost.BadItemDialogsShown, 0);
+        EXPECT_EQ(openJob.JobItemCount, 0);
+    }
+}
+
+// Ten refused lines in a row ask once whether to go on; No ends the import there and takes
+// the file's lines out of the job again.
 TEST_F(Importing, ManyBadLinesInARowAskOnceWhetherToGoOn) {
-    const std::string text = "B1,2,W,12X26,20'-0\n" + Repeated("B9,1,XYZ12,1", 12) + "B2,2,W,12X26,20'-0\n";
+    const std::string text =
+        Repeated("B1,2,W,12X26,20'-0", 12) + Repeated("B9,1,XYZ12,1", 12) + "B2,2,W,12X26,20'-0\n";
     for (const bool goOn : {false, true}) {
         EmptyJob();
+        openJob.JobItemCount = 1;
+        openJob.JobMaterialList[1] = TMaterialItem();
+        openJob.JobMaterialList[1].MaterialType = mtPlate;
+        openJob.JobMaterialList[1].PieceMark = "P0";
+        openJob.JobLineCountByType[mtPlate] = 1;
         THeadlessImportHost answering(openJob, *prompt);
-        answering.AddPlaceholders = false;
         answering.GoOnAfterManyBadLines = goOn;
         const TImportOutcome outcome = ImportText(text, answering);
         EXPECT_EQ(answering.BadLineQuestions, 1) << goOn;
         EXPECT_EQ(outcome.Aborted, !goOn);
-        EXPECT_EQ(outcome.Counters.LinesRead, goOn ? 14 : 11);
+        EXPECT_EQ(outcome.LinesTakenOut, !goOn);
+        EXPECT_EQ(answering.LinesTakenOut, goOn ? 0 : 1);
+        EXPECT_EQ(outcome.Counters.LinesRead, goOn ? 25 : 22);
         EXPECT_EQ(outcome.Counters.ErrorLines, goOn ? 12 : 10);
-        EXPECT_EQ(openJob.JobItemCount, goOn ? 2 : 1);
+        // Twelve good lines, a placeholder for each refused line and the last good line.
+        EXPECT_EQ(openJob.JobItemCount, goOn ? 1 + 12 + 12 + 1 : 1);
+        EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "P0");
+        EXPECT_EQ(openJob.JobLineCountByType[mtW], goOn ? 13 : 0);
+        EXPECT_EQ(openJob.JobLineCountByType[mtMiscItem], goOn ? 12 : 0);
+        EXPECT_EQ(openJob.JobChangeCount, goOn ? 25 : 0);
+        ASSERT_EQ(answering.Summaries.size(), 1u);
+        EXPECT_EQ(answering.Summaries[0].find("nothing of the external file was kept") != std::string::npos,
+                  !goOn);
     }
     // The window's host asks the user: No ends the import, Yes goes on.
     for (const auto &[answer, goOn] : {std::pair{PromptAnswer::No, false}, std::pair{PromptAnswer::Yes, true}}) {
@@ -1249,7 +1351,8 @@ TEST_F(Importing, ManyBadLinesInARowAskOnceWhetherToGoOn) {
         GoOnAfterBadImportLinesQuestion(10),
         "The last 10 lines of the external file could not be imported, one after the other.  The file may "
         "not be a file of material items.\r\n\r\nDo you want to go on with the import?  If you choose No, "
-        "the import stops here; the lines already imported stay in the job.");
+        "the import stops here, and the lines already imported from this file are taken out of the job "
+        "again, so nothing of the file is kept.");
 }
 
 TEST_F(Importing, JunkBytesGiveOneMessageAndLeaveTheJob) {

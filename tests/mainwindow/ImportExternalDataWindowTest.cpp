@@ -235,9 +235,10 @@ TEST_F(ImportWindow, ARefusedLineIsCorrectedInTheShownForm) {
         form.Edit(C::BeamChannelWeight)->setText("26");
         form.btnOkClick();
     };
-    RunImport(WriteImportFile("bad.csv", "B1,2,W,12X999,20'-0\r\n"));
-    ASSERT_EQ(openJob.JobItemCount, 3);
+    RunImport(WriteImportFile("bad.csv", "B1,2,W,12X999,20'-0\r\nB2,2,W,12X26,20'-0\r\n"));
+    ASSERT_EQ(openJob.JobItemCount, 4);
     EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "B1");
+    EXPECT_EQ(openJob.JobMaterialList[3].Desc2, openJob.JobMaterialList[4].Desc2);
     EXPECT_TRUE(badItemOffers.empty());
 }
 
@@ -246,9 +247,10 @@ TEST_F(ImportWindow, ACancelledLineGetsAPlaceholderAndTheSummaryIsSaved) {
     const std::string saved = (system.dir / "summary.Txt").string();
     saveAs = saved;
     onSummary = [](TfrmImportErrorSummary &summary) { summary.btnSaveClick(); };
-    RunImport(WriteImportFile("bad.csv", "B1,2,W,12X26,20'-0\r\nB2,2,W,12X999,20'-0\r\nB3,1,XYZ12,1\r\n"));
+    RunImport(WriteImportFile("bad.csv", "B1,2,W,12X26,20'-0\r\nB2,2,W,12X999,20'-0\r\nB3,1,XYZ12,1\r\n"
+                                         "B4,2,W,12X26,20'-0\r\n"));
     EXPECT_EQ(badItemOffers, (std::vector<bool>{true, true}));
-    ASSERT_EQ(openJob.JobItemCount, 5);
+    ASSERT_EQ(openJob.JobItemCount, 6);
     EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[4].Remarks.substr(0, 24)), "ERROR: IMPORT LINE 2");
     EXPECT_EQ(TrimBlanks(openJob.JobMaterialList[5].Remarks.substr(0, 24)), "ERROR: IMPORT LINE 3");
     EXPECT_NE(summaryText.find("   Lines containing errors that were not manually corrected during the import "
@@ -364,29 +366,85 @@ TEST_F(ImportWindow, TheJobLimitStopsTheImportWithOneMessage) {
     EXPECT_EQ(ItemModel(*window)->rowCount(), MaxMaterialItems);
 }
 
-// Another program's text passes the byte checks but holds no item line: one message, and
-// the job, its files and the list stay as they were.
-TEST_F(ImportWindow, ATextFileOfNoItemsIsRefusedWithOneMessage) {
-    std::string text = "Date,Level,Message\r\n";
+// Other programs' texts pass the byte checks, and some of their lines even hold a type code
+// where an item line has one: one message each, and the job, its files and the list stay as
+// they were.
+TEST_F(ImportWindow, JunkTextIsRefusedWithOneMessage) {
+    std::string log = "Date,Level,Message\r\n";
     for (int k = 0; k < 20000; ++k)
-        text +=
+        log +=
             "2026-12-15 23:" + std::to_string(k % 60) + ",INFO,worker " + std::to_string(k) + " started\r\n";
-    const std::string path = WriteImportFile("server log.csv", text);
-    const auto before = FolderBytes(system.data);
+    std::string printable;
+    uint32_t state = 99;
+    while (printable.size() < (1u << 20)) {
+        state = state * 1103515245u + 12345u;
+        const std::size_t length = 40 + (state >> 16) % 80;
+        for (std::size_t k = 0; k < length; ++k) {
+            state = state * 1103515245u + 12345u;
+            printable += static_cast<char>(' ' + (state >> 16) % 95);
+        }
+        printable += "\r\n";
+    }
+    const std::pair<const char *, std::string> cases[] = {
+        {"server log.csv", log},
+        {"README.txt", "Frame kit notes\r\n\r\nSet width 1200mm for the long frames.\r\nCut ends to 25mm\r\n"
+                       "Drill holes 14mm diameter at the marked centres.\r\nSet width 2400mm for the outer "
+                       "frames.\r\n"},
+        {"stock.csv", "Item,Qty,Size,Colour\r\nT-shirt,12,S,red\r\nT-shirt,8,M,blue\r\nHoodie,5,L,black\r\n"
+                      "Hoodie,3,XL,grey\r\n"},
+        {"bank.csv",
+         "Date,Amount,Type,Description\r\n2026-12-01,125.00,C,Salary\r\n2026-12-02,45.10,D,Groceries"
+         "\r\n2026-12-03,300.00,C,Refund\r\n"},
+        {"random.txt", printable},
+    };
+    for (const auto &[name, text] : cases) {
+        const std::string path = WriteImportFile(name, text);
+        const auto before = FolderBytes(system.data);
+        prompt->records.clear();
+        shown.clear();
+        RunImport(path);
+        EXPECT_EQ(
+            prompt->AllTexts(),
+            (std::vector<std::string>{
+                "The file " + path +
+                " cannot be imported.  Fewer than half of the lines among its first 1000 lines that are "
+                "not blank are material items that Tarnwick can import (a KISS detail line, or a "
+                "delimited or fixed-column line with a recognized material type code, a quantity and a "
+                "description that Tarnwick accepts), so it is not a file of material items.  Nothing was "
+                "imported."}))
+            << name;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 0) << name;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmEnterEditMaterialItem"), 0) << name;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 0) << name;
+        EXPECT_EQ(openJob.JobItemCount, 2) << name;
+        EXPECT_EQ(ItemModel(*window)->rowCount(), 2) << name;
+        EXPECT_TRUE(FolderBytes(system.data) == before) << name;
+        EXPECT_FALSE(window->Busy()) << name;
+    }
+}
+
+// Ten refused lines in a row ask whether to go on; left at its default the import stops and
+// the job and the list are as they were before it.
+TEST_F(ImportWindow, StoppingAfterRefusedLinesKeepsNothingOfTheFile) {
+    std::string text;
+    for (int k = 1; k <= 12; ++k)
+        text += "G" + std::to_string(k) + ",2,W,12X26,20'-0\r\n";
+    for (int k = 1; k <= 12; ++k)
+        text += "X" + std::to_string(k) + ",1,XYZ12,1\r\n";
+    const std::vector<std::string> marks{openJob.JobMaterialList[1].PieceMark,
+                                         openJob.JobMaterialList[2].PieceMark};
+    window->WindowState().PreviousEntryAvailable = false;
     prompt->records.clear();
-    RunImport(path);
-    EXPECT_EQ(
-        prompt->AllTexts(),
-        (std::vector<std::string>{"The file " + path +
-                                  " cannot be imported.  None of its first 100 lines is a line of material "
-                                  "items (a KISS detail line, or a delimited or fixed-column line with a "
-                                  "material type code that Tarnwick recognizes), so it is not a file of "
-                                  "material items.  Nothing was imported."}));
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 0);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 0);
-    EXPECT_EQ(openJob.JobItemCount, 2);
+    RunImport(WriteImportFile("half bad.csv", text));
+    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), 1u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportHandleBadItem"), 10);
+    ASSERT_EQ(openJob.JobItemCount, 2);
+    EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, marks[0]);
+    EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, marks[1]);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_EQ(ItemModel(*window)->rowCount(), 2);
-    EXPECT_TRUE(FolderBytes(system.data) == before);
+    EXPECT_NE(summaryText.find("nothing of the external file was kept"), std::string::npos) << summaryText;
+    EXPECT_FALSE(window->WindowState().PreviousEntryAvailable);
     EXPECT_FALSE(window->Busy());
 }
 
@@ -412,6 +470,12 @@ TEST_F(ImportWindow, TheTypeLimitEndsTheTypesLinesWithOneMessage) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "twk::TfrmImportErrorSummary"), 1);
     EXPECT_NE(summaryText.find("   Lines successfully imported: 2\n"), std::string::npos)
         << summaryText.substr(0, 400);
+    // Every line left out says why.
+    EXPECT_NE(summaryText.find("      Line #3 No further W Shapes can be added.  Adding another one would "
+                               "exceed the maximum of 10000 lines per material type.\n"),
+              std::string::npos);
+    EXPECT_NE(summaryText.find("      Line #20000 No further W Shapes can be added."), std::string::npos);
+    EXPECT_EQ(summaryText.find("No description of this error"), std::string::npos);
     ASSERT_EQ(openJob.JobItemCount, lines + 2);
     EXPECT_EQ(openJob.JobLineCountByType[mtW], MaxItemsPerMaterialType);
     EXPECT_EQ(openJob.JobLineCountByType[mtMiscItem], miscLines);
@@ -470,6 +534,31 @@ TEST_F(ImportWindow, TheListTakesTheLinesInRuns) {
         ASSERT_EQ(openJob.JobMaterialList[first + k].PieceMark, "B" + std::to_string(k)) << k;
     const TJobItemsModel *model = ItemModel(*window);
     EXPECT_EQ(model->data(model->index(first + 299, 1)).toString().trimmed().toStdString(), "B300");
+}
+
+// A line the entry form refused leaves only its placeholder, however the form was left:
+// by Cancel, by Esc, or closed by neither.
+TEST_F(ImportWindow, ARefusedLineLeavesNoBlankLine) {
+    const std::string text = "B1,2,W,12X26,20'-0\r\nB2,2,W,12X999,20'-0\r\nB3,2,W,12X26,20'-0\r\n"
+                             "B4,2,W,14X999,20'-0\r\nB5,2,W,12X26,20'-0\r\n";
+    const std::vector<std::function<void(TfrmEnterEditMaterialItem &)>> leavings = {
+        [](TfrmEnterEditMaterialItem &form) { form.btnCancel->click(); },
+        [](TfrmEnterEditMaterialItem &form) { static_cast<QDialog &>(form).reject(); },
+        [](TfrmEnterEditMaterialItem &form) { form.hide(); },
+    };
+    for (std::size_t how = 0; how < leavings.size(); ++how) {
+        onEntryError = leavings[how];
+        const int before = openJob.JobItemCount;
+        RunImport(WriteImportFile("mixed.csv", text));
+        std::vector<std::string> added;
+        for (int k = before + 1; k <= openJob.JobItemCount; ++k)
+            added.push_back(TrimBlanks(openJob.JobMaterialList[k].PieceMark) + "|" +
+                            TrimBlanks(openJob.JobMaterialList[k].Remarks.substr(0, 24)));
+        EXPECT_EQ(added, (std::vector<std::string>{"B1|", "|ERROR: IMPORT LINE 2", "B3|",
+                                                   "|ERROR: IMPORT LINE 4", "B5|"}))
+            << how;
+        EXPECT_EQ(ItemModel(*window)->rowCount(), openJob.JobItemCount);
+    }
 }
 
 TEST_F(ImportWindow, AnUnreadableFileIsReportedAndNothingChanges) {

@@ -228,23 +228,46 @@ TEST_F(JobInMemoryTest, DamagedTypeSequenceFileIsRefused) {
     }
 }
 
+// A record cut short: it and the later lines of its type become the read-error item, and the
+// file is set aside as it was, so that the next save writes a new one beside it.
 TEST_F(JobInMemoryTest, DamagedRecordBecomesTheReadErrorItemForTheRestOfItsType) {
     SetLines({mtW, mtPlate, mtW, mtW});
     WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     // Cut the W file inside its second record.
     const std::string w = ReadAllBytes(ItemFile(mtW));
     const std::size_t first = EncodeUnsortedItemRecord(mtW, openJob.JobMaterialList[1]).size();
-    WriteAllBytes(ItemFile(mtW), w.substr(0, 2 + first + 5));
+    const std::string cut = w.substr(0, 2 + first + 5);
+    WriteAllBytes(ItemFile(mtW), cut);
 
     ScopedScriptedPrompt prompt;
     ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), *prompt);
     ASSERT_EQ(openJob.JobItemCount, 4);
-    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{
+            "An error occurred while reading an item from an unsorted material file.\r\n\r\nThe affected "
+            "item is of this material type: W Shapes\r\n\r\nThe item has this piece mark: M3\r\n\r\nLater, "
+            "look for a special item remark of \"*** DATA READ ERROR! ***\", and delete that item.\r\n\r\n"
+            "The item file " +
+            ItemFile(mtW) + " is damaged from that item on.  It has been renamed " + ItemFile(mtW) +
+            ".Damaged and kept as it was, so that nothing is written over it; the job's other lines have "
+            "been opened."});
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "M1");
     EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "M2");
     EXPECT_EQ(openJob.JobMaterialList[3].Remarks, "*** DATA READ ERROR! ***");
     EXPECT_EQ(openJob.JobMaterialList[4].Remarks, "*** DATA READ ERROR! ***");
     EXPECT_EQ(openJob.JobMaterialList[4].MaterialType, mtW);
+    EXPECT_FALSE(fs::exists(ItemFile(mtW)));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"), cut);
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+
+    // A save writes the lines read to a new file; the damaged one stays as it was.
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"), cut);
+    prompt->records.clear();
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), *prompt);
+    EXPECT_EQ(openJob.JobItemCount, 4);
+    EXPECT_TRUE(prompt->AllTexts().empty());
 }
 
 class CountingProgress : public TJobFileProgress {
@@ -305,26 +328,97 @@ protected:
     }
 };
 
-TEST_F(DamagedJobTest, ItemFileTooShortForItsCountFailsAtOnce) {
-    for (const std::string &bytes : {std::string(), std::string(1, '\0')}) {
-        WriteAllBytes(Unsort(), std::string{'\x01', '\x01'});
-        WriteAllBytes(ItemFile(mtW), bytes);
-        const auto [message, pauses] = Open();
-        EXPECT_EQ(pauses, 0) << bytes.size() << " bytes";
-        EXPECT_EQ(message.rfind("A BlockRead from the following file failed: \r\n" + ItemFile(mtW), 0), 0u)
-            << message;
-        EXPECT_NE(message.find("The file ends inside its record count."), std::string::npos) << message;
-    }
+// A missing item file, one too short for its count and one cut inside a record: the job
+// opens at once with the rest, one message each, in the order the lines meet them; the
+// damaged files are set aside byte for byte, and a save writes nothing over them.
+TEST_F(DamagedJobTest, AJobWithMissingAndCutShortItemFilesOpensWithTheRest) {
+    SetLines({mtW, mtPlate, mtW, mtBar, mtPlate, mtAngle, mtW});
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+    fs::remove(ItemFile(mtBar));
+    const std::string plates = ReadAllBytes(ItemFile(mtPlate)).substr(0, 2 + 10);
+    WriteAllBytes(ItemFile(mtPlate), plates);
+    WriteAllBytes(ItemFile(mtAngle), std::string(1, '\0'));
+
+    ScopedScriptedPrompt prompt;
+    const auto [message, pauses] = Open();
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(pauses, 0);
+    const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[1],
+              "The job's Bars cannot be shown: their item file " + ItemFile(mtBar) +
+                  " is missing.  The job's other lines have been opened; its 1 line of Bars is left out.");
+    EXPECT_EQ(
+        errors[0].rfind("An error occurred while reading an item from an unsorted material file.\r\n\r\nThe "
+                        "affected item is of this material type: Plates\r\n\r\n",
+                        0),
+        0u);
+    EXPECT_NE(errors[0].find("The item file " + ItemFile(mtPlate) +
+                             " is damaged from that item on.  It has been "
+                             "renamed " +
+                             ItemFile(mtPlate) + ".Damaged and kept as it was"),
+              std::string::npos);
+    EXPECT_EQ(errors[2],
+              "The job's Angles cannot be shown: their item file " + ItemFile(mtAngle) +
+                  " is damaged (it ends before its item count).  It has been renamed " + ItemFile(mtAngle) +
+                  ".Damaged and kept as it was.  The job's other lines have been opened; its 1 line of "
+                  "Angles is left out.");
+
+    std::vector<std::string> read;
+    for (int k = 1; k <= openJob.JobItemCount; ++k)
+        read.push_back(openJob.JobMaterialList[k].PieceMark + "|" + openJob.JobMaterialList[k].Remarks);
+    EXPECT_EQ(read,
+              (std::vector<std::string>{"M1|" + SampleItem(mtW, 1).Remarks, "M2|*** DATA READ ERROR! ***",
+                                        "M3|" + SampleItem(mtW, 3).Remarks, "|*** DATA READ ERROR! ***",
+                                        "M7|" + SampleItem(mtW, 7).Remarks}));
+    EXPECT_EQ(openJob.JobLineCountByType[mtW], 3);
+    EXPECT_EQ(openJob.JobLineCountByType[mtPlate], 2);
+    EXPECT_EQ(openJob.JobLineCountByType[mtBar], 0);
+    EXPECT_EQ(openJob.JobLineCountByType[mtAngle], 0);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), plates);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle) + ".Damaged"), std::string(1, '\0'));
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), plates);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle) + ".Damaged"), std::string(1, '\0'));
+    prompt->records.clear();
+    EXPECT_EQ(Open().first, "");
+    EXPECT_EQ(openJob.JobItemCount, 5);
+    EXPECT_TRUE(prompt->AllTexts().empty());
 }
 
-TEST_F(DamagedJobTest, ListedTypeWithoutItemFileFailsAtOnce) {
-    SetLines({mtW, mtPlate});
+// An item file holding its count and no record is damaged from its first record on; one
+// that cannot be opened at all keeps the job closed, with the file named.
+TEST_F(DamagedJobTest, AnItemFileOfItsCountAloneOrThatCannotBeOpened) {
+    SetLines({mtW, mtPlate, mtW});
     WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
-    fs::remove(ItemFile(mtPlate));
-    const auto [message, pauses] = Open();
-    EXPECT_EQ(pauses, 0);
-    EXPECT_EQ(message.rfind("The following file could not be opened with Reset: \r\n" + ItemFile(mtPlate), 0), 0u)
-        << message;
+    WriteAllBytes(ItemFile(mtPlate), std::string{'\0', '\x01'});
+    ScopedScriptedPrompt prompt;
+    EXPECT_EQ(Open().first, "");
+    ASSERT_EQ(openJob.JobItemCount, 3);
+    EXPECT_EQ(openJob.JobMaterialList[2].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "M3");
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), std::string({'\0', '\x01'}));
+
+    fs::create_directory(ItemFile(mtPlate));
+    prompt->records.clear();
+    const std::string message = Open().first;
+    EXPECT_NE(message.find(ItemFile(mtPlate)), std::string::npos) << message;
+    EXPECT_TRUE(prompt->AllTexts().empty());
+    EXPECT_TRUE(fs::is_directory(ItemFile(mtPlate)));
+}
+
+// A second damage of the same file is set aside beside the first, which stays.
+TEST_F(DamagedJobTest, ASecondDamagedFileIsSetAsideUnderTheNextName) {
+    WriteAllBytes(ItemFile(mtW) + ".Damaged", "first");
+    WriteAllBytes(Unsort(), std::string{'\x01'});
+    WriteAllBytes(ItemFile(mtW), "x");
+    ScopedScriptedPrompt prompt;
+    EXPECT_EQ(Open().first, "");
+    EXPECT_EQ(openJob.JobItemCount, 0);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"), "first");
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged2"), "x");
 }
 
 } // namespace

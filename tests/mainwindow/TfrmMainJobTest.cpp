@@ -192,6 +192,35 @@ TEST_F(MainWindowJob, JobThatCannotBeReadLeavesTheWindowUsableAndClosable) {
     window.reset();
 }
 
+// One type's item file gone: the job opens with its other lines, and the message names the
+// type and the file.
+TEST_F(MainWindowJob, AJobWithoutOneItemFileOpensWithTheRest) {
+    const std::string plates = MaterialTypeFileName(mtPlate, system.data, kSamples, 7);
+    fs::remove(plates);
+    OpenJob7();
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"The job's Plates cannot be shown: their item file " + plates +
+                                 " is missing.  The job's other lines have been opened; its 20 lines of "
+                                 "Plates are left out."});
+    EXPECT_EQ(window->windowTitle(), "Tarnwick   <JOB 7>");
+    ASSERT_EQ(ItemModel(*window)->rowCount(), 40);
+    EXPECT_EQ(openJob.JobItemCount, 40);
+    EXPECT_EQ(ItemModel(*window)->index(39, 1).data().toString(), "M59");
+    EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "40");
+    // Changed: closing the job saves it without the missing lines.
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+    window->MenuItem("CloseCurrentJob")->trigger();
+    EXPECT_EQ(openJob.JobChangeCount, 0);
+    EXPECT_FALSE(fs::exists(plates));
+    prompt->records.clear();
+    OpenJob7();
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+    EXPECT_EQ(ItemModel(*window)->rowCount(), 40);
+    EXPECT_TRUE(Control(*window, "btnInsertWShape")->isEnabled());
+    EXPECT_FALSE(window->Busy());
+}
+
 TEST_F(MainWindowJob, SelectionDrivesTheListCommands) {
     OpenJob7();
     ItemList(*window)->selectionModel()->select(

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
@@ -105,4 +106,28 @@ TEST(QtPrompt, AskedAwayFromTheWindowsThreadItShowsNothingAndCannotAnswer) {
     EXPECT_EQ(okCancel, PromptAnswer::Cancel);
     EXPECT_EQ(overwrite, OverwriteAnswer::No);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Enter on a question presses its default button: Yes for ordinary questions, No for one
+// whose Yes must be chosen on purpose.
+TEST(QtPrompt, EnterAnswersTheQuestionsDefault) {
+    QtPrompt prompt;
+    for (const bool stopByDefault : {false, true}) {
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer.stop();
+            defaultButton = box->standardButton(box->defaultButton());
+            box->defaultButton()->click();
+        });
+        timer.start();
+        const PromptAnswer answer =
+            stopByDefault ? prompt.ConfirmYesNoDefaultNo("Go on?") : prompt.ConfirmYesNo("Go on?");
+        EXPECT_EQ(defaultButton, stopByDefault ? QMessageBox::No : QMessageBox::Yes);
+        EXPECT_EQ(answer, stopByDefault ? PromptAnswer::No : PromptAnswer::Yes);
+    }
 }

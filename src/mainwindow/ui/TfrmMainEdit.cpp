@@ -154,7 +154,9 @@ int TfrmMain::InsertNewOrEditExistingMaterialItem(
         return 0;
     }
 
-    UserCanceled = form->UserCanceled;
+    // However the form was closed, an entry its last check refused was never accepted, and
+    // must not go into the job as the blank item the form started from.
+    UserCanceled = form->UserCanceled || form->ItemErrorCode != 0;
     if (!UserCanceled) {
         const TMaterialItem accepted = form->MaterialItem;
         if (UsageMode == TEnterEditImportMode::EditExistingItem) {

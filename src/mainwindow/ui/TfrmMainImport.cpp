@@ -65,7 +65,9 @@ private:
 // uses the list, and while events run.
 class TfrmMain::TWindowImportHost : public TImportHost {
 public:
-    explicit TWindowImportHost(TfrmMain &window) : TImportHost(CurrentPrompt()), window_(window) {}
+    explicit TWindowImportHost(TfrmMain &window)
+        : TImportHost(CurrentPrompt()), window_(window), previousEntry_(window.State.PreviousEntry),
+          previousEntryAvailable_(window.State.PreviousEntryAvailable) {}
 
     TOpenJob &OpenJob() override { return window_.workstation_.Job; }
 
@@ -122,6 +124,15 @@ public:
     bool GoOnAfterBadLines(const std::string &question) override {
         FlushRows();
         return TImportHost::GoOnAfterBadLines(question);
+    }
+
+    void ImportedLinesTakenOut() override {
+        FlushRows();
+        // Nothing of the file stays, not even as the entry to repeat.
+        window_.State.PreviousEntry = previousEntry_;
+        window_.State.PreviousEntryAvailable = previousEntryAvailable_;
+        window_.LoadListViewWithEntireJob();
+        window_.UpdateStatusLabels();
     }
 
     void ShowInformation(const std::string &text) override {
@@ -207,6 +218,8 @@ private:
     }
 
     TfrmMain &window_;
+    const TMaterialItem previousEntry_;
+    const bool previousEntryAvailable_;
     int runStart_ = 0;
     int pending_ = 0;
     int linesRead_ = 0;
@@ -265,7 +278,7 @@ void TfrmMain::ImportItemsOneAtATime(const std::string &FileName, TImportState &
         ShowErrorBox(file.Refusal);
         return;
     }
-    if (!HasItemLineNearStart(file.Lines)) {
+    if (!ImportFileHoldsItemLines(file.Lines, run, workstation_.Job, workstation_.SystemOptions)) {
         ShowErrorBox(ImportFileHasNoItemLinesMessage(FileName));
         return;
     }

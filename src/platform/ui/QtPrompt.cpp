@@ -63,6 +63,11 @@ PromptAnswer QtPrompt::ConfirmYesNo(const std::string &text) {
     return r == QMessageBox::Yes ? PromptAnswer::Yes : PromptAnswer::No;
 }
 
+PromptAnswer QtPrompt::ConfirmYesNoDefaultNo(const std::string &text) {
+    const auto r = RunBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return r == QMessageBox::Yes ? PromptAnswer::Yes : PromptAnswer::No;
+}
+
 PromptAnswer QtPrompt::ConfirmYesNoCancel(const std::string &text) {
     const auto r = RunBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                           QMessageBox::Yes);

@@ -10,6 +10,7 @@ public:
     void ShowInformation(const std::string &text) override;
     void ShowWarning(const std::string &text) override;
     PromptAnswer ConfirmYesNo(const std::string &text) override;
+    PromptAnswer ConfirmYesNoDefaultNo(const std::string &text) override;
     PromptAnswer ConfirmYesNoCancel(const std::string &text) override;
     PromptAnswer ConfirmOkCancelWarning(const std::string &text) override;
     OverwriteAnswer ConfirmOverwrite(const std::string &text) override;
