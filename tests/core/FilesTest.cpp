@@ -367,7 +367,9 @@ TEST(FilesTest, OtherExceptionsAreRetriedAndDescribedByTheirCode) {
          ErrorKind::General, 0, 17},
         {"system", [] { throw std::system_error(EIO, std::generic_category(), "disk"); },
          head + "Standard exception message: disk: " + SystemText(EIO) + DLB +
-             "Exception occurred at address: 5",
+             "Exception occurred at address: 5" + DLB +
+             "The disk or the file server that holds this file reported a fault while the file was read or "
+             "written.",
          ErrorKind::InOut, EIO, 17},
         {"system, full disk", [] { throw std::system_error(ENOSPC, std::generic_category(), "disk"); },
          head + "Standard exception message: disk: " + SystemText(ENOSPC) + DLB +
@@ -478,7 +480,19 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
          "try again."},
         {EROFS, 0, "The disk that holds this file can only be read: nothing can be written to it."},
         {EFBIG, 0, "The file would grow larger than its disk allows."},
-        {EIO, 17, ""},
+        // A file server that is away or faulty is waited for, then named in plain words.
+        {EIO, 17,
+         "The disk or the file server that holds this file reported a fault while the file was read or "
+         "written."},
+        {ENOTCONN, 17,
+         "The connection to the file server that holds this file was lost. Wait until the server is back on "
+         "the network, then try again."},
+        {ECONNABORTED, 17,
+         "The file server that holds this file broke off the connection. Wait until the server is back, then "
+         "try again."},
+        {EHOSTDOWN, 17,
+         "The file server that holds this file cannot be reached: it is switched off or off the network."},
+        {EPROTO, 17, ""},
     };
     for (const Case &c : cases) {
         PauseCounter pauses;
