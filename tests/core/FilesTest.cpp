@@ -959,5 +959,43 @@ TEST(FilesTest, OpenModeValues) {
     EXPECT_EQ(OpenModeFromValue(64), (FileOpenMode{FileAccess::Read, FileSharing::ReadWrite}));
 }
 
+// What the program makes in a folder its group shares is the group's to read and write
+// whatever the umask; what it makes elsewhere, and folders that were already there, keep
+// their modes.
+TEST(FilesTest, NewEntriesOfAGroupSharedFolderAreTheGroupsWhateverTheUmask) {
+    TempDir dir;
+    const auto modeOf = [](const std::string &name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+        return st.st_mode & 07777;
+    };
+    const std::string shared = dir / "shared";
+    const std::string own = dir / "own";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02770), 0);
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((shared + "/kept").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((shared + "/kept").c_str(), 0700), 0); // not setgid, no group rights
+    const mode_t previous = ::umask(077);
+    ForceDirectoriesVerified(shared + "/A/B/");
+    CreateDirectoryVerified(shared + "/C");
+    ForceDirectoriesVerified(own + "/D");
+    ForceDirectoriesVerified(shared + "/kept/E");
+    for (const std::string &name : {shared + "/A/B/f", own + "/D/f"}) {
+        TRecordFile file(name);
+        SafeRewriteTypedFile(file, 1);
+        SafeCloseUntypedFile(file);
+    }
+    ::umask(previous);
+    EXPECT_EQ(modeOf(shared + "/A"), mode_t(02770));
+    EXPECT_EQ(modeOf(shared + "/A/B"), mode_t(02770));
+    EXPECT_EQ(modeOf(shared + "/C"), mode_t(02770));
+    EXPECT_EQ(modeOf(shared + "/A/B/f"), mode_t(0660));
+    EXPECT_EQ(modeOf(own + "/D"), mode_t(0700));
+    EXPECT_EQ(modeOf(own + "/D/f"), mode_t(0600));
+    EXPECT_EQ(modeOf(shared + "/kept"), mode_t(0700));
+    EXPECT_EQ(modeOf(shared + "/kept/E"), mode_t(0700));
+}
+
 } // namespace
 } // namespace twk

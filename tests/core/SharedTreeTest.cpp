@@ -98,8 +98,11 @@ protected:
 };
 
 TEST_F(SharedTree, AUserOutsideTheOfficeGroupIsToldWhatTheOfficeMustDo) {
-    EXPECT_TRUE(
-        RunAs(kFirstUser, 022, [&] { Require(DataTreeSharingAdvice(root).empty(), "advice to a member"); }));
+    EXPECT_TRUE(RunAs(kFirstUser, 022, [&] {
+        ForceDirectoriesVerified(DataFolderPath(root, kFolder));
+        test::WriteAllBytes(root + "/Data/notes.txt", "a file among the folders is no folder to check");
+        Require(DataTreeSharingAdvice(root).empty(), "advice to a member");
+    }));
     const std::string expected =
         "Your user account (61003) may not change the files in the Tarnwick data folder " + root +
         ".\r\n\r\nEvery Tarnwick user must be a member of the group that owns the data folders (61000), and "

@@ -110,6 +110,11 @@ TEST(FilePermissions, PathsThatCannotBeGranted) {
     fs::permissions(dir / "one.txt", fs::perms(0604));
     EXPECT_TRUE(GrantFolderTreeAccess((dir / "one.txt").string()));
     EXPECT_EQ(ModeOf(dir / "one.txt"), mode_t(0664));
+    // A file that some may run stays one the group may run.
+    WriteAllBytes(dir / "run.sh", "x");
+    fs::permissions(dir / "run.sh", fs::perms(0700));
+    EXPECT_TRUE(GrantFolderTreeAccess((dir / "run.sh").string()));
+    EXPECT_EQ(ModeOf(dir / "run.sh"), mode_t(0770));
 }
 
 // A share without access lists (ramfs has none, as many SMB and NFS shares) is shared by
