@@ -473,12 +473,13 @@ TLockCheck TakeJobLockAgain(int fd, int &code) {
 // An open that tests for a holder keeps its lock for a moment: another holder is one that
 // is still there after a few looks.
 TLockCheck CheckHold(TJobLockFile::THold &hold, int &code, TFileRetryPolicy &policy) {
+    constexpr int kLooks = 3;
     TLockCheck answer = TLockCheck::Failed;
-    for (int look = 1; look <= 3; ++look) {
+    for (int look = 1; look <= kLooks; ++look) {
         answer = TakeJobLockAgain(hold.File.descriptor(), code);
         if (answer != TLockCheck::HeldByAnother)
             return answer;
-        if (look < 3)
+        if (look < kLooks)
             policy.Pause(RetryPauseKind::Short);
     }
     return answer;
@@ -495,6 +496,7 @@ TLockCheck TakeRenamedLockFile(TJobLockFile::THold &hold, int &code) {
         code = error.systemErrorCode();
         return IsHeldByAnotherUser(error) ? TLockCheck::HeldByAnother : TLockCheck::Failed;
     }
+    ::fchmod(file.descriptor(), 0666); // kept for good, as every job lock file
     hold.File = std::move(file);
     return TLockCheck::Held;
 }
