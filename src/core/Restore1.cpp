@@ -188,17 +188,10 @@ void SyncFileOrFolder(const std::string &name, bool folder) {
         RaiseInOutError("The file " + name + " could not be made durable: " + std::strerror(error), error);
 }
 
-// Every file and folder of the tree durable before it takes the data directory's place:
-// one flush of its file system (far cheaper than a flush per file), or each file and folder
-// in turn where that is refused.
+// Every file and folder of the tree durable before it takes the data directory's place,
+// each in turn: a flush of the whole file system would also wait for every other program's
+// writes.
 void FlushFolderTree(const std::string &folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        const int rc = ::syncfs(fd);
-        ::close(fd);
-        if (rc == 0)
-            return;
-    }
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::file_status status = it->symlink_status(ec);
@@ -227,6 +220,23 @@ void SwapIn(const std::string &staged, const std::string &dataDirectory, const s
         operations.Rename(staged, dataDirectory);
     }
     ProgramJobFileOperations().SyncFolder(parent);
+}
+
+// The staging tree is no name the user knows: a failure to write there is told as one to
+// write beside the folder.
+std::string RestoreFailureCause(const TwkError &error, const std::string &dataDirectory) {
+    switch (error.systemErrorCode()) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EFBIG:
+    case EACCES:
+    case EPERM:
+        return "The restored jobs could not be written beside the folder " + dataDirectory + "." +
+               DoubleLineBreak + PlainFailureWords(error.systemErrorCode());
+    default:
+        return ArchiveFailureCause(error);
+    }
 }
 
 } // namespace
@@ -268,21 +278,24 @@ std::string RestoreReplaceQuestion(int jobCount, const std::string &folderName) 
     return start + folderName + kReplaceQuestionEnd;
 }
 
-std::string RestoreOpenFailedText(const std::string &archivePath) {
+std::string RestoreOpenFailedText(const std::string &archivePath, const std::string &cause) {
     return "An error occurred while opening the archive " + archivePath + "." + DoubleLineBreak +
            "The contents of the folder being restored have not been " +
-           "harmed in any way, but the backup data is not usable.";
+           "harmed in any way, but the backup data is not usable." +
+           (cause.empty() ? cause : DoubleLineBreak + cause);
 }
 
-std::string RestoreTestFailedText(const std::string &archivePath) {
+std::string RestoreTestFailedText(const std::string &archivePath, const std::string &cause) {
     return "An error was detected while testing the backup archive " + archivePath + "." + DoubleLineBreak +
            "The contents of the folder being restored have not been " +
-           "harmed in any way, but the backup data is not usable.";
+           "harmed in any way, but the backup data is not usable." +
+           (cause.empty() ? cause : DoubleLineBreak + cause);
 }
 
-std::string RestoreFailedText(const std::string &archivePath) {
-    return "An error occurred while restoring from the backup archive " + archivePath + "." + DoubleLineBreak +
-           "The contents of the folder being restored have not been changed.";
+std::string RestoreFailedText(const std::string &archivePath, const std::string &cause) {
+    return "An error occurred while restoring from the backup archive " + archivePath + "." +
+           DoubleLineBreak + "The contents of the folder being restored have not been changed." +
+           (cause.empty() ? cause : DoubleLineBreak + cause);
 }
 
 std::string RestoreCompleteText(const std::string &folderName) {
@@ -368,8 +381,8 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TR
     std::optional<TZipReader> reader;
     try {
         reader.emplace(TZipReader::OpenFile(request.ArchivePath));
-    } catch (const TwkError &) {
-        prompt.ShowError(RestoreOpenFailedText(request.ArchivePath));
+    } catch (const TwkError &error) {
+        prompt.ShowError(RestoreOpenFailedText(request.ArchivePath, ArchiveFailureCause(error)));
         return false;
     }
     const std::string limitFault = reader->ExpansionLimitFault();
@@ -392,11 +405,11 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TR
     try {
         // Another restore of this folder is running.
         if (!lock->Take(RestoreLockName(root, folder))) {
-            prompt.ShowError(RestoreFailedText(request.ArchivePath));
+            prompt.ShowError(RestoreFailedText(request.ArchivePath, RestoreRunningElsewhereCause));
             return false;
         }
-    } catch (const TwkError &) {
-        prompt.ShowError(RestoreFailedText(request.ArchivePath));
+    } catch (const TwkError &error) {
+        prompt.ShowError(RestoreFailedText(request.ArchivePath, ArchiveFailureCause(error)));
         return false;
     }
     TFolderSwapOperations &swap = request.Swap ? *request.Swap : ProgramSwapOperations();
@@ -427,9 +440,10 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TR
         SwapIn(staged, dataDirectory, stagingRoot, hadFolder, swap);
         staging.HandedOn = true;
         removal.Start(std::move(lock), root, folder);
-    } catch (const TwkError &) {
-        prompt.ShowError(reader->DamageFound() ? RestoreTestFailedText(request.ArchivePath)
-                                               : RestoreFailedText(request.ArchivePath));
+    } catch (const TwkError &error) {
+        const std::string cause = RestoreFailureCause(error, dataDirectory);
+        prompt.ShowError(reader->DamageFound() ? RestoreTestFailedText(request.ArchivePath, cause)
+                                               : RestoreFailedText(request.ArchivePath, cause));
         return false;
     }
     prompt.ShowInformation(RestoreCompleteText(request.FolderName));
