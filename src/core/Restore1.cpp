@@ -11,9 +11,11 @@
 #include "platform/Prompt.h"
 #include "platform/ShareMode.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -23,6 +25,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace twk {
 
@@ -176,31 +179,81 @@ TDisplacedFolderRemoval &DisplacedFolderRemoval() {
     return removal;
 }
 
-void SyncFileOrFolder(const std::string &name, bool folder) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        RaiseInOutError("The file " + name + " could not be opened to make it durable: " + std::strerror(errno),
+constexpr std::size_t kFlushHelpers = 15;
+
+struct TDurableEntry {
+    std::string Name;
+    bool Folder = false;
+    int Descriptor = -1;
+};
+
+void OpenToMakeDurable(TDurableEntry &entry) {
+    entry.Descriptor = ::open(entry.Name.c_str(), O_RDONLY | O_CLOEXEC | (entry.Folder ? O_DIRECTORY : 0));
+    if (entry.Descriptor < 0)
+        RaiseInOutError("The file " + entry.Name +
+                            " could not be opened to make it durable: " + std::strerror(errno),
                         errno);
-    const int rc = ::fsync(fd);
+}
+
+void MakeDurable(TDurableEntry &entry) {
+    const int rc = ::fsync(entry.Descriptor);
     const int error = errno;
-    ::close(fd);
-    if (rc != 0 && !(folder && (error == EINVAL || error == EROFS)))
-        RaiseInOutError("The file " + name + " could not be made durable: " + std::strerror(error), error);
+    ::close(entry.Descriptor);
+    entry.Descriptor = -1;
+    if (rc != 0 && !(entry.Folder && (error == EINVAL || error == EROFS)))
+        RaiseInOutError("The file " + entry.Name + " could not be made durable: " + std::strerror(error),
+                        error);
 }
 
 // Every file and folder of the tree durable before it takes the data directory's place,
-// each in turn: a flush of the whole file system would also wait for every other program's
-// writes.
+// each of them: a flush of the whole file system would also wait for every other program's
+// writes. Several flushes wait at once, so that the file system commits them together
+// rather than one journal commit per file; the folders go last, after their files.
 void FlushFolderTree(const std::string &folder) {
+    std::vector<TDurableEntry> files;
+    std::vector<TDurableEntry> folders;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::file_status status = it->symlink_status(ec);
-        if (fs::is_regular_file(status) || fs::is_directory(status))
-            SyncFileOrFolder(it->path().string(), fs::is_directory(status));
+        if (fs::is_regular_file(status))
+            files.push_back({it->path().string(), false});
+        else if (fs::is_directory(status))
+            folders.push_back({it->path().string(), true});
     }
     if (ec)
         RaiseInOutError("The folder " + folder + " could not be read: " + ec.message(), ec.value());
-    SyncFileOrFolder(folder, true);
+    folders.push_back({folder, true});
+    for (std::vector<TDurableEntry> *entries : {&files, &folders}) {
+        std::atomic<std::size_t> next{0};
+        std::mutex failureMutex;
+        std::exception_ptr failure;
+        auto flushSome = [&] {
+            for (std::size_t i = next++; i < entries->size(); i = next++) {
+                try {
+                    OpenToMakeDurable((*entries)[i]);
+                    MakeDurable((*entries)[i]);
+                } catch (...) {
+                    std::lock_guard guard(failureMutex);
+                    if (!failure)
+                        failure = std::current_exception();
+                    next = entries->size();
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        const std::size_t helperCount = std::min<std::size_t>(kFlushHelpers, entries->size() / 8);
+        try {
+            for (std::size_t h = 0; h < helperCount; ++h)
+                helpers.emplace_back(flushSome);
+        } catch (const std::system_error &) {
+            // fewer helpers: the calling thread does the rest
+        }
+        flushSome();
+        for (std::thread &helper : helpers)
+            helper.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 // The staged folder takes the data directory's place; the old one ends in the staging tree.
