@@ -40,6 +40,17 @@ std::string WholeSystemBackupArchiveName(const std::string &versionText, const s
     return "TWK" + version + "Backup" + stamp + ".Zip";
 }
 
+std::string ArchiveFolderFaultText(const std::string &folder, int systemErrorCode) {
+    switch (systemErrorCode) {
+    case ENOENT:
+        return "The folder " + folder + " does not exist.";
+    case EROFS:
+        return "The disk of the folder " + folder + " can only be read.";
+    default:
+        return "You are not allowed to write in the folder " + folder + ".";
+    }
+}
+
 std::string ProposedBackupFolder(const std::string &documents, const std::string &home) {
     std::error_code ec;
     if (fs::is_directory(documents, ec))
@@ -79,14 +90,12 @@ bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string 
     options.ExclusionMasks.assign(std::begin(WholeSystemBackupExclusions),
                                   std::end(WholeSystemBackupExclusions));
     try {
-        const bool folderThere = fs::is_directory(archiveDriveAndPath, ec);
-        if (!folderThere || ::access(archiveDriveAndPath.c_str(), W_OK) != 0) {
-            const std::string cause =
-                !folderThere     ? "The folder " + archiveDriveAndPath + " does not exist."
-                : errno == EROFS ? "The disk of the folder " + archiveDriveAndPath + " can only be read."
-                                 : "You are not allowed to write in the folder " + archiveDriveAndPath + ".";
+        const int fault = !fs::is_directory(archiveDriveAndPath, ec)         ? ENOENT
+                          : ::access(archiveDriveAndPath.c_str(), W_OK) != 0 ? errno
+                                                                             : 0;
+        if (fault != 0) {
             prompt.ShowError("An error occurred while opening (creating) the archive " + archive + ".\n\n" +
-                             cause);
+                             ArchiveFolderFaultText(archiveDriveAndPath, fault));
             return false;
         }
         if (!fs::is_directory(directoryToBackUp, ec))

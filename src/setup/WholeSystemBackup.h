@@ -20,6 +20,10 @@ std::string WholeSystemBackupArchiveName(const std::string &versionText, const s
 // The masks of the files left out.
 extern const char *const WholeSystemBackupExclusions[3];
 
+// Why the archive cannot be written in the folder (ENOENT: it is missing; EROFS: its disk
+// can only be read; else: no write access).
+std::string ArchiveFolderFaultText(const std::string &folder, int systemErrorCode);
+
 // The folder proposed for the backup: the user's documents folder, made when it is missing;
 // where it cannot be made, the home folder.
 std::string ProposedBackupFolder(const std::string &documents, const std::string &home);

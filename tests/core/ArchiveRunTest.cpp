@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace twk {
@@ -71,6 +73,40 @@ TEST(ArchiveRunTest, FinishRaisesWhatTheWorkRaisedAndAnEndedRunStopsTheWork) {
     EXPECT_TRUE(stopSeen);
     EXPECT_FALSE(answer);
     EXPECT_TRUE(window.AllTexts().empty());
+}
+
+// The full gauge shows for the pause at the end; a run that is stopped does not wait for it.
+TEST(ArchiveRunTest, TheFullGaugeStaysForThePauseUnlessStopped) {
+    ScriptedPrompt window;
+    {
+        TArchiveRun run(window, "Backing Up...", 100);
+        run.Start([](Prompt &, TRestoreProgress &progress) {
+            progress.Progress(0.5);
+            return true;
+        });
+        bool fullSeen = false;
+        while (run.Running()) {
+            const TArchiveDisplay display = run.Display();
+            fullSeen = fullSeen || (display.GaugeShown && display.Percent == 100);
+        }
+        EXPECT_TRUE(fullSeen);
+        EXPECT_TRUE(run.Finish());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    {
+        TArchiveRun run(window, "Backing Up...", 60000);
+        std::atomic<bool> started{false};
+        run.Start([&](Prompt &, TRestoreProgress &progress) {
+            progress.Progress(0.5);
+            started = true;
+            while (!progress.StopRequested())
+                std::this_thread::yield();
+            return false;
+        });
+        while (!started)
+            std::this_thread::yield();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,12 @@ TEST_F(WholeSystemBackupTree, UnwritableDestinationLeavesNoFile) {
               std::vector<std::string>{"An error occurred while adding files to the archive " +
                                        archive.string() + ".\n\nThe folder " + (dir / "NoSystem").string() +
                                        " of the system does not exist."});
+}
+
+TEST(WholeSystemBackup, ArchiveFolderFaultsSayTheirCause) {
+    EXPECT_EQ(ArchiveFolderFaultText("/d", ENOENT), "The folder /d does not exist.");
+    EXPECT_EQ(ArchiveFolderFaultText("/d", EROFS), "The disk of the folder /d can only be read.");
+    EXPECT_EQ(ArchiveFolderFaultText("/d", EACCES), "You are not allowed to write in the folder /d.");
 }
 
 // A home without a documents folder gets one; where none can be made, the home folder.
