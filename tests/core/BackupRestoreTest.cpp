@@ -757,6 +757,43 @@ TEST_F(RestoreFixture, RestoreFlushesEachFileOrFails) {
     }
 }
 
+// A restored folder that cannot be made durable fails the restore too, even with no file in
+// it (an empty folder's archive): only a folder whose system refuses to flush folders at
+// all is taken as durable.
+TEST_F(RestoreFixture, AnEmptyRestoredFolderThatCannotBeFlushedFailsTheRestore) {
+    ASSERT_TRUE(CreateJobFolder(dir.str(), 2, CurrentPrompt()));
+    const fs::path empty = dir / "Empty";
+    fs::create_directories(empty);
+    ScopedScriptedPrompt quiet;
+    quiet->answers = {PromptAnswer::Yes}; // over the fixture's archive
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", empty.string(), "E", *quiet));
+    request.FolderNumber = 2;
+    for (const int fsyncError : {EIO, EROFS}) {
+        SCOPED_TRACE(fsyncError);
+        ScopedScriptedPrompt prompt;
+        bool filtered = false;
+        bool restored = false;
+        std::thread restore([&] {
+            filtered = RefuseFlushesInThisThread(fsyncError);
+            if (filtered)
+                restored = RestoreFolderFromArchive(request, *prompt);
+            WaitForDisplacedFolderRemoval();
+        });
+        restore.join();
+        if (!filtered)
+            GTEST_SKIP() << "no system call filter here";
+        EXPECT_EQ(restored, fsyncError == EROFS);
+        EXPECT_EQ(prompt->Texts(PromptKind::Error),
+                  fsyncError == EROFS
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{RestoreFailedText(
+                            request.ArchivePath,
+                            "The file " +
+                                (RestoreStagingFolder(dir.str(), 2) / fs::path("Data/Data_0002")).string() +
+                                " could not be made durable: Input/output error")});
+    }
+}
+
 // Another workstation puts a file where the folder stood while the archive is extracted:
 // the file is no folder to hand its rights on or to be displaced, and stays as it was.
 TEST_F(RestoreFixture, AFileInTheFolderPlaceRefusesTheSwap) {
