@@ -636,7 +636,9 @@ bool RefuseFlushesInThisThread(int fsyncError) {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-// Makes the calling thread (and the threads it starts) find every write refused with error.
+// Makes the calling thread (and the threads it starts) find every write of 256 bytes or more
+// refused with error: the archive's and the extracted files' writes, not the sanitizers'
+// small writes to their own pipes.
 bool FailWritesInThisThread(int error) {
 #if defined(__x86_64__)
     constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
@@ -653,6 +655,10 @@ bool FailWritesInThisThread(int error) {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 2, 0),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        // The count's low word (little-endian): 256 bytes or more is refused.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 256, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_RET | BPF_K, refused),
     };
