@@ -5,16 +5,28 @@
 // in the same run are the reference, and for the restore also `rm -r` of the folder it
 // replaces, `unzip` and `sync`. Targets: the 50 jobs within 1.5x zip, the small files
 // within 3x zip, the restore close to unzip (the small files within 2x).
+//
+// The Backup and Restore forms with the 50 jobs: the longest stall of the window's thread
+// from the click to the end (the full gauge's 250 ms pause included), beside the same
+// work run on the window's thread and an idle bare window's longest stall (target: no
+// stall over 0.1 s).
+#include "BenchMain.h"
 #include "ScratchFolder.h"
+#include "UiStall.h"
 #include "core/Backup1.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
 #include "core/Restore1.h"
 #include "core/ZipArchive.h"
+#include "mainwindow/ui/TfrmBackup1.h"
+#include "mainwindow/ui/TfrmRestore1.h"
 #include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -176,6 +188,76 @@ void BM_RemoveAndUnzipReference(benchmark::State &state) {
                        "' && sync");
 }
 
+// A data root the forms can read: the release and a folder list naming folder 1.
+void MakeFormRoot(const std::string &root, Kind kind) {
+    std::ofstream(root + "/Ver.Txt", std::ios::binary) << "161\r\n16.1a\r\n12/1/2026\r\n";
+    fs::create_directories(root + "/Data");
+    TFolderList folders;
+    folders[1].Name = "Bench";
+    TRecordFile file;
+    WriteFolderListFile(file, folders, root, false, true);
+    MakeFolder(root, kind);
+}
+
+void InstallAnswers(std::deque<PromptAnswer> answers) {
+    auto prompt = std::make_unique<ScriptedPrompt>();
+    prompt->answers = std::move(answers);
+    InstallPrompt(std::move(prompt));
+}
+
+// The form's click: the longest stall of the window's thread until the form is idle again.
+void BM_BackUpFormStall(benchmark::State &state) {
+    bench::ScratchFolder scratch;
+    MakeFormRoot(scratch.path, static_cast<Kind>(state.range(0)));
+    double longest = 0;
+    for (auto _ : state) {
+        InstallAnswers({PromptAnswer::Yes});
+        TfrmBackup1 form(scratch.path);
+        form.show();
+        form.btnBackUp->click();
+        longest = std::max(longest, bench::LongestStallWhile([&] { return form.Busy(); }));
+    }
+    state.counters["longest_stall_ms"] = longest * 1000;
+}
+
+void BM_RestoreFormStall(benchmark::State &state) {
+    bench::ScratchFolder scratch;
+    MakeFormRoot(scratch.path, static_cast<Kind>(state.range(0)));
+    BackUp(state, scratch.path);
+    double longest = 0;
+    for (auto _ : state) {
+        InstallAnswers({PromptAnswer::Ok});
+        TfrmRestore1 form(scratch.path);
+        form.show();
+        form.lblArchiveSource->setText(QString::fromStdString(scratch.path + "/TWK161.BRK"));
+        form.btnRestore->click();
+        longest = std::max(longest, bench::LongestStallWhile([&] { return form.Busy(); }));
+        WaitForDisplacedFolderRemoval();
+    }
+    state.counters["longest_stall_ms"] = longest * 1000;
+}
+
+// The same work on the window's thread, as the forms ran it before: the whole of it is one
+// stall (the gauge's own event pumps aside).
+void BM_BackUpOnWindowThread(benchmark::State &state) {
+    bench::ScratchFolder scratch;
+    MakeFolder(scratch.path, static_cast<Kind>(state.range(0)));
+    for (auto _ : state)
+        BackUp(state, scratch.path);
+}
+
+// An idle bare window over a second: the probe's own floor on this machine.
+void BM_BareWindowStall(benchmark::State &state) {
+    double longest = 0;
+    for (auto _ : state) {
+        QWidget window;
+        window.show();
+        const bench::Clock::time_point end = bench::Clock::now() + std::chrono::seconds(1);
+        longest = std::max(longest, bench::LongestStallWhile([&] { return bench::Clock::now() < end; }));
+    }
+    state.counters["longest_stall_ms"] = longest * 1000;
+}
+
 } // namespace
 
 // Arguments: 0 = 1,000 jobs of 100 lines, 1 = 50 jobs of 5,000 lines, 2 = 2,000 files of 100 bytes.
@@ -185,4 +267,9 @@ BENCHMARK(BM_RestoreFolder)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(k
 BENCHMARK(BM_RestoreFolderAndRemoval)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
 BENCHMARK(BM_UnzipReference)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
 BENCHMARK(BM_RemoveAndUnzipReference)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kThousandJobs)->Arg(kFiftyLongJobs)->Arg(kSmallFiles);
-BENCHMARK_MAIN();
+BENCHMARK(BM_BareWindowStall)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BackUpFormStall)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kFiftyLongJobs);
+BENCHMARK(BM_BackUpOnWindowThread)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kFiftyLongJobs);
+BENCHMARK(BM_RestoreFormStall)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kFiftyLongJobs);
+
+int main(int argc, char **argv) { return twk::bench::RunBenchmarks(argc, argv); }

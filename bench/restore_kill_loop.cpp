@@ -161,12 +161,13 @@ int main(int argc, char **argv) {
             WriteVersion(root, "A", 60);
             holdsA = true;
         }
+        // The restore's lock file is kept for good, as a job's is.
         for (const auto &entry : fs::directory_iterator(root + "/Data"))
-            if (entry.path().filename() != "Data_0001")
+            if (entry.path().filename() != "Data_0001" && entry.path().extension() != ".Lck")
                 ++leftovers;
     }
     std::printf("restore: %d kill rounds (%d on the two-rename fallback), %d restores finished before the kill, "
-                "%d folders read back as neither version, %d staging trees or locks left after reopening; a "
+                "%d folders read back as neither version, %d staging trees left after reopening; a "
                 "whole restore took %.1f ms\n",
                 rounds, fallbackRounds, finished, neither, leftovers, restoreUs / 1000.0);
     return neither == 0 && leftovers == 0 ? 0 : 1;

@@ -5,6 +5,11 @@
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace twk {
 
 std::string BackupArchiveName(int32_t numericVer) { return "TWK" + std::to_string(numericVer) + ".BRK"; }
@@ -33,11 +38,65 @@ std::string BackupCompleteText(const std::string &folderName, const std::string 
            "\" have been backed up to the following archive: " + LineBreak + archivePath;
 }
 
+std::string ArchiveFailureCause(const TwkError &error) {
+    const std::string words = PlainFailureWords(error.systemErrorCode());
+    return words.empty() ? error.message() : error.message() + DoubleLineBreak + words;
+}
+
+std::string BackupFailureText(const TwkError &error) {
+    return std::string(BackupFailedText) + DoubleLineBreak + ArchiveFailureCause(error);
+}
+
+std::string BackupNotMadeText(const std::string &destinationPath, int systemErrorCode) {
+    std::string cause;
+    switch (systemErrorCode) {
+    case ENOENT:
+        cause = "the folder does not exist.";
+        break;
+    case ENOTDIR:
+        cause = "it is not a folder.";
+        break;
+    case EACCES:
+    case EPERM:
+        cause = "you are not allowed to write in it.";
+        break;
+    case EROFS:
+        cause = "its disk can only be read.";
+        break;
+    default:
+        cause = std::string(std::strerror(systemErrorCode)) + ".";
+    }
+    return std::string(
+               "An error occurred while creating the backup.  The contents of the folder being backed "
+               "up have not been harmed, and no backup has been made.") +
+           DoubleLineBreak + "The archive cannot be written in the folder " + destinationPath + ": " + cause;
+}
+
+namespace {
+
+// Why no archive can be started in the folder: 0 when nothing stands in the way.
+int DestinationFault(const std::string &destinationPath) {
+    struct stat st {};
+    if (::stat(destinationPath.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    if (::access(destinationPath.c_str(), W_OK | X_OK) != 0)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
 bool BackUpFolderToFile(const std::string &destinationPath, const std::string &archiveName,
                         const std::string &folderPath, const std::string &folderName, Prompt &prompt,
                         TZipProgress *progress) {
     if (archiveName == BackupArchiveName(0)) {
         prompt.ShowError(BackupReleaseUnknownText);
+        return false;
+    }
+    if (const int fault = DestinationFault(destinationPath)) {
+        prompt.ShowError(BackupNotMadeText(destinationPath, fault));
         return false;
     }
     const std::string archivePath = FolderAndName(destinationPath, archiveName);
@@ -51,8 +110,8 @@ bool BackUpFolderToFile(const std::string &destinationPath, const std::string &a
         TZipCreateOptions options;
         options.CompressionLevel = 7;
         CreateZipFromFolder(archivePath, folderPath, options, progress);
-    } catch (const TwkError &) {
-        prompt.ShowError(BackupFailedText);
+    } catch (const TwkError &error) {
+        prompt.ShowError(BackupFailureText(error));
         return false;
     }
     prompt.ShowInformation(BackupCompleteText(folderName, archivePath));

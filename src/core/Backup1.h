@@ -11,6 +11,7 @@
 namespace twk {
 
 class Prompt;
+class TwkError;
 
 inline constexpr char BackupArchivePlaceholder[] = "TWKXY.BRK";
 inline constexpr char BackupsFolderName[] = "Backups";
@@ -29,6 +30,14 @@ std::string BackupCompleteText(const std::string &folderName, const std::string 
 inline constexpr char BackupFailedText[] =
     "An error occurred while creating the backup.  The contents of the folder being backed up have not been "
     "harmed, but the backup just made is not usable.";
+// A failure: BackupFailedText, then what failed and why, in plain words.
+std::string BackupFailureText(const TwkError &error);
+// The archive cannot even be started in the destination folder (systemErrorCode: ENOENT,
+// ENOTDIR, EACCES, EROFS ...): no backup was made.
+std::string BackupNotMadeText(const std::string &destinationPath, int systemErrorCode);
+// What failed and why: the error's text (the file and the operation) and the cause in plain
+// words; for the boxes of backups and restores.
+std::string ArchiveFailureCause(const TwkError &error);
 inline constexpr char BackupReleaseUnknownText[] =
     "Sorry...the installed release of Tarnwick could not be identified, so the backup archive cannot be "
     "named.  No backup has been made.";

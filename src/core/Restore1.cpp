@@ -11,9 +11,11 @@
 #include "platform/Prompt.h"
 #include "platform/ShareMode.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -23,6 +25,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace twk {
 
@@ -176,38 +179,81 @@ TDisplacedFolderRemoval &DisplacedFolderRemoval() {
     return removal;
 }
 
-void SyncFileOrFolder(const std::string &name, bool folder) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        RaiseInOutError("The file " + name + " could not be opened to make it durable: " + std::strerror(errno),
+constexpr std::size_t kFlushHelpers = 15;
+
+struct TDurableEntry {
+    std::string Name;
+    bool Folder = false;
+    int Descriptor = -1;
+};
+
+void OpenToMakeDurable(TDurableEntry &entry) {
+    entry.Descriptor = ::open(entry.Name.c_str(), O_RDONLY | O_CLOEXEC | (entry.Folder ? O_DIRECTORY : 0));
+    if (entry.Descriptor < 0)
+        RaiseInOutError("The file " + entry.Name +
+                            " could not be opened to make it durable: " + std::strerror(errno),
                         errno);
-    const int rc = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (rc != 0 && !(folder && (error == EINVAL || error == EROFS)))
-        RaiseInOutError("The file " + name + " could not be made durable: " + std::strerror(error), error);
 }
 
-// Every file and folder of the tree durable before it takes the data directory's place:
-// one flush of its file system (far cheaper than a flush per file), or each file and folder
-// in turn where that is refused.
+void MakeDurable(TDurableEntry &entry) {
+    const int rc = ::fsync(entry.Descriptor);
+    const int error = errno;
+    ::close(entry.Descriptor);
+    entry.Descriptor = -1;
+    if (rc != 0 && !(entry.Folder && (error == EINVAL || error == EROFS)))
+        RaiseInOutError("The file " + entry.Name + " could not be made durable: " + std::strerror(error),
+                        error);
+}
+
+// Every file and folder of the tree durable before it takes the data directory's place,
+// each of them: a flush of the whole file system would also wait for every other program's
+// writes. Several flushes wait at once, so that the file system commits them together
+// rather than one journal commit per file; the folders go last, after their files.
 void FlushFolderTree(const std::string &folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        const int rc = ::syncfs(fd);
-        ::close(fd);
-        if (rc == 0)
-            return;
-    }
+    std::vector<TDurableEntry> files;
+    std::vector<TDurableEntry> folders;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::file_status status = it->symlink_status(ec);
-        if (fs::is_regular_file(status) || fs::is_directory(status))
-            SyncFileOrFolder(it->path().string(), fs::is_directory(status));
+        if (fs::is_regular_file(status))
+            files.push_back({it->path().string(), false});
+        else if (fs::is_directory(status))
+            folders.push_back({it->path().string(), true});
     }
     if (ec)
         RaiseInOutError("The folder " + folder + " could not be read: " + ec.message(), ec.value());
-    SyncFileOrFolder(folder, true);
+    folders.push_back({folder, true});
+    for (std::vector<TDurableEntry> *entries : {&files, &folders}) {
+        std::atomic<std::size_t> next{0};
+        std::mutex failureMutex;
+        std::exception_ptr failure;
+        auto flushSome = [&] {
+            for (std::size_t i = next++; i < entries->size(); i = next++) {
+                try {
+                    OpenToMakeDurable((*entries)[i]);
+                    MakeDurable((*entries)[i]);
+                } catch (...) {
+                    std::lock_guard guard(failureMutex);
+                    if (!failure)
+                        failure = std::current_exception();
+                    next = entries->size();
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        const std::size_t helperCount = std::min<std::size_t>(kFlushHelpers, entries->size() / 8);
+        try {
+            for (std::size_t h = 0; h < helperCount; ++h)
+                helpers.emplace_back(flushSome);
+        } catch (const std::system_error &) {
+            // fewer helpers: the calling thread does the rest
+        }
+        flushSome();
+        for (std::thread &helper : helpers)
+            helper.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 // The staged folder takes the data directory's place; the old one ends in the staging tree.
@@ -227,6 +273,23 @@ void SwapIn(const std::string &staged, const std::string &dataDirectory, const s
         operations.Rename(staged, dataDirectory);
     }
     ProgramJobFileOperations().SyncFolder(parent);
+}
+
+// The staging tree is no name the user knows: a failure to write there is told as one to
+// write beside the folder.
+std::string RestoreFailureCause(const TwkError &error, const std::string &dataDirectory) {
+    switch (error.systemErrorCode()) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EFBIG:
+    case EACCES:
+    case EPERM:
+        return "The restored jobs could not be written beside the folder " + dataDirectory + "." +
+               DoubleLineBreak + PlainFailureWords(error.systemErrorCode());
+    default:
+        return ArchiveFailureCause(error);
+    }
 }
 
 } // namespace
@@ -268,21 +331,24 @@ std::string RestoreReplaceQuestion(int jobCount, const std::string &folderName) 
     return start + folderName + kReplaceQuestionEnd;
 }
 
-std::string RestoreOpenFailedText(const std::string &archivePath) {
+std::string RestoreOpenFailedText(const std::string &archivePath, const std::string &cause) {
     return "An error occurred while opening the archive " + archivePath + "." + DoubleLineBreak +
            "The contents of the folder being restored have not been " +
-           "harmed in any way, but the backup data is not usable.";
+           "harmed in any way, but the backup data is not usable." +
+           (cause.empty() ? cause : DoubleLineBreak + cause);
 }
 
-std::string RestoreTestFailedText(const std::string &archivePath) {
+std::string RestoreTestFailedText(const std::string &archivePath, const std::string &cause) {
     return "An error was detected while testing the backup archive " + archivePath + "." + DoubleLineBreak +
            "The contents of the folder being restored have not been " +
-           "harmed in any way, but the backup data is not usable.";
+           "harmed in any way, but the backup data is not usable." +
+           (cause.empty() ? cause : DoubleLineBreak + cause);
 }
 
-std::string RestoreFailedText(const std::string &archivePath) {
-    return "An error occurred while restoring from the backup archive " + archivePath + "." + DoubleLineBreak +
-           "The contents of the folder being restored have not been changed.";
+std::string RestoreFailedText(const std::string &archivePath, const std::string &cause) {
+    return "An error occurred while restoring from the backup archive " + archivePath + "." +
+           DoubleLineBreak + "The contents of the folder being restored have not been changed." +
+           (cause.empty() ? cause : DoubleLineBreak + cause);
 }
 
 std::string RestoreCompleteText(const std::string &folderName) {
@@ -368,8 +434,8 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TR
     std::optional<TZipReader> reader;
     try {
         reader.emplace(TZipReader::OpenFile(request.ArchivePath));
-    } catch (const TwkError &) {
-        prompt.ShowError(RestoreOpenFailedText(request.ArchivePath));
+    } catch (const TwkError &error) {
+        prompt.ShowError(RestoreOpenFailedText(request.ArchivePath, ArchiveFailureCause(error)));
         return false;
     }
     const std::string limitFault = reader->ExpansionLimitFault();
@@ -392,11 +458,11 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TR
     try {
         // Another restore of this folder is running.
         if (!lock->Take(RestoreLockName(root, folder))) {
-            prompt.ShowError(RestoreFailedText(request.ArchivePath));
+            prompt.ShowError(RestoreFailedText(request.ArchivePath, RestoreRunningElsewhereCause));
             return false;
         }
-    } catch (const TwkError &) {
-        prompt.ShowError(RestoreFailedText(request.ArchivePath));
+    } catch (const TwkError &error) {
+        prompt.ShowError(RestoreFailedText(request.ArchivePath, ArchiveFailureCause(error)));
         return false;
     }
     TFolderSwapOperations &swap = request.Swap ? *request.Swap : ProgramSwapOperations();
@@ -427,9 +493,10 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TR
         SwapIn(staged, dataDirectory, stagingRoot, hadFolder, swap);
         staging.HandedOn = true;
         removal.Start(std::move(lock), root, folder);
-    } catch (const TwkError &) {
-        prompt.ShowError(reader->DamageFound() ? RestoreTestFailedText(request.ArchivePath)
-                                               : RestoreFailedText(request.ArchivePath));
+    } catch (const TwkError &error) {
+        const std::string cause = RestoreFailureCause(error, dataDirectory);
+        prompt.ShowError(reader->DamageFound() ? RestoreTestFailedText(request.ArchivePath, cause)
+                                               : RestoreFailedText(request.ArchivePath, cause));
         return false;
     }
     prompt.ShowInformation(RestoreCompleteText(request.FolderName));

@@ -43,9 +43,11 @@ std::string RestoreRefusalText(const std::string &reason, const std::string &com
                                const std::string &currentArchiveName);
 // The question before the jobs of a folder are replaced; empty for no jobs.
 std::string RestoreReplaceQuestion(int jobCount, const std::string &folderName);
-std::string RestoreOpenFailedText(const std::string &archivePath);
-std::string RestoreTestFailedText(const std::string &archivePath);
-std::string RestoreFailedText(const std::string &archivePath);
+// cause, when given, follows: what failed and why (ArchiveFailureCause).
+std::string RestoreOpenFailedText(const std::string &archivePath, const std::string &cause = {});
+std::string RestoreTestFailedText(const std::string &archivePath, const std::string &cause = {});
+std::string RestoreFailedText(const std::string &archivePath, const std::string &cause = {});
+inline constexpr char RestoreRunningElsewhereCause[] = "Another restore of this folder is running.";
 // limitFault as TZipReader::ExpansionLimitFault gives it.
 std::string RestoreOverLimitText(const std::string &limitFault);
 std::string RestoreCompleteText(const std::string &folderName);

@@ -24,8 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void RaiseZipError(const std::string &archiveName, const std::string &detail) {
-    RaiseInOutError("The archive " + archiveName + " could not be used: " + detail);
+// systemErrorCode: the errno behind it, where there is one, so that callers can say the cause.
+[[noreturn]] void RaiseZipError(const std::string &archiveName, const std::string &detail,
+                                int systemErrorCode = 0) {
+    RaiseInOutError("The archive " + archiveName + " could not be used: " + detail, systemErrorCode);
 }
 
 std::string ZipErrorText(zip_error_t *error) {
@@ -46,13 +48,15 @@ std::uint64_t TotalSize(const std::vector<TZipEntry> &entries) {
 // libzip's open of the file, raising the archive's error when it fails.
 zip_t *OpenZip(const std::string &file, int flags, const std::string &archiveName) {
     int errorCode = 0;
+    errno = 0;
     zip_t *za = zip_open(file.c_str(), flags, &errorCode);
     if (!za) {
+        const int systemError = errorCode == ZIP_ER_NOENT ? ENOENT : errorCode == ZIP_ER_OPEN ? errno : 0;
         zip_error_t error;
         zip_error_init_with_code(&error, errorCode);
         const std::string text = ZipErrorText(&error);
         zip_error_fini(&error);
-        RaiseZipError(archiveName, text);
+        RaiseZipError(archiveName, text, systemError);
     }
     return za;
 }
@@ -243,7 +247,7 @@ private:
 void TFastArchiveWriter::WriteEntry(const TFastEntry &entry) {
     const int in = ::open(entry.File.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
-        RaiseZipError(archiveName_, entry.File.string() + ": " + std::strerror(errno));
+        RaiseZipError(archiveName_, entry.File.string() + ": " + std::strerror(errno), errno);
     struct stat st {};
     std::uint32_t dosTime = 0;
     std::uint32_t dosDate = 0;
@@ -251,7 +255,7 @@ void TFastArchiveWriter::WriteEntry(const TFastEntry &entry) {
     const std::uint64_t at = out_.Offset();
     try {
         if (::fstat(in, &st) != 0)
-            RaiseZipError(archiveName_, entry.File.string() + ": " + std::strerror(errno));
+            RaiseZipError(archiveName_, entry.File.string() + ": " + std::strerror(errno), errno);
         DosDateAndTime(st.st_mtime, dosTime, dosDate);
         PutLocalHeader(entry.Name, dosTime, dosDate);
         if (deflateReset(&stream_) != Z_OK)
@@ -297,7 +301,7 @@ TFastEntrySums TFastArchiveWriter::DeflateFile(int in, const fs::path &file) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            RaiseZipError(archiveName_, file.string() + ": " + std::strerror(errno));
+            RaiseZipError(archiveName_, file.string() + ": " + std::strerror(errno), errno);
         sums.Crc = crc32(sums.Crc, reinterpret_cast<const Bytef *>(input_.data()), static_cast<uInt>(n));
         sums.Size += static_cast<std::uint64_t>(n);
         stream_.next_in = reinterpret_cast<Bytef *>(input_.data());
@@ -377,7 +381,7 @@ void WriteFastArchive(const std::string &temporary, const std::string &archiveNa
                       const std::vector<TFastEntry> &entries, int level, TZipProgress *progress) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        RaiseZipError(archiveName, std::strerror(errno));
+        RaiseZipError(archiveName, std::strerror(errno), errno);
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
         ::close(fd);
@@ -405,10 +409,10 @@ void WriteFastArchive(const std::string &temporary, const std::string &archiveNa
     if (progress)
         progress->Progress(1.0);
     if (::fsync(fd) != 0)
-        RaiseZipError(archiveName, std::strerror(errno));
+        RaiseZipError(archiveName, std::strerror(errno), errno);
     openFd = -1;
     if (::close(fd) != 0)
-        RaiseZipError(archiveName, std::strerror(errno));
+        RaiseZipError(archiveName, std::strerror(errno), errno);
 }
 
 } // namespace

@@ -917,6 +917,8 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
         lpWork_ += int64_t(lp_->numberIterations()) * WorkColumns / 1000;
         solved = true;
         --roundsLeft_;
+        if (clock_.RoundSolved)
+            clock_.RoundSolved();
         if (lp_->status() != 0)
             return false;
         if (pruning_)

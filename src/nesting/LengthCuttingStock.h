@@ -82,6 +82,7 @@ struct TCuttingStockWork {
 struct TCuttingStockClock {
     std::function<int64_t()> Milliseconds;
     std::function<bool()> Stopped;
+    std::function<void()> RoundSolved = {}; // after each pricing round's LP, when given
 };
 
 struct TCuttingStockResult {

@@ -70,6 +70,7 @@ private:
     int64_t ElapsedMilliseconds() override { return host_.Clock().Milliseconds(); }
     bool NestAborted() override { return host_.Aborted(); }
     void OptimizationPassCompleted() override { host_.PassCompleted(); }
+    void CuttingStockRoundSolved() override { host_.PassCompleted(); }
     void ReportNestBufferLimit() override { twk::ReportNestBufferLimit(host_); }
     void WritePattern(int stockIndex, std::span<const int32_t> recordNumbers, int32_t usedLength,
                       int32_t drop) override;

@@ -1086,7 +1086,8 @@ void TLengthPatternSearch::RunCuttingStockStage() {
     const TCuttingStockProblem problem = StageProblem();
     const int64_t start = host_.ElapsedMilliseconds();
     const TCuttingStockClock clock{[this] { return host_.ElapsedMilliseconds(); },
-                                   [this] { return host_.NestAborted(); }};
+                                   [this] { return host_.NestAborted(); },
+                                   [this] { host_.CuttingStockRoundSolved(); }};
     // The combination search's budget is the ceiling of the stage and the search together.
     const int64_t ceiling = int64_t(CombinationSearchSeconds(settings_.IntensityLevel)) * 1000;
     const TCuttingStockResult result =

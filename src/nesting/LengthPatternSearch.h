@@ -56,6 +56,9 @@ public:
     virtual bool NestAborted() = 0;
     // The end of one optimisation pass: the engine counts it and keeps its window alive.
     virtual void OptimizationPassCompleted() = 0;
+    // One LP of the cutting-stock stage solved (a pricing round): the engine's window counts
+    // these with the passes, so that a nest the stage answers shows what it waits for.
+    virtual void CuttingStockRoundSolved() {}
     // The trial buffer is full: the engine aborts the nest with its message.
     virtual void ReportNestBufferLimit() = 0;
     // One stock of the current list (stockIndex from 1) cut in one pattern, in cutting order.

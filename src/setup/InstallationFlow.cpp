@@ -34,7 +34,8 @@ std::chrono::system_clock::time_point TInstallationActions::Now() {
 }
 
 std::string TInstallationActions::ArchiveFolder() {
-    return SpecialFolderPath(CSIDL_PERSONAL, false);
+    return ProposedBackupFolder(SpecialFolderPath(CSIDL_PERSONAL, false),
+                                SpecialFolderPath(CSIDL_PROFILE, false));
 }
 
 namespace {
@@ -159,7 +160,8 @@ std::optional<int32_t> CheckInstalledVersion(const std::string &target, TInstall
         std::tm local{};
         localtime_r(&now, &local);
         if (!actions.BackUpEntireSystem(target, actions.ArchiveFolder(),
-                                        WholeSystemBackupArchiveName(completeVer, local))) {
+                                        WholeSystemBackupArchiveName(completeVer, local)) &&
+            prompt.ConfirmYesNo(GoOnWithoutBackupQuestion) != PromptAnswer::Yes) {
             prompt.ShowInformation(
                 "Installation has been canceled since the backup failed.  Your existing system has not "
                 "been altered.");

@@ -39,7 +39,8 @@ public:
                                  const std::string &target) = 0;
     virtual std::uint64_t FreeSpace(const std::string &target);
     virtual std::chrono::system_clock::time_point Now();
-    // The user's Documents folder, which receives the backup.
+    // The user's Documents folder, which receives the backup (made when missing; the home
+    // folder where it cannot be made).
     virtual std::string ArchiveFolder();
 };
 

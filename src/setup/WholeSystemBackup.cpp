@@ -1,11 +1,13 @@
 #include "setup/WholeSystemBackup.h"
 
+#include "core/Backup1.h"
 #include "core/Files.h"
 #include "core/ZipArchive.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "platform/Prompt.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <unistd.h>
 
@@ -38,6 +40,29 @@ std::string WholeSystemBackupArchiveName(const std::string &versionText, const s
     return "TWK" + version + "Backup" + stamp + ".Zip";
 }
 
+std::string ArchiveFolderFaultText(const std::string &folder, int systemErrorCode) {
+    switch (systemErrorCode) {
+    case ENOENT:
+        return "The folder " + folder + " does not exist.";
+    case EROFS:
+        return "The disk of the folder " + folder + " can only be read.";
+    default:
+        return "You are not allowed to write in the folder " + folder + ".";
+    }
+}
+
+std::string ProposedBackupFolder(const std::string &documents, const std::string &home) {
+    std::error_code ec;
+    if (fs::is_directory(documents, ec))
+        return documents;
+    try {
+        ForceDirectoriesVerified(documents);
+        return documents;
+    } catch (const TwkError &) {
+        return fs::is_directory(home, ec) ? home : documents;
+    }
+}
+
 bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string &archiveDriveAndPath,
                         const std::string &archiveFileName, Prompt &prompt, TZipProgress *progress) {
     const std::string archive = FolderAndName(archiveDriveAndPath, archiveFileName);
@@ -65,15 +90,21 @@ bool BackUpEntireSystem(const std::string &directoryToBackUp, const std::string 
     options.ExclusionMasks.assign(std::begin(WholeSystemBackupExclusions),
                                   std::end(WholeSystemBackupExclusions));
     try {
-        if (!fs::is_directory(archiveDriveAndPath, ec) || ::access(archiveDriveAndPath.c_str(), W_OK) != 0) {
-            prompt.ShowError("An error occurred while opening (creating) the archive " + archive + ".");
+        const int fault = !fs::is_directory(archiveDriveAndPath, ec)         ? ENOENT
+                          : ::access(archiveDriveAndPath.c_str(), W_OK) != 0 ? errno
+                                                                             : 0;
+        if (fault != 0) {
+            prompt.ShowError("An error occurred while opening (creating) the archive " + archive + ".\n\n" +
+                             ArchiveFolderFaultText(archiveDriveAndPath, fault));
             return false;
         }
         if (!fs::is_directory(directoryToBackUp, ec))
-            throw TwkError(directoryToBackUp, ErrorKind::InOut);
+            throw TwkError("The folder " + directoryToBackUp + " of the system does not exist.",
+                           ErrorKind::InOut);
         CreateZipFromFolder(archive, fs::absolute(directoryToBackUp).string(), options, progress);
-    } catch (const TwkError &) {
-        prompt.ShowError("An error occurred while adding files to the archive " + archive + ".");
+    } catch (const TwkError &error) {
+        prompt.ShowError("An error occurred while adding files to the archive " + archive + ".\n\n" +
+                         ArchiveFailureCause(error));
         return false;
     }
     prompt.ShowInformation(

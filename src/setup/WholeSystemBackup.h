@@ -20,6 +20,19 @@ std::string WholeSystemBackupArchiveName(const std::string &versionText, const s
 // The masks of the files left out.
 extern const char *const WholeSystemBackupExclusions[3];
 
+// Why the archive cannot be written in the folder (ENOENT: it is missing; EROFS: its disk
+// can only be read; else: no write access).
+std::string ArchiveFolderFaultText(const std::string &folder, int systemErrorCode);
+
+// The folder proposed for the backup: the user's documents folder, made when it is missing;
+// where it cannot be made, the home folder.
+std::string ProposedBackupFolder(const std::string &documents, const std::string &home);
+
+// Asked when the backup was not made: Yes goes on without one.
+inline constexpr char GoOnWithoutBackupQuestion[] =
+    "The existing system has not been backed up.\n\nDo you want to go on with the installation without a "
+    "backup?  Choose No to cancel the installation and leave your existing system as it is.";
+
 // Backs directoryToBackUp up to archiveDriveAndPath/archiveFileName. An existing archive
 // is replaced only when the user says Yes (No leaves it and answers false). Every failure
 // is shown and answers false, leaving no archive of the new backup; success shows the

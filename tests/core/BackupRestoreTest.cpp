@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/audit.h>
@@ -107,7 +108,8 @@ TEST(BackupTest, EmptyFolderGivesEmptyArchiveAndCompletion) {
                                         (dir / "TWK161.BRK").string()}));
 }
 
-// A backup that cannot be written, or is stopped, says so and nothing more.
+// A backup that cannot be written, or is stopped, says so and nothing more: into a missing
+// folder no backup was made at all.
 TEST(BackupTest, AFailedOrStoppedBackupShowsTheFailure) {
     TempDir dir;
     MakeFolder(dir.str(), 1, 1);
@@ -121,10 +123,43 @@ TEST(BackupTest, AFailedOrStoppedBackupShowsTheFailure) {
         EXPECT_FALSE(BackUpFolderToFile(destination, "TWK161.BRK", DataFolderPath(dir.str(), 1), "F", *prompt,
                                         stopped ? &stop : nullptr))
             << stopped;
-        EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{BackupFailedText}) << stopped;
+        const std::string expected =
+            stopped
+                ? std::string(BackupFailedText) + "\r\n\r\nThe archive " + destination +
+                      "/TWK161.BRK could not be used: the backup was stopped."
+                : "An error occurred while creating the backup.  The contents of the folder being backed up "
+                  "have not been harmed, and no backup has been made.\r\n\r\nThe archive cannot be written "
+                  "in "
+                  "the folder " +
+                      destination + ": the folder does not exist.";
+        EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{expected}) << stopped;
         EXPECT_EQ(prompt->AllTexts().size(), 1u) << stopped;
         EXPECT_FALSE(fs::exists(fs::path(destination) / "TWK161.BRK")) << stopped;
     }
+}
+
+TEST(BackupTest, NotMadeTextsNameTheFolderAndTheCause) {
+    const std::string start =
+        "An error occurred while creating the backup.  The contents of the folder being "
+        "backed up have not been harmed, and no backup has been made.\r\n\r\nThe archive "
+        "cannot be written in the folder /b: ";
+    EXPECT_EQ(BackupNotMadeText("/b", ENOTDIR), start + "it is not a folder.");
+    EXPECT_EQ(BackupNotMadeText("/b", EACCES), start + "you are not allowed to write in it.");
+    EXPECT_EQ(BackupNotMadeText("/b", EPERM), start + "you are not allowed to write in it.");
+    EXPECT_EQ(BackupNotMadeText("/b", EROFS), start + "its disk can only be read.");
+}
+
+// A file where the destination folder should be: nothing is made.
+TEST(BackupTest, AFileForTheDestinationFolderMakesNoBackup) {
+    TempDir dir;
+    MakeFolder(dir.str(), 1, 1);
+    WriteAllBytes(dir / "Backups", "a file");
+    ScopedScriptedPrompt prompt;
+    EXPECT_FALSE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", DataFolderPath(dir.str(), 1),
+                                    "F", *prompt));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{BackupNotMadeText((dir / "Backups").string(), ENOTDIR)});
+    EXPECT_EQ(ReadAllBytes(dir / "Backups"), "a file");
 }
 
 TEST(BackupTest, ReleaseZeroIsRefusedAndStrayArchiveInFolderIsDeleted) {
@@ -275,7 +310,10 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         prompt->answers = {PromptAnswer::Ok};
         StopWhenRestoring stop;
         EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt, &stop));
-        EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
+        EXPECT_EQ(prompt->Texts(PromptKind::Error),
+                  (std::vector<std::string>{RestoreFailedText(
+                      request.ArchivePath, "The archive " + request.ArchivePath +
+                                               " could not be used: the extraction was stopped.")}));
     }
     const std::string good = ReadAllBytes(request.ArchivePath);
     {
@@ -286,7 +324,12 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok};
         EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
-        EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreTestFailedText(request.ArchivePath)}));
+        EXPECT_EQ(
+            prompt->Texts(PromptKind::Error),
+            (std::vector<std::string>{RestoreTestFailedText(
+                request.ArchivePath, "The archive " + request.ArchivePath +
+                                         " could not be used: the entry Directry is damaged: Zlib error: "
+                                         "data error")}));
     }
     {
         // The last entry damaged, once the others are already in the staging tree.
@@ -303,7 +346,12 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok};
         EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
-        EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreTestFailedText(request.ArchivePath)}));
+        EXPECT_EQ(
+            prompt->Texts(PromptKind::Error),
+            (std::vector<std::string>{RestoreTestFailedText(
+                request.ArchivePath, "The archive " + request.ArchivePath +
+                                         " could not be used: the entry Ww_0002 is damaged: Zlib error: "
+                                         "data error")}));
         EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
     }
     {
@@ -314,7 +362,15 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok};
         EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
-        EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
+        const auto errors = prompt->Texts(PromptKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(RestoreFailedText(request.ArchivePath) +
+                                      "\r\n\r\nA BlockRead from the following "
+                                      "file failed: ",
+                                  0),
+                  0u);
+        EXPECT_NE(errors[0].find("The old list holds 5 bytes, fewer than the 1840 of its 46 slots."),
+                  std::string::npos);
     }
     EXPECT_EQ(FolderBytes(DataFolderPath(dir.str(), 1)), before);
 }
@@ -518,7 +574,9 @@ TEST_F(RestoreFixture, StagingTreeOfARunningRestoreIsLeftAloneAndADeadOnesIsRemo
         prompt->answers = {PromptAnswer::Ok};
         EXPECT_FALSE(
             RestoreFolderFromArchive(request, *prompt)); // a second restore of the folder waits its turn
-        EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
+        EXPECT_EQ(prompt->Texts(PromptKind::Error),
+                  (std::vector<std::string>{
+                      RestoreFailedText(request.ArchivePath, "Another restore of this folder is running.")}));
         EXPECT_TRUE(fs::exists(staging / "Data" / "Data_0001" / "Directry"));
     }
     fs::remove(fs::path(DataFolderPath(dir.str(), 1)) / "Ww_0002");
@@ -578,10 +636,91 @@ bool RefuseFlushesInThisThread(int fsyncError) {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-// Where its file system refuses syncfs, the restored tree is made durable file by file and
-// folder by folder; a file that cannot be made durable fails the restore (a folder that
-// cannot be synced at all is taken as durable, a file is not).
-TEST_F(RestoreFixture, RestoreWithoutSyncfsFlushesEachFileOrFails) {
+// Makes the calling thread (and the threads it starts) find every write of 256 bytes or more
+// refused with error: the archive's and the extracted files' writes, not the sanitizers'
+// small writes to their own pipes.
+bool FailWritesInThisThread(int error) {
+#if defined(__x86_64__)
+    constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t arch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    const std::uint32_t refused = SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(error);
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        // The count's low word (little-endian): 256 bytes or more is refused.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 256, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, refused),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// On a full disk the backup and the restore name the file and say the disk is full, and
+// leave the old archive and the folder as they were; a missing archive says so.
+TEST_F(RestoreFixture, AFullDiskOrAMissingArchiveIsSaidInPlainWords) {
+    const std::string folder = DataFolderPath(dir.str(), 1);
+    const std::string archiveBefore = ReadAllBytes(request.ArchivePath);
+    WriteAllBytes(fs::path(folder) / "Ww_0001", "changed");
+    const auto folderBefore = FolderBytes(folder);
+    ScopedScriptedPrompt prompt;
+    prompt->answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    bool filtered = false;
+    bool backedUp = true;
+    bool restored = true;
+    std::thread worker([&] {
+        filtered = FailWritesInThisThread(ENOSPC);
+        if (filtered) {
+            backedUp = BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", folder, "F", *prompt);
+            restored = RestoreFolderFromArchive(request, *prompt);
+        }
+        WaitForDisplacedFolderRemoval();
+    });
+    worker.join();
+    if (!filtered)
+        GTEST_SKIP() << "no system call filter here";
+    EXPECT_FALSE(backedUp);
+    EXPECT_FALSE(restored);
+    const std::string full =
+        "\r\n\r\nThe disk that holds this file is full. Make room on it, then try again.";
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{
+                  std::string(BackupFailedText) + "\r\n\r\nThe archive " + request.ArchivePath +
+                      " could not be written: No space left on device" + full,
+                  RestoreFailedText(request.ArchivePath,
+                                    "The restored jobs could not be written beside the folder " + folder +
+                                        "." + full)}));
+    EXPECT_EQ(ReadAllBytes(request.ArchivePath), archiveBefore);
+    EXPECT_EQ(FolderBytes(folder), folderBefore);
+    EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+
+    prompt->records.clear();
+    prompt->answers = {PromptAnswer::Ok};
+    request.ArchivePath = (dir / "Backups" / "Gone" / "TWK161.BRK").string();
+    EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        (std::vector<std::string>{RestoreOpenFailedText(
+            request.ArchivePath, "The archive " + request.ArchivePath +
+                                     " could not be used: No such file\r\n\r\nThe file, or the folder that "
+                                     "should hold it, does not exist.")}));
+}
+
+// The restored tree is made durable file by file and folder by folder, never by a flush of
+// the whole file system; a file that cannot be made durable fails the restore (a folder
+// that cannot be synced at all is taken as durable, a file is not).
+TEST_F(RestoreFixture, RestoreFlushesEachFileOrFails) {
     const fs::path folder = DataFolderPath(dir.str(), 1);
     fs::create_directories(folder / "Sub" / "Deeper");
     WriteAllBytes(folder / "Sub" / "Deeper" / "Notes.Txt", "notes");
@@ -610,10 +749,54 @@ TEST_F(RestoreFixture, RestoreWithoutSyncfsFlushesEachFileOrFails) {
             GTEST_SKIP() << "no system call filter here";
         EXPECT_EQ(restored, fsyncError == 0);
         EXPECT_EQ(FolderBytes(folder.string()), fsyncError == 0 ? backedUp : changed);
+        const std::string cause =
+            fsyncError == EROFS
+                ? "The restored jobs could not be written beside the folder " + folder.string() +
+                      ".\r\n\r\nThe disk that holds this file can only be read: nothing can be written to it."
+                : "The file " +
+                      (RestoreStagingFolder(dir.str(), 1) / fs::path("Data/Data_0001/Ww_0001")).string() +
+                      " could not be made durable: " + std::strerror(fsyncError);
         EXPECT_EQ(prompt->Texts(PromptKind::Error),
                   fsyncError == 0 ? std::vector<std::string>{}
-                                  : std::vector<std::string>{RestoreFailedText(request.ArchivePath)});
+                                  : std::vector<std::string>{RestoreFailedText(request.ArchivePath, cause)});
         EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
+    }
+}
+
+// A restored folder that cannot be made durable fails the restore too, even with no file in
+// it (an empty folder's archive): only a folder whose system refuses to flush folders at
+// all is taken as durable.
+TEST_F(RestoreFixture, AnEmptyRestoredFolderThatCannotBeFlushedFailsTheRestore) {
+    ASSERT_TRUE(CreateJobFolder(dir.str(), 2, CurrentPrompt()));
+    const fs::path empty = dir / "Empty";
+    fs::create_directories(empty);
+    ScopedScriptedPrompt quiet;
+    quiet->answers = {PromptAnswer::Yes}; // over the fixture's archive
+    ASSERT_TRUE(BackUpFolderToFile((dir / "Backups").string(), "TWK161.BRK", empty.string(), "E", *quiet));
+    request.FolderNumber = 2;
+    for (const int fsyncError : {EIO, EROFS}) {
+        SCOPED_TRACE(fsyncError);
+        ScopedScriptedPrompt prompt;
+        bool filtered = false;
+        bool restored = false;
+        std::thread restore([&] {
+            filtered = RefuseFlushesInThisThread(fsyncError);
+            if (filtered)
+                restored = RestoreFolderFromArchive(request, *prompt);
+            WaitForDisplacedFolderRemoval();
+        });
+        restore.join();
+        if (!filtered)
+            GTEST_SKIP() << "no system call filter here";
+        EXPECT_EQ(restored, fsyncError == EROFS);
+        EXPECT_EQ(prompt->Texts(PromptKind::Error),
+                  fsyncError == EROFS
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{RestoreFailedText(
+                            request.ArchivePath,
+                            "The file " +
+                                (RestoreStagingFolder(dir.str(), 2) / fs::path("Data/Data_0002")).string() +
+                                " could not be made durable: Input/output error")});
     }
 }
 
@@ -633,7 +816,11 @@ TEST_F(RestoreFixture, AFileInTheFolderPlaceRefusesTheSwap) {
     ScopedScriptedPrompt prompt;
     prompt->answers = {PromptAnswer::Ok};
     EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt, &other));
-    EXPECT_EQ(prompt->Texts(PromptKind::Error), (std::vector<std::string>{RestoreFailedText(request.ArchivePath)}));
+    const auto errors = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(
+                  RestoreFailedText(request.ArchivePath) + "\r\n\r\nCould not rename the directory ", 0),
+              0u);
     EXPECT_EQ(ReadAllBytes(other.folder), "a file");
     EXPECT_FALSE(fs::exists(RestoreStagingFolder(dir.str(), 1)));
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,13 @@ namespace fs = std::filesystem;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
+
+// The form's work runs on a worker: the window's events run until it has ended (its poll
+// timer wakes the loop).
+void WaitUntilIdle(const TArchiveFolderDialog &form) {
+    while (form.Busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 class ArchiveFormsTest : public ::testing::Test {
 protected:
@@ -52,6 +60,7 @@ TEST_F(ArchiveFormsTest, BackupFormNamesTheArchiveAndBacksUpToTheFolderDestinati
     EXPECT_FALSE(form.lblInstructions1->text().contains("TWKXY.BRK"));
     EXPECT_EQ(form.lblArchiveDestination->text().toStdString(), (dir / "Backups" / "A_B_C").string());
     form.btnBackUp->click();
+    WaitUntilIdle(form);
     EXPECT_TRUE(fs::exists(dir / "Backups" / "A_B_C" / "TWK161.BRK"));
     EXPECT_FALSE(form.RzProgressStatus1->isVisible());
     EXPECT_EQ(prompt->Texts(PromptKind::Information).size(), 1u);
@@ -67,6 +76,7 @@ TEST_F(ArchiveFormsTest, RestoreFormProposesTheFolderArchiveWhenItExists) {
     backup.GaugePauseMilliseconds = 0;
     backup.show();
     backup.btnBackUp->click();
+    WaitUntilIdle(backup);
     TfrmRestore1 form(dir.str());
     form.show();
     EXPECT_EQ(form.lblArchiveSource->text().toStdString(),
@@ -80,6 +90,44 @@ TEST_F(ArchiveFormsTest, DestinationFoldersLeftEmptyAreRemovedOnClose) {
         EXPECT_TRUE(fs::exists(dir / "Backups" / "A_B_C"));
     }
     EXPECT_FALSE(fs::exists(dir / "Backups" / "A_B_C"));
+}
+
+// The backup runs on a worker: its question comes to the window's thread while the form is
+// busy, and the window goes on answering; the gauge is hidden again at the end.
+TEST_F(ArchiveFormsTest, BackupAsksThroughTheWindowWhileItRunsOnAWorker) {
+    struct AskedOnWindow : ScriptedPrompt {
+        TfrmBackup1 *form = nullptr;
+        bool onWindowThread = false;
+        bool busy = false;
+        PromptAnswer ConfirmYesNo(const std::string &text) override {
+            onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            busy = form->Busy() && !form->btnBackUp->isEnabled();
+            return ScriptedPrompt::ConfirmYesNo(text);
+        }
+    };
+    TfrmBackup1 form(dir.str());
+    form.GaugePauseMilliseconds = 0;
+    form.show();
+    form.btnBackUp->click();
+    WaitUntilIdle(form);
+    auto asking = std::make_unique<AskedOnWindow>();
+    asking->form = &form;
+    asking->answers = {PromptAnswer::Yes};
+    AskedOnWindow *probe = asking.get();
+    auto previous = InstallPrompt(std::move(asking));
+    form.btnBackUp->click();
+    EXPECT_TRUE(form.Busy());
+    WaitUntilIdle(form);
+    EXPECT_TRUE(probe->onWindowThread);
+    EXPECT_TRUE(probe->busy);
+    EXPECT_TRUE(form.btnBackUp->isEnabled());
+    EXPECT_FALSE(form.RzProgressStatus1->isVisible());
+    EXPECT_EQ(probe->Texts(PromptKind::Information),
+              (std::vector<std::string>{
+                  "Backup is complete.  All jobs in folder \"A/B:C\" have been backed up to the "
+                  "following archive: \r\n" +
+                  (dir / "Backups" / "A_B_C" / "TWK161.BRK").string()}));
+    InstallPrompt(std::move(previous));
 }
 
 // A prompt answered while the form is busy tries to close it.
@@ -104,6 +152,7 @@ TEST_F(ArchiveFormsTest, RestoreFormRefusesBadNamesAndCannotCloseWhileBusy) {
     form.btnRestore->click();
     form.lblArchiveSource->setText(QString::fromStdString((dir / "TWK126.BRK").string()));
     form.btnRestore->click();
+    EXPECT_FALSE(form.Busy()); // refused before any work starts
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].rfind(NoArchiveSelectedReason, 0), 0u);
@@ -123,6 +172,7 @@ TEST_F(ArchiveFormsTest, RestoreFormRefusesBadNamesAndCannotCloseWhileBusy) {
     backup.GaugePauseMilliseconds = 0;
     backup.show();
     backup.btnBackUp->click();
+    WaitUntilIdle(backup);
     auto asking = std::make_unique<CloseWhileAsking>();
     asking->form = &form;
     asking->answers = {PromptAnswer::Ok};
@@ -130,6 +180,7 @@ TEST_F(ArchiveFormsTest, RestoreFormRefusesBadNamesAndCannotCloseWhileBusy) {
     auto previous = InstallPrompt(std::move(asking));
     form.lblArchiveSource->setText(QString::fromStdString((dir / "Backups" / "A_B_C" / "TWK161.BRK").string()));
     form.btnRestore->click();
+    WaitUntilIdle(form);
     EXPECT_FALSE(probe->closeAccepted);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(probe->Texts(PromptKind::Information),

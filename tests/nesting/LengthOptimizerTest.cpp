@@ -157,6 +157,14 @@ TEST_F(LengthOptimizerJob, FourBeamsOnTwentyFootStockWithAndWithoutCutWidth) {
     EXPECT_EQ(ResultWords(), expected);
 }
 
+// A group the cutting-stock stage answers whole still counts what the user waits for: each
+// pricing round of its LP is a pass on the engine's window (no combination pass runs here).
+TEST_F(LengthOptimizerJob, TheCuttingStockStagesRoundsCountAsPasses) {
+    items = {WBeam(1000, 3), WBeam(1700, 2), WBeam(900, 5), WBeam(2500, 1)};
+    EXPECT_FALSE(Run());
+    EXPECT_GT(link.TotalPasses, 0u);
+}
+
 // Rebar, the last of the length types, is nested as the others are.
 TEST_F(LengthOptimizerJob, RebarTheLastLengthTypeIsNested) {
     constexpr int Rebar = 21;

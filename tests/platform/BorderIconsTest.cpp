@@ -88,5 +88,34 @@ TEST(BorderIcons, TheProgramMinimisedOnItsOwnStaysDownUntilAQuestionIsAsked) {
     EXPECT_FALSE(dialog.isMinimized());
 }
 
+// A maximised main window comes back maximised, when the nest ends and when a question
+// brings it back, even where the window system reported it minimised alone meanwhile.
+TEST(BorderIcons, TheProgramComesBackAsItWas) {
+    for (const bool byQuestion : {false, true}) {
+        QWidget owner;
+        owner.showMaximized();
+        QDialog dialog(&owner);
+        SetBorderIcons(&dialog, TBorderIcons::None);
+        dialog.setModal(true);
+        dialog.show();
+        MinimiseProgramWindows();
+        owner.setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(owner.isMinimized()) << byQuestion;
+        if (byQuestion) {
+            QDialog question(&dialog);
+            SetBorderIcons(&question, TBorderIcons::Close);
+            question.setModal(true);
+            question.show();
+            QCoreApplication::processEvents();
+            question.hide();
+        }
+        RestoreProgramWindows();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(owner.windowState(), Qt::WindowMaximized) << byQuestion;
+        EXPECT_EQ(dialog.windowState(), Qt::WindowNoState) << byQuestion;
+    }
+}
+
 } // namespace
 } // namespace twk

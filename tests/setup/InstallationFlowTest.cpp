@@ -135,17 +135,30 @@ TEST_F(InstallationFlow, CancelledUpgradeAndFailedBackupLeaveTheSystem) {
         EXPECT_FALSE(Install(*prompt));
         EXPECT_FALSE(actions.installedVersion);
     }
-    ScopedScriptedPrompt prompt;
-    prompt->answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+    // A failed backup asks whether to go on without one: No cancels, Yes installs.
     actions.backupSucceeds = false;
-    EXPECT_FALSE(Install(*prompt));
-    EXPECT_FALSE(actions.installedVersion);
-    EXPECT_EQ(actions.backups, std::vector<std::string>{(dir / "Documents").string() +
-                                                        "/TWK161BackupMonDec14of2026at6_21_42_PM.Zip"});
-    EXPECT_EQ(
-        prompt->Texts(PromptKind::Information),
-        std::vector<std::string>{"Installation has been canceled since the backup failed.  Your existing "
-                                 "system has not been altered."});
+    for (const PromptAnswer goOn : {PromptAnswer::No, PromptAnswer::Yes}) {
+        ScopedScriptedPrompt prompt;
+        prompt->answers = {PromptAnswer::Ok, PromptAnswer::Yes, goOn};
+        actions.backups.clear();
+        EXPECT_EQ(Install(*prompt), goOn == PromptAnswer::Yes);
+        EXPECT_EQ(actions.installedVersion,
+                  goOn == PromptAnswer::Yes ? std::optional<int32_t>(150) : std::nullopt);
+        EXPECT_EQ(actions.backups, std::vector<std::string>{(dir / "Documents").string() +
+                                                            "/TWK161BackupMonDec14of2026at6_21_42_PM.Zip"});
+        const std::vector<std::string> questions = prompt->Texts(PromptKind::ConfirmYesNo);
+        ASSERT_EQ(questions.size(), 2u);
+        EXPECT_EQ(questions[1],
+                  "The existing system has not been backed up.\n\nDo you want to go on with the "
+                  "installation without a backup?  Choose No to cancel the installation and leave "
+                  "your existing system as it is.");
+        EXPECT_EQ(
+            prompt->Texts(PromptKind::Information),
+            goOn == PromptAnswer::Yes
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{"Installation has been canceled since the backup failed.  Your "
+                                           "existing system has not been altered."});
+    }
 }
 
 TEST_F(InstallationFlow, ChecksBeforeAnythingIsInstalled) {

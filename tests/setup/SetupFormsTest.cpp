@@ -261,6 +261,23 @@ TEST(TfrmBackUpEntireSystemToArchive, BacksUpAndCloses) {
     EXPECT_TRUE(fs::exists(dir / "Documents" / "TWK161Backup.Zip"));
 }
 
+// Shown, the form paints and then starts the backup by itself.
+TEST(TfrmBackUpEntireSystemToArchive, StartsOnceShown) {
+    TempDir dir;
+    fs::create_directories(dir / "BRK");
+    fs::create_directories(dir / "Documents");
+    WriteAllBytes(dir / "BRK" / "twk", "program");
+    ScopedScriptedPrompt prompt;
+    TfrmBackUpEntireSystemToArchive form;
+    form.DirectoryToBackUp = (dir / "BRK").string();
+    form.ArchiveDriveAndPath = (dir / "Documents").string();
+    form.ArchiveFileNameWithoutDriveAndPathInfo = "TWK161Backup.Zip";
+    form.show();
+    WaitUntilClosed(form);
+    EXPECT_TRUE(form.SystemSuccessfullyBackedUp);
+    EXPECT_TRUE(fs::exists(dir / "Documents" / "TWK161Backup.Zip"));
+}
+
 TEST(TfrmSetFilePermissions, GrantsOnAWorkerAndCloses) {
     TempDir dir;
     fs::create_directories(dir / "BRK" / "Data");

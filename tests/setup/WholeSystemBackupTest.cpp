@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -121,10 +122,35 @@ TEST_F(WholeSystemBackupTree, UnwritableDestinationLeavesNoFile) {
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{"An error occurred while opening (creating) the archive " +
-                                       (missing / name).string() + "."});
+                                       (missing / name).string() + ".\n\nThe folder " + missing.string() +
+                                       " does not exist."});
     // A tree that cannot be read fails while adding and leaves nothing behind either.
+    prompt->records.clear();
     EXPECT_FALSE(BackUpEntireSystem((dir / "NoSystem").string(), documents.string(), name, *prompt));
     EXPECT_TRUE(fs::is_empty(documents));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"An error occurred while adding files to the archive " +
+                                       archive.string() + ".\n\nThe folder " + (dir / "NoSystem").string() +
+                                       " of the system does not exist."});
+}
+
+TEST(WholeSystemBackup, ArchiveFolderFaultsSayTheirCause) {
+    EXPECT_EQ(ArchiveFolderFaultText("/d", ENOENT), "The folder /d does not exist.");
+    EXPECT_EQ(ArchiveFolderFaultText("/d", EROFS), "The disk of the folder /d can only be read.");
+    EXPECT_EQ(ArchiveFolderFaultText("/d", EACCES), "You are not allowed to write in the folder /d.");
+}
+
+// A home without a documents folder gets one; where none can be made, the home folder.
+TEST_F(WholeSystemBackupTree, ProposedFolderIsOneThatExists) {
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    EXPECT_EQ(ProposedBackupFolder((home / "Documents").string(), home.string()),
+              (home / "Documents").string());
+    EXPECT_TRUE(fs::is_directory(home / "Documents"));
+    EXPECT_EQ(ProposedBackupFolder(documents.string(), home.string()), documents.string());
+    WriteAllBytes(home / "Blocked", "a file");
+    EXPECT_EQ(ProposedBackupFolder((home / "Blocked" / "Documents").string(), home.string()), home.string());
+    EXPECT_EQ(ReadAllBytes(home / "Blocked"), "a file");
 }
 
 } // namespace

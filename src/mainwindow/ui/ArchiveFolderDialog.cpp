@@ -8,7 +8,7 @@
 #include "mainwindow/ui/FolderComboBox.h"
 #include "platform/Ansi.h"
 #include "platform/ExceptionGuard.h"
-#include "platform/ScopeExit.h"
+#include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 
 #include <QCloseEvent>
@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace twk {
@@ -68,6 +69,9 @@ TArchiveFolderDialog::TArchiveFolderDialog(const std::string &dataRoot, const TT
     resize(texts.Width, texts.Height);
 
     connect(btnClose, &QPushButton::clicked, this, Guarded([this] { btnCloseClick(); }));
+    poll_ = new QTimer(this);
+    poll_->setInterval(20);
+    connect(poll_, &QTimer::timeout, this, Guarded([this] { PollRun(); }));
 
     GaugeLabel->hide();
     RzProgressStatus1->hide();
@@ -87,13 +91,56 @@ void TArchiveFolderDialog::ShowArchiveNameInInstructions() {
         label->setText(AnsiToQString(ReplaceArchivePlaceholder(QStringToAnsi(label->text()), archiveName_)));
 }
 
-void TArchiveFolderDialog::RunBusy(const std::function<void()> &action) {
+TArchiveFolderDialog::~TArchiveFolderDialog() {
+    StopRun();
+}
+
+void TArchiveFolderDialog::StartRun(TArchiveRun::TWork work) {
     if (busy_)
         return;
     busy_ = true;
-    const TScopeExit notBusy([this] { busy_ = false; });
-    TFormBusyGuard guard(this, false, nullptr, btnClose);
-    action();
+    busyGuard_ = std::make_unique<TFormBusyGuard>(this, false, nullptr, btnClose);
+    run_ = std::make_unique<TArchiveRun>(CurrentPrompt(), GaugeCaption(), GaugePauseMilliseconds);
+    run_->Start(std::move(work));
+    poll_->start();
+}
+
+void TArchiveFolderDialog::StopRun() {
+    poll_->stop();
+    run_.reset();
+    busyGuard_.reset();
+    busy_ = false;
+}
+
+void TArchiveFolderDialog::PollRun() {
+    if (!run_)
+        return;
+    // A box shown here runs the event loop, and this timer with it: the inner turn asks
+    // nothing (one question at a time), and the run cannot end while it waits.
+    run_->AnswerWaiting();
+    if (!run_)
+        return;
+    // Read before the display, so that the last look shows the run's end.
+    const bool running = run_->Running();
+    const TArchiveDisplay display = run_->Display();
+    if (display.GaugeShown) {
+        GaugeLabel->setText(AnsiToQString(display.Caption));
+        GaugeLabel->show();
+        RzProgressStatus1->setValue(display.Percent);
+        RzProgressStatus1->show();
+    } else if (RzProgressStatus1->isVisible()) {
+        RzProgressStatus1->setValue(0);
+        RzProgressStatus1->hide();
+        GaugeLabel->clear();
+        GaugeLabel->hide();
+    }
+    if (running)
+        return;
+    poll_->stop();
+    const std::unique_ptr<TArchiveRun> run = std::move(run_);
+    busyGuard_.reset();
+    busy_ = false;
+    run->Finish();
 }
 
 void TArchiveFolderDialog::showEvent(QShowEvent *event) {

@@ -1,13 +1,14 @@
 #pragma once
 // The frame of the backup and restore forms: instructions naming the release's archive, a
 // job folder list, an archive line with Browse, the progress gauge, and the action and
-// Close buttons. While the action runs the form is busy: its controls are disabled and
-// it cannot be closed.
+// Close buttons. While the action runs (on a worker, core/ArchiveRun.h) the form is busy:
+// its controls are disabled and it cannot be closed, and it keeps answering.
+#include "core/ArchiveRun.h"
 #include "core/Folders.h"
 
 #include <QDialog>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 
 class QComboBox;
@@ -15,8 +16,11 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace twk {
+
+class TFormBusyGuard;
 
 class TArchiveFolderDialog : public QDialog {
     Q_OBJECT
@@ -55,6 +59,7 @@ protected:
         int Height;
     };
     TArchiveFolderDialog(const std::string &dataRoot, const TTexts &texts, QWidget *owner);
+    ~TArchiveFolderDialog() override;
 
     // Phase 0 shows this caption over the gauge.
     virtual std::string GaugeCaption() const = 0;
@@ -62,8 +67,11 @@ protected:
     virtual void FormShow() = 0;
     void LoadFolders();
     void ShowArchiveNameInInstructions();
-    // The action, with the form busy; a second click while it runs does nothing.
-    void RunBusy(const std::function<void()> &action);
+    // Starts the work on a worker, the form busy until it ends; a second start while one
+    // runs does nothing. Its boxes are shown through the installed prompt.
+    void StartRun(TArchiveRun::TWork work);
+    // A run still going is stopped and waited for.
+    void StopRun();
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -81,8 +89,13 @@ protected:
     int selectedJob_ = 0;
 
 private:
+    void PollRun();
+
     bool OnShowEventPreviouslyEncountered = false;
     bool busy_ = false;
+    QTimer *poll_ = nullptr;
+    std::unique_ptr<TFormBusyGuard> busyGuard_;
+    std::unique_ptr<TArchiveRun> run_;
 };
 
 } // namespace twk

@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace twk {
@@ -22,20 +21,6 @@ constexpr char kInstructions1[] =
     "whole folder.";
 constexpr char kInstructions2[] =
     "Keep TWKXY.BRK somewhere safe: a restore replaces every job of a folder with the archive's jobs.";
-
-// The archive's progress drives the form's gauge.
-class TBackupProgress : public TZipProgress {
-public:
-    explicit TBackupProgress(TfrmBackup1 &form) : form_(form) {}
-    void Progress(double fraction) override {
-        form_.ArchiverOverallProgress(fraction * 100.0, started_ ? 1 : 0);
-        started_ = true;
-    }
-
-private:
-    TfrmBackup1 &form_;
-    bool started_ = false;
-};
 
 } // namespace
 
@@ -52,7 +37,10 @@ TfrmBackup1::TfrmBackup1(const std::string &dataRoot, QWidget *owner)
     connect(btnBackUp, &QPushButton::clicked, this, Guarded([this] { btnBackUpClick(); }));
 }
 
-TfrmBackup1::~TfrmBackup1() { FormClose(); }
+TfrmBackup1::~TfrmBackup1() {
+    StopRun();
+    FormClose();
+}
 
 void TfrmBackup1::FormShow() {
     const QSignalBlocker blocker(cbFolders);
@@ -80,30 +68,26 @@ void TfrmBackup1::SetDestinationFolderLabelBasedOnJobFolder() {
 
 void TfrmBackup1::btnBrowseClick() {
     std::string folder = QStringToAnsi(lblArchiveDestination->text());
-    if (BrowseForFolder("Select the folder that will hold the " + archiveName_ + " backup archive.", std::string(),
-                        folder, true, false, this, PickFolder))
+    if (BrowseForFolder("Select the folder that will hold the " + archiveName_ + " backup archive.",
+                        std::string(), folder, true, false, this, PickFolder))
         lblArchiveDestination->setText(AnsiToQString(folder));
 }
 
 void TfrmBackup1::btnBackUpClick() {
-    if (cbFolders->currentIndex() < 0)
+    if (cbFolders->currentIndex() < 0 || Busy())
         return;
-    RunBusy([this] {
-        const int folder = ComboBoxSelectedObject(cbFolders);
-        BackUpFolderToFile(QStringToAnsi(lblArchiveDestination->text()), archiveName_,
-                           DataFolderPath(dataRoot_, folder));
-    });
+    BackUpFolderToFile(QStringToAnsi(lblArchiveDestination->text()), archiveName_,
+                       DataFolderPath(dataRoot_, ComboBoxSelectedObject(cbFolders)));
 }
 
-bool TfrmBackup1::BackUpFolderToFile(const std::string &destinationPath, const std::string &archiveName,
+void TfrmBackup1::BackUpFolderToFile(const std::string &destinationPath, const std::string &archiveName,
                                      const std::string &folderDriveAndPath) {
-    TBackupProgress progress(*this);
-    const bool written =
-        twk::BackUpFolderToFile(destinationPath, archiveName, folderDriveAndPath,
-                                QStringToAnsi(cbFolders->currentText()), CurrentPrompt(), &progress);
-    if (RzProgressStatus1->isVisible())
-        ArchiverOverallProgress(100.0, 2);
-    return written;
+    StartRun(
+        [destinationPath, archiveName, folderDriveAndPath,
+         folderName = QStringToAnsi(cbFolders->currentText())](Prompt &prompt, TRestoreProgress &progress) {
+            return twk::BackUpFolderToFile(destinationPath, archiveName, folderDriveAndPath, folderName,
+                                           prompt, &progress);
+        });
 }
 
 void TfrmBackup1::FormClose() {

@@ -27,7 +27,8 @@ public:
     void SetDestinationFolderLabelBasedOnJobFolder();
     void btnBrowseClick();
     void btnBackUpClick();
-    bool BackUpFolderToFile(const std::string &destinationPath, const std::string &archiveName,
+    // Starts the backup on a worker; the form is busy until it ends.
+    void BackUpFolderToFile(const std::string &destinationPath, const std::string &archiveName,
                             const std::string &folderDriveAndPath);
 
 protected:

@@ -28,31 +28,6 @@ constexpr char kInstructions2[] =
     "Every job now in the folder is replaced by the jobs of the archive.  To keep them, restore TWKXY.BRK into a "
     "new folder instead.";
 
-class TFormRestoreProgress : public TRestoreProgress {
-public:
-    explicit TFormRestoreProgress(TfrmRestore1 &form) : form_(form) {}
-    void Phase(const std::string &caption) override {
-        if (started_)
-            form_.ArchiverOverallProgress(100.0, 2);
-        form_.Testing = caption == "Testing...";
-        started_ = false;
-    }
-    void Progress(double fraction) override {
-        form_.ArchiverOverallProgress(fraction * 100.0, started_ ? 1 : 0);
-        started_ = true;
-    }
-    void LetEventsThrough() override { ProcessPendingEvents(); }
-    void Finish() {
-        if (started_)
-            form_.ArchiverOverallProgress(100.0, 2);
-        started_ = false;
-    }
-
-private:
-    TfrmRestore1 &form_;
-    bool started_ = false;
-};
-
 } // namespace
 
 TfrmRestore1::TfrmRestore1(const std::string &dataRoot, QWidget *owner)
@@ -113,7 +88,8 @@ void TfrmRestore1::btnBrowseClick() {
 }
 
 void TfrmRestore1::btnRestoreClick() {
-    RunBusy([this] { RestoreFolder(); });
+    if (!Busy())
+        RestoreFolder();
 }
 
 void TfrmRestore1::RestoreFolder() {
@@ -138,9 +114,9 @@ void TfrmRestore1::RestoreFolder() {
     request.Release = release;
     request.NumericVer = NumericVer;
     request.JobFileOperations = JobFileOperations;
-    TFormRestoreProgress progress(*this);
-    RestoreFolderFromArchive(request, CurrentPrompt(), &progress);
-    progress.Finish();
+    StartRun([request](Prompt &prompt, TRestoreProgress &progress) {
+        return RestoreFolderFromArchive(request, prompt, &progress);
+    });
 }
 
 } // namespace twk

@@ -1,7 +1,7 @@
 #pragma once
 // "Restore Folder": picks a job folder (or creates one) and a backup archive, and restores
 // the folder from it (core/Restore1.h), showing progress. It cannot be closed while a
-// restore runs.
+// restore runs, which it does on a worker.
 #include "core/JobCommit.h"
 #include "mainwindow/ui/ArchiveFolderDialog.h"
 
@@ -24,16 +24,15 @@ public:
     void btnCreateNewFolderClick();
     void btnBrowseClick();
     void btnRestoreClick();
-    // Phase 0 caption: "Testing..." while the archive is tested, else "Restoring...".
-    bool Testing = false;
     // The renames, deletions and folder flushes of the upgrade's job commits: the session's.
     TJobFileOperations *JobFileOperations = &ProgramJobFileOperations();
 
 protected:
-    std::string GaugeCaption() const override { return Testing ? "Testing..." : "Restoring..."; }
+    std::string GaugeCaption() const override { return "Testing..."; }
     void FormShow() override;
 
 private:
+    // Checks the choices on the window's thread, then starts the restore on a worker.
     void RestoreFolder();
     // The chosen folder's own archive in its Backups folder, when it exists, unless an
     // archive was picked with Browse.

@@ -302,10 +302,8 @@ void TfrmNestingEngine::NestEnded(const TNestOutcome &outcome) {
         return;
     }
 
-    // Bring the program back to the front.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->isMinimized())
-            w->showNormal();
+    // Bring the program back to the front, each window as it was.
+    RestoreProgramWindows();
     if (!ForceForegroundWindow(this) &&
         !FindAndActivateWindow(metaObject()->className(), QStringToAnsi(windowTitle())))
         ForceForegroundWindowByClick(this);

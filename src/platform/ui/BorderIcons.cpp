@@ -40,6 +40,17 @@ bool MinimisedByProgram(const QWidget &window) {
     return window.isMinimized() && window.property(kMinimisedByProgram).toBool();
 }
 
+// The state a window had before the program minimised it: a window system may report a
+// minimised window as minimised alone, without the maximised state it comes back to.
+constexpr const char *kStateBeforeMinimise = "twkStateBeforeMinimise";
+
+void ComeBackFromMinimised(QWidget &window) {
+    const QVariant before = window.property(kStateBeforeMinimise);
+    window.setProperty(kStateBeforeMinimise, QVariant());
+    window.setWindowState(before.isValid() ? Qt::WindowStates(before.toInt())
+                                           : window.windowState() & ~Qt::WindowMinimized);
+}
+
 class TNormalStateKeeper : public QObject {
 public:
     explicit TNormalStateKeeper(QWidget *window) : QObject(window), window_(window) {
@@ -98,7 +109,7 @@ private:
                     // The outermost first, so that each window comes back above its owner.
                     for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner)
                         if (*owner && (*owner)->isMinimized())
-                            (*owner)->setWindowState((*owner)->windowState() & ~Qt::WindowMinimized);
+                            ComeBackFromMinimised(**owner);
                 }
                 if (window_->windowState() & kNotNormal)
                     window_->setWindowState(window_->windowState() & ~kNotNormal);
@@ -129,8 +140,17 @@ void MinimiseProgramWindows() {
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible()) {
             window->setProperty(kMinimisedByProgram, true);
+            if (!window->isMinimized())
+                window->setProperty(kStateBeforeMinimise,
+                                    static_cast<int>(window->windowState() & ~Qt::WindowMinimized));
             window->showMinimized();
         }
+}
+
+void RestoreProgramWindows() {
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isMinimized())
+            ComeBackFromMinimised(*window);
 }
 
 } // namespace twk

@@ -17,5 +17,8 @@ void SetBorderIcons(QWidget *window, TBorderIcons icons);
 // Finishes"): they stay down until the program shows them again or a modal window that
 // asks something is shown meanwhile.
 void MinimiseProgramWindows();
+// Brings every minimised window of the program back as it was before (maximised stays
+// maximised).
+void RestoreProgramWindows();
 
 } // namespace twk

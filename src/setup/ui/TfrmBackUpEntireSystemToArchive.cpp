@@ -77,6 +77,16 @@ void TfrmBackUpEntireSystemToArchive::showEvent(QShowEvent *event) {
     if (OnShowEventPreviouslyEncountered)
         return;
     OnShowEventPreviouslyEncountered = true;
+    waitingForFirstPaint_ = true;
+    // The form is laid out and painted before anything else runs on this thread.
+    update();
+}
+
+void TfrmBackUpEntireSystemToArchive::paintEvent(QPaintEvent *event) {
+    QDialog::paintEvent(event);
+    if (!waitingForFirstPaint_)
+        return;
+    waitingForFirstPaint_ = false;
     Timer1->start(300);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // "Back Up Entire System to Archive": the modal form that saves an installed system whole
-// before an installation over it. The backup starts 300 ms after the form appears and runs
+// before an installation over it. The backup starts 300 ms after the form has first been
+// painted (so that it never shows an empty frame while the disk is busy) and runs
 // on a worker, asking through the form; the form cannot be closed until it has ended and
 // then closes itself. The caller reads SystemSuccessfullyBackedUp.
 #include "platform/Prompt.h"
@@ -46,6 +47,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void PollBackup();
@@ -53,6 +55,7 @@ private:
     std::string ArchiveNameIncludingDriveAndPathInfo;
     bool ArchiveProcedureFinished = false;
     bool OnShowEventPreviouslyEncountered = false;
+    bool waitingForFirstPaint_ = false;
     QTimer *poll_ = nullptr;
     std::atomic<double> written_{0.0}; // the fraction the worker has written
     bool backedUp_ = false;            // written by the worker, read once it has ended
