@@ -115,9 +115,15 @@ private:
         case TPseudoCodeKind::SetBrushColor:
             target_.SetBrushColor(code.Parameter);
             return;
-        case TPseudoCodeKind::SetFontFace: font.Face = std::string(code.Text); break;
-        case TPseudoCodeKind::SetColor: font.Color = code.Parameter; break;
-        case TPseudoCodeKind::SetLinesPerInch: state_.LinesPerInch = code.Parameter; break;
+        case TPseudoCodeKind::SetFontFace:
+            font.Face = std::string(code.Text);
+            break;
+        case TPseudoCodeKind::SetColor:
+            font.Color = code.Parameter;
+            break;
+        case TPseudoCodeKind::SetLinesPerInch:
+            state_.LinesPerInch = code.Parameter;
+            break;
         case TPseudoCodeKind::SetCharsPerLine:
             state_.FitByCharsPerInch = false;
             state_.CharsPerLine = code.Parameter;
@@ -126,15 +132,32 @@ private:
             state_.FitByCharsPerInch = true;
             state_.CharsPerInch = code.Parameter;
             break;
-        case TPseudoCodeKind::SetEscapement: font.Escapement = code.Parameter; break;
-        case TPseudoCodeKind::SetFontWeight: font.Weight = code.Parameter; break;
-        case TPseudoCodeKind::StartUnderline: font.Underline = true; break;
-        case TPseudoCodeKind::StopUnderline: font.Underline = false; break;
-        case TPseudoCodeKind::StartItalics: font.Italic = true; break;
-        case TPseudoCodeKind::StopItalics: font.Italic = false; break;
-        case TPseudoCodeKind::StartStrikeout: font.StrikeOut = true; break;
-        case TPseudoCodeKind::StopStrikeout: font.StrikeOut = false; break;
-        case TPseudoCodeKind::Other: break;
+        case TPseudoCodeKind::SetEscapement:
+            font.Escapement = code.Parameter;
+            break;
+        case TPseudoCodeKind::SetFontWeight:
+            font.Weight = code.Parameter;
+            break;
+        case TPseudoCodeKind::StartUnderline:
+            font.Underline = true;
+            break;
+        case TPseudoCodeKind::StopUnderline:
+            font.Underline = false;
+            break;
+        case TPseudoCodeKind::StartItalics:
+            font.Italic = true;
+            break;
+        case TPseudoCodeKind::StopItalics:
+            font.Italic = false;
+            break;
+        case TPseudoCodeKind::StartStrikeout:
+            font.StrikeOut = true;
+            break;
+        case TPseudoCodeKind::StopStrikeout:
+            font.StrikeOut = false;
+            break;
+        case TPseudoCodeKind::Other:
+            break;
         }
         if (state_.FitByCharsPerInch)
             target_.FitToCharsPerInch(font, state_.LinesPerInch, state_.CharsPerInch);
@@ -217,14 +240,20 @@ bool TPageRenderTarget::PlacedByCharacter(const TMeasured &measured, const std::
     QList<QPointF> positions;
     glyphs.reserve(static_cast<qsizetype>(text.size()));
     positions.reserve(static_cast<qsizetype>(text.size()));
+    // A blank draws nothing unless a line runs through it; the report's pictures and columns
+    // are mostly blanks, and every glyph costs the PDF writer and the printer's spool alike.
+    const bool blanksShow =
+        measured.Font.underline() || measured.Font.strikeOut() || measured.Font.overline();
     double x = 0;
     for (const char c : text) {
         const auto code = static_cast<unsigned char>(c);
         // Control characters and characters the face lacks are shaped (a fallback face).
         if (code < 0x20 || measured.GlyphOf[code] == 0)
             return false;
-        glyphs.push_back(measured.GlyphOf[code]);
-        positions.push_back(QPointF(x, 0));
+        if (code != ' ' || blanksShow) {
+            glyphs.push_back(measured.GlyphOf[code]);
+            positions.push_back(QPointF(x, 0));
+        }
         x += measured.AdvanceOf[code];
     }
     laidOut.Width = x;
@@ -315,8 +344,8 @@ bool TPrinterPageTarget::PagesAtBottomMargin() {
     return !textOnly_;
 }
 
-void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
-                                   std::int32_t maxUsablePageWidthInches) {
+void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch,
+                                   std::int32_t charsPerLine, std::int32_t maxUsablePageWidthInches) {
     FitPrinterFontToPage(canvas_, font, linesPerInch, charsPerLine, maxUsablePageWidthInches,
                          ExtraPixelsBetweenLines, Margins);
 }
