@@ -115,15 +115,9 @@ private:
         case TPseudoCodeKind::SetBrushColor:
             target_.SetBrushColor(code.Parameter);
             return;
-        case TPseudoCodeKind::SetFontFace:
-            font.Face = std::string(code.Text);
-            break;
-        case TPseudoCodeKind::SetColor:
-            font.Color = code.Parameter;
-            break;
-        case TPseudoCodeKind::SetLinesPerInch:
-            state_.LinesPerInch = code.Parameter;
-            break;
+        case TPseudoCodeKind::SetFontFace: font.Face = std::string(code.Text); break;
+        case TPseudoCodeKind::SetColor: font.Color = code.Parameter; break;
+        case TPseudoCodeKind::SetLinesPerInch: state_.LinesPerInch = code.Parameter; break;
         case TPseudoCodeKind::SetCharsPerLine:
             state_.FitByCharsPerInch = false;
             state_.CharsPerLine = code.Parameter;
@@ -132,32 +126,15 @@ private:
             state_.FitByCharsPerInch = true;
             state_.CharsPerInch = code.Parameter;
             break;
-        case TPseudoCodeKind::SetEscapement:
-            font.Escapement = code.Parameter;
-            break;
-        case TPseudoCodeKind::SetFontWeight:
-            font.Weight = code.Parameter;
-            break;
-        case TPseudoCodeKind::StartUnderline:
-            font.Underline = true;
-            break;
-        case TPseudoCodeKind::StopUnderline:
-            font.Underline = false;
-            break;
-        case TPseudoCodeKind::StartItalics:
-            font.Italic = true;
-            break;
-        case TPseudoCodeKind::StopItalics:
-            font.Italic = false;
-            break;
-        case TPseudoCodeKind::StartStrikeout:
-            font.StrikeOut = true;
-            break;
-        case TPseudoCodeKind::StopStrikeout:
-            font.StrikeOut = false;
-            break;
-        case TPseudoCodeKind::Other:
-            break;
+        case TPseudoCodeKind::SetEscapement: font.Escapement = code.Parameter; break;
+        case TPseudoCodeKind::SetFontWeight: font.Weight = code.Parameter; break;
+        case TPseudoCodeKind::StartUnderline: font.Underline = true; break;
+        case TPseudoCodeKind::StopUnderline: font.Underline = false; break;
+        case TPseudoCodeKind::StartItalics: font.Italic = true; break;
+        case TPseudoCodeKind::StopItalics: font.Italic = false; break;
+        case TPseudoCodeKind::StartStrikeout: font.StrikeOut = true; break;
+        case TPseudoCodeKind::StopStrikeout: font.StrikeOut = false; break;
+        case TPseudoCodeKind::Other: break;
         }
         if (state_.FitByCharsPerInch)
             target_.FitToCharsPerInch(font, state_.LinesPerInch, state_.CharsPerInch);
@@ -344,8 +321,8 @@ bool TPrinterPageTarget::PagesAtBottomMargin() {
     return !textOnly_;
 }
 
-void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch,
-                                   std::int32_t charsPerLine, std::int32_t maxUsablePageWidthInches) {
+void TPrinterPageTarget::FitToPage(const TReportFont &font, std::int32_t linesPerInch, std::int32_t charsPerLine,
+                                   std::int32_t maxUsablePageWidthInches) {
     FitPrinterFontToPage(canvas_, font, linesPerInch, charsPerLine, maxUsablePageWidthInches,
                          ExtraPixelsBetweenLines, Margins);
 }

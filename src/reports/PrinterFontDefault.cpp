@@ -43,8 +43,7 @@ void MarginsInchesToPrinterPixels(const TMarginsInches &inches, TMarginsPixels &
     pixels.Bottom = SidePixels(inches.Bottom, printer.Unprintable.Bottom, printer.YRes);
 }
 
-void MarginsInchesToPdfPixels(const TPdfDocument &document, const TMarginsInches &inches,
-                              TMarginsPixels &pixels) {
+void MarginsInchesToPdfPixels(const TPdfDocument &document, const TMarginsInches &inches, TMarginsPixels &pixels) {
     MarginsInchesToPrinterPixels(inches, pixels,
                                  {document.ScreenLogPixels(), document.ScreenLogPixels(), TMarginsInches{}});
 }
@@ -108,8 +107,7 @@ QFont ReportQFont(const TReportFont &request) {
     QFont font(AnsiToQString(TrimBlanks(request.Face)));
     font.setStyleHint(request.Family == 48 ? QFont::TypeWriter : QFont::AnyStyle);
     font.setFixedPitch(request.Pitch == 1);
-    font.setWeight(
-        static_cast<QFont::Weight>(std::clamp(request.Weight <= 0 ? 400 : request.Weight, 1, 1000)));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(request.Weight <= 0 ? 400 : request.Weight, 1, 1000)));
     font.setItalic(request.Italic);
     font.setUnderline(request.Underline);
     font.setStrikeOut(request.StrikeOut);
@@ -228,8 +226,7 @@ TFontFitResult FitFontToCharsPerInch(TPrintCanvas &canvas, const TReportFont &fo
     const QFont fitted = FitFont(surface, font, linePitch, extraPixels, cellWidth, cellHeight);
     TFontFitResult result =
         FinishFit(canvas, font, fitted, linePitch, cellHeight, cellWidth, extraPixels, margins);
-    result.CharsPerLine =
-        std::max<std::int32_t>(0, surface.PageWidth - margins.Left - margins.Right) / cellWidth;
+    result.CharsPerLine = std::max<std::int32_t>(0, surface.PageWidth - margins.Left - margins.Right) / cellWidth;
     return result;
 }
 

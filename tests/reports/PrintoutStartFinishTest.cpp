@@ -373,9 +373,11 @@ TEST_F(PrintoutStartFinish, TheRunSetsUpTheDocumentPageOnlyForAReportToPdfAndOff
         EXPECT_EQ(CurrentPrintoutInfo.PrinterXRes, c.xRes) << c.what;
         EXPECT_EQ(CurrentPrintoutInfo.PrinterPageWidthMinusMargins, c.widthMinusMargins) << c.what;
         EXPECT_EQ(CurrentPrintoutInfo.PrinterPageHeightMinusMargins, c.heightMinusMargins) << c.what;
-        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), static_cast<std::size_t>(c.questions)) << c.what;
-        EXPECT_EQ(printer.calls, c.questions ? std::vector<std::string>{"landscape"} : std::vector<std::string>{})
+        const std::vector<std::string> turned =
+            c.questions ? std::vector<std::string>{"landscape"} : std::vector<std::string>{};
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), static_cast<std::size_t>(c.questions))
             << c.what;
+        EXPECT_EQ(printer.calls, turned) << c.what;
     }
 }
 

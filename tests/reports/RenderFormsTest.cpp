@@ -567,7 +567,8 @@ TEST_F(FinishThroughForms, PagesDrawnOnTheWorkerReachThePrinterWholeAndAnAbortSt
         WorkFile("report/work.txt");
         EXPECT_EQ(FinishPrintout(request, PrintoutStatusFinished), 0);
         EXPECT_EQ(request.RenderingAborted, aborted);
-        const std::string text = test::RunTool("pdftotext", {"-layout", QString::fromStdString(printed), "-"});
+        const std::string text =
+            test::RunTool("pdftotext", {"-layout", QString::fromStdString(printed), "-"});
         if (aborted) {
             // Qt's print engines cannot throw a begun job away: nothing past the abort is drawn.
             EXPECT_EQ(text.find("SECOND PAGE"), std::string::npos) << text;

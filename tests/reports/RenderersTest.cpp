@@ -633,8 +633,9 @@ TEST_F(Renderers, PdfPagesAreDrawnAsBefore) {
         ASSERT_FALSE(expected.empty()) << c.golden;
         // Told by the first difference: gtest's diff of megabytes of page text takes minutes.
         const std::string contents = PdfPageContents(ReadAllBytes(pdf));
-        const std::size_t same =
-            std::mismatch(contents.begin(), contents.end(), expected.begin(), expected.end()).first - contents.begin();
+        const std::size_t same = static_cast<std::size_t>(
+            std::mismatch(contents.begin(), contents.end(), expected.begin(), expected.end()).first -
+            contents.begin());
         EXPECT_TRUE(contents == expected) << c.golden << " differs from byte " << same << ": "
                                           << contents.substr(same > 40 ? same - 40 : 0, 120);
     }
