@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <thread>
 #include <vector>
 
@@ -32,7 +31,7 @@ using namespace std::chrono_literals;
 
 using test::kCupsd;
 using test::kSocketBackend;
-using test::OnePrinterPort;
+using test::PrinterPort;
 using test::PrivateScheduler;
 
 TEST(CupsRawJob, LabelBytesReachTheSocketQueueAsWritten) {
@@ -44,7 +43,7 @@ TEST(CupsRawJob, LabelBytesReachTheSocketQueueAsWritten) {
     PrivateScheduler scheduler(dir.path());
     if (!scheduler.Start())
         GTEST_SKIP() << "cupsd does not start here:\n" << scheduler.ErrorLog();
-    OnePrinterPort printerPort;
+    PrinterPort printerPort;
     ASSERT_NE(printerPort.port, 0);
     const std::string error =
         scheduler.AddRawQueue("TwkLabels", "socket://127.0.0.1:" + std::to_string(printerPort.port));
@@ -60,8 +59,7 @@ TEST(CupsRawJob, LabelBytesReachTheSocketQueueAsWritten) {
     printers.CloseRawPrinterJob();
     printers.InstallRawPrintSpooler(std::move(previous));
 
-    ASSERT_EQ(printerPort.received.wait_for(60s), std::future_status::ready) << scheduler.ErrorLog();
-    EXPECT_EQ(printerPort.received.get(), "\x1B"
+    EXPECT_EQ(printerPort.WaitForJob(0, 60s), "\x1B"
                                           "EABC\n\r");
 }
 
@@ -105,7 +103,7 @@ TEST(CupsRawJob, ARawQueueMadeByLpadminIsTheLabelPrinter) {
     PrivateScheduler scheduler(dir.path());
     if (!scheduler.Start())
         GTEST_SKIP() << "cupsd does not start here:\n" << scheduler.ErrorLog();
-    OnePrinterPort printerPort;
+    PrinterPort printerPort;
     ASSERT_NE(printerPort.port, 0);
     ASSERT_EQ(RunProgram({lpadmin, "-h", scheduler.socketPath, "-p", "Labels", "-v",
                           "socket://127.0.0.1:" + std::to_string(printerPort.port), "-m", "raw", "-E"}),
@@ -129,8 +127,7 @@ TEST(CupsRawJob, ARawQueueMadeByLpadminIsTheLabelPrinter) {
     printers.CloseRawPrinterJob();
     printers.InstallRawPrintSpooler(std::move(previous));
 
-    ASSERT_EQ(printerPort.received.wait_for(60s), std::future_status::ready) << scheduler.ErrorLog();
-    EXPECT_EQ(printerPort.received.get(), "B1001\n\r");
+    EXPECT_EQ(printerPort.WaitForJob(0, 60s), "B1001\n\r") << scheduler.ErrorLog();
 }
 
 TEST(CupsRawJob, AQueueTheSchedulerDoesNotKnowStopsTheJobWithItsErrorNumber) {

@@ -10,7 +10,6 @@
 #include "RunTool.h"
 #include "common/ListReportJob.h"
 #include "estimating/Shipping.h"
-#include "nesting/LengthNestFiles.h"
 #include "platform/ScopeExit.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/CupsPrinting.h"
@@ -370,21 +369,7 @@ protected:
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
-        WriteTypes('E', {21});
-        WriteItems(21, {test::NestedItem(21, "R1", 10, 0, 480), test::NestedItem(21, "R2", 10, 0, 960)});
-        std::string bytes;
-        AppendSmallIntWord(bytes, LengthNestFileHead);
-        AppendLengthNestTypeHead(bytes, {21, 2, 8, 4, 0, false});
-        AppendLengthNestGroupHead(bytes, std::vector<int32_t>{3840});
-        TLengthNestPattern pattern;
-        pattern.StockIndex = 1;
-        pattern.Pieces = {1, 2};
-        pattern.UsedLength = 1442;
-        pattern.Drop = 2398;
-        AppendLengthNestPattern(bytes, pattern);
-        AppendLengthNestGroupEnd(bytes, {});
-        AppendLengthNestTypeEnd(bytes);
-        WriteLengthResult(bytes);
+        WriteOneRebarPattern();
     }
 
     PrintServer &server = PrintServer::Get();

@@ -18,7 +18,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,51 +29,6 @@ namespace twk::test {
 
 inline constexpr char kCupsd[] = "/usr/sbin/cupsd";
 inline constexpr char kSocketBackend[] = "/usr/lib/cups/backend/socket";
-
-// A TCP listener on 127.0.0.1 that takes one connection and keeps what arrives until the
-// sender closes, or the time runs out.
-class OnePrinterPort {
-public:
-    OnePrinterPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            listen(fd_, 1) != 0 || getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        port = ntohs(address.sin_port);
-        received = std::async(std::launch::async, [this] { return Receive(); });
-    }
-    ~OnePrinterPort() {
-        if (fd_ >= 0) {
-            shutdown(fd_, SHUT_RDWR);
-            close(fd_);
-        }
-    }
-    OnePrinterPort(const OnePrinterPort &) = delete;
-    OnePrinterPort &operator=(const OnePrinterPort &) = delete;
-    int port = 0;
-    std::future<std::string> received;
-
-private:
-    std::string Receive() {
-        timeval wait{60, 0};
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        const int connection = accept(fd_, nullptr, nullptr);
-        if (connection < 0)
-            return "(no connection)";
-        setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        std::string bytes;
-        char buffer[4096];
-        for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        close(connection);
-        return bytes;
-    }
-    int fd_ = -1;
-};
 
 // A printer port that takes one connection after another, for as long as it lives: each
 // connection's bytes, complete once the sender closed it.
