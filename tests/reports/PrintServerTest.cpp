@@ -39,6 +39,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -52,7 +53,7 @@ const char kGenericPdfDriver[] = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer
 constexpr auto kJobWait = 30s;
 
 // The scheduler and its two queues, made by the first test and kept for the rest of the
-// program; the CUPS calls of every thread (Qt's, the render workers') go to it.
+// program.
 class PrintServer {
 public:
     static PrintServer &Get() {
@@ -97,9 +98,31 @@ private:
             unavailable = "the queues cannot be added: " + error;
             return;
         }
-        setenv("CUPS_SERVER", scheduler->socketPath.c_str(), 1);
-        cupsSetServer(scheduler->socketPath.c_str());
     }
+};
+
+// While a test prints, the CUPS calls of every thread (Qt's, the render workers') go to the
+// private scheduler; the other tests of the program keep the user's.
+class UsePrintServer {
+public:
+    explicit UsePrintServer(const PrintServer &server) {
+        if (const char *value = std::getenv("CUPS_SERVER"))
+            previous_ = value;
+        setenv("CUPS_SERVER", server.scheduler->socketPath.c_str(), 1);
+        cupsSetServer(server.scheduler->socketPath.c_str());
+    }
+    ~UsePrintServer() {
+        if (previous_)
+            setenv("CUPS_SERVER", previous_->c_str(), 1);
+        else
+            unsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+    }
+    UsePrintServer(const UsePrintServer &) = delete;
+    UsePrintServer &operator=(const UsePrintServer &) = delete;
+
+private:
+    std::optional<std::string> previous_;
 };
 
 // What reached a queue from one printout.
@@ -214,11 +237,13 @@ protected:
     void SetUp() override {
         if (!server.unavailable.empty())
             GTEST_SKIP() << server.unavailable;
+        serverInUse.emplace(server);
         job.WriteJob(kJob);
         WriteItemQuantityFile(DataFolderPath(job.dataRoot, 1), JobNumberSuffix(7), TItemQuantityTotals{});
     }
 
     PrintServer &server = PrintServer::Get();
+    std::optional<UsePrintServer> serverInUse;
     test::ListReportJob job;
     ProgramPrinting program;
     QueueUser user{server};
@@ -365,6 +390,7 @@ protected:
     void SetUp() override {
         if (!server.unavailable.empty())
             GTEST_SKIP() << server.unavailable;
+        serverInUse.emplace(server);
         fs::create_directories(dir / "user");
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
@@ -373,6 +399,7 @@ protected:
     }
 
     PrintServer &server = PrintServer::Get();
+    std::optional<UsePrintServer> serverInUse;
     TUserSettings userSettings;
     ProgramPrinting program;
     QueueUser user{server};
