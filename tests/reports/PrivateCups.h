@@ -8,7 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -133,7 +133,17 @@ public:
                         const_cast<char *>("-s"),
                         const_cast<char *>(files.c_str()),
                         nullptr};
-        if (posix_spawn(&pid_, kCupsd, nullptr, nullptr, args, environ) != 0)
+        // The scheduler ends with the test program's thread that started it, also when the
+        // program crashes (what these tests are there to catch) or is killed.
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+                _exit(127);
+            execve(kCupsd, args, environ);
+            _exit(127);
+        }
+        if (pid_ < 0)
             pid_ = 0;
     }
     ~PrivateScheduler() {
