@@ -68,16 +68,22 @@ asan-test: asan-build
 # started through QProcess leaves the checker blind to the starting thread's locks, so
 # the platform test that starts one is left out here.
 TSAN_PLATFORM_FILTER = --gtest_filter=-NamedMutex.HeldByAnotherProcessUntilItEndsOrDies
+# The print run's tests: the body on its worker, the printer, PDF, text and preview renderers
+# on theirs, Cancel and Abort, and the prints to a private cupsd. Those start children
+# (cupsd, pdftotext) while Qt's threads run; each child only execs, so forking is let be.
+TSAN_REPORTS_FILTER = --gtest_filter=PrintoutStartFinish.*:FinishThroughForms.*:Preview.*:ProgressDialog.*:PrintDialogFrame*:ListReportDialogs.*:PrintToQueues.*:NestedToQueues.*
 $(TSAN_DIR)/build.ninja:
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWK_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 
 tsan-test: deps $(TSAN_DIR)/build.ninja
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_nesting test_nesting_windows test_estimating test_estimating_windows test_setup_windows test_platform
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_nesting test_nesting_windows test_estimating test_estimating_windows test_setup_windows test_platform test_reports_windows
 	cd $(TSAN_DIR) && for t in test_nesting test_nesting_windows test_estimating test_estimating_windows test_setup_windows; do \
 	  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-qt.supp" ./$$t || exit 1; done
 	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-qt.supp" \
 	  ./test_platform $(TSAN_PLATFORM_FILTER)
+	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$(CURDIR)/tests/tsan-qt.supp" \
+	  ./test_reports_windows $(TSAN_REPORTS_FILTER)
 
 clean:
 	rm -rf build

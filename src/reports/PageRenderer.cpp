@@ -217,14 +217,20 @@ bool TPageRenderTarget::PlacedByCharacter(const TMeasured &measured, const std::
     QList<QPointF> positions;
     glyphs.reserve(static_cast<qsizetype>(text.size()));
     positions.reserve(static_cast<qsizetype>(text.size()));
+    // A blank draws nothing unless a line runs through it; the report's pictures and columns
+    // are mostly blanks, and every glyph costs the PDF writer and the printer's spool alike.
+    const bool blanksShow =
+        measured.Font.underline() || measured.Font.strikeOut() || measured.Font.overline();
     double x = 0;
     for (const char c : text) {
         const auto code = static_cast<unsigned char>(c);
         // Control characters and characters the face lacks are shaped (a fallback face).
         if (code < 0x20 || measured.GlyphOf[code] == 0)
             return false;
-        glyphs.push_back(measured.GlyphOf[code]);
-        positions.push_back(QPointF(x, 0));
+        if (code != ' ' || blanksShow) {
+            glyphs.push_back(measured.GlyphOf[code]);
+            positions.push_back(QPointF(x, 0));
+        }
         x += measured.AdvanceOf[code];
     }
     laidOut.Width = x;
@@ -302,8 +308,8 @@ void RenderWorkFilePages(const std::string &workFile, TPageRenderTarget &target,
 // ---- Printer ----
 
 TPrinterPageTarget::TPrinterPageTarget(TPrintoutPrinter &printer, TPrintCanvas &jobCanvas,
-                                       const TMarginsPixels &margins)
-    : printer_(printer), canvas_(jobCanvas), textOnly_(printer.IsTextOnly()) {
+                                       const TMarginsPixels &margins, bool textOnly)
+    : printer_(printer), canvas_(jobCanvas), textOnly_(textOnly) {
     Margins = margins;
 }
 
@@ -329,16 +335,34 @@ void TPrinterPageTarget::FitToCharsPerInch(const TReportFont &font, std::int32_t
 void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile, const TMarginsPixels &margins,
                         std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets,
                         TRenderProgress &progress) {
+    PrintWorkFilePages(printer, workFile, margins, maxUsablePageWidthInches, collatedSets, progress,
+                       printer.IsTextOnly());
+}
+
+void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile, const TMarginsPixels &margins,
+                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets,
+                        TRenderProgress &progress, bool textOnly) {
     TPrintCanvas *canvas = printer.JobCanvas();
     if (!canvas)
         throw TwkError(PrinterJobRefusedMessage);
-    TPrinterPageTarget target(printer, *canvas, margins);
-    TPageDrawingState state;
-    for (std::int32_t set = 1; set <= collatedSets && !progress.Aborted(); ++set) {
-        RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches, progress);
-        if (set < collatedSets && !progress.Aborted())
-            target.NewPage();
+    // The job ends on the thread that drew it: its painter and the font engines its pages
+    // were drawn with belong to this thread, and a worker's engines go when the worker ends.
+    try {
+        TPrinterPageTarget target(printer, *canvas, margins, textOnly);
+        TPageDrawingState state;
+        for (std::int32_t set = 1; set <= collatedSets && !progress.Aborted(); ++set) {
+            RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches, progress);
+            if (set < collatedSets && !progress.Aborted())
+                target.NewPage();
+        }
+    } catch (...) {
+        printer.AbortJob();
+        throw;
     }
+    if (progress.Aborted())
+        printer.AbortJob();
+    else
+        printer.EndJob();
 }
 
 // ---- PDF ----
@@ -374,9 +398,11 @@ void RenderWorkFileToPdf(TPdfDocument &document, const std::string &workFile, co
         TPageDrawingState state;
         RenderWorkFilePages(workFile, target, state, maxUsablePageWidthInches, progress);
     } catch (TwkError &error) {
+        document.Discard();
         error.setMessage(error.message() + DoubleLineBreak + PdfIncompleteText(pdfFile));
         throw;
     } catch (const std::exception &error) {
+        document.Discard();
         throw TwkError(std::string(error.what()) + DoubleLineBreak + PdfIncompleteText(pdfFile));
     }
     document.SaveToFile(pdfFile);

@@ -137,7 +137,9 @@ void RenderWorkFilePages(const std::string &workFile, TPageRenderTarget &target,
 // fitted until the first font code.
 class TPrinterPageTarget : public TPageRenderTarget {
 public:
-    TPrinterPageTarget(TPrintoutPrinter &printer, TPrintCanvas &jobCanvas, const TMarginsPixels &margins);
+    // textOnly: the printer is text-only or dot-matrix (asked of it on the window's thread).
+    TPrinterPageTarget(TPrintoutPrinter &printer, TPrintCanvas &jobCanvas, const TMarginsPixels &margins,
+                       bool textOnly);
     TPrintCanvas &Canvas() override { return canvas_; }
     void NewPage() override;
     bool PagesAtBottomMargin() override;
@@ -170,9 +172,15 @@ private:
 
 inline constexpr const char *PrinterJobRefusedMessage = "The printer did not accept the printout.";
 
-// The whole work file collatedSets times on the printer's job (opened here), each set after
-// the first from a new page; the state is reset once, not per set. Raises the message above
-// when the printer refuses the job.
+// The whole work file collatedSets times on the printer's job, each set after the first from
+// a new page; the state is reset once, not per set. The job is opened, drawn and ended (or
+// thrown away after an abort or an error) here, on the calling thread. Raises the message
+// above when the printer refuses the job.
+// textOnly is the printer's IsTextOnly, asked on the window's thread before the rendering
+// (it may ask the user); the overload without it asks the printer itself.
+void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile, const TMarginsPixels &margins,
+                        std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets,
+                        TRenderProgress &progress, bool textOnly);
 void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile, const TMarginsPixels &margins,
                         std::int32_t maxUsablePageWidthInches, std::int32_t collatedSets,
                         TRenderProgress &progress);
@@ -180,7 +188,7 @@ void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile, 
 // Draws the work file on the document and saves it under pdfFile, after the last line and
 // after an abort alike (the pages drawn so far). When drawing fails, nothing is saved (an
 // earlier file of that name stays as it was) and the failure is raised with the sentence of
-// PdfIncompleteText added.
+// PdfIncompleteText added. The document's drawing starts and ends on the calling thread.
 void RenderWorkFileToPdf(TPdfDocument &document, const std::string &workFile, const std::string &pdfFile,
                          const TMarginsPixels &margins, std::int32_t maxUsablePageWidthInches,
                          TRenderProgress &progress);

@@ -76,7 +76,11 @@ std::int32_t TPdfDocument::PageHeightPixels() const {
 void TPdfDocument::StartDrawing() {
     painter_ = std::make_unique<QPainter>(writer_.get());
     canvas_.Painter = painter_.get();
-    canvas_.SetFont(canvas_.Font, 0);
+    // The font (and colour) fitted before drawing started carry on to the first page.
+    if (!canvas_.Color.isValid())
+        canvas_.Color = Qt::black;
+    painter_->setFont(canvas_.Font);
+    painter_->setPen(canvas_.Color);
     pages_ = 1;
 }
 
@@ -96,6 +100,12 @@ void TPdfDocument::NewPage() {
     ++pages_;
     painter_->setFont(font);
     painter_->setPen(color);
+}
+
+void TPdfDocument::Discard() {
+    if (!finished_ && painter_ && painter_->isActive())
+        painter_->end();
+    finished_ = true;
 }
 
 void TPdfDocument::SaveToFile(const std::string &fileName) {

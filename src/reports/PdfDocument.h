@@ -33,8 +33,12 @@ public:
     std::int32_t PageWidthPixels() const;
     std::int32_t PageHeightPixels() const;
 
-    // The canvas of the current page; the first call starts drawing the first page.
+    // The canvas of the current page; the first call starts drawing the first page. Drawing
+    // belongs to one thread: the one that starts it draws, saves or discards the document.
     TPrintCanvas &Canvas();
+    // The same canvas for measuring and fitting fonts, without starting to draw: its
+    // painter is null until drawing starts.
+    TPrintCanvas &PageCanvas() { return canvas_; }
     bool HasCanvas() const { return painter_ != nullptr; }
     // Starts a new page (the canvas keeps its font and colour).
     void NewPage();
@@ -43,6 +47,8 @@ public:
     // Ends the document and writes it through a temporary file renamed over fileName. A
     // failure raises and leaves an earlier file of that name as it was.
     void SaveToFile(const std::string &fileName);
+    // Ends drawing without saving (a failed rendering); the pages are thrown away.
+    void Discard();
 
 private:
     void StartDrawing();

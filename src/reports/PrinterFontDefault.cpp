@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <tuple>
 
 namespace twk {
@@ -81,9 +83,24 @@ struct TFitValue {
     double LetterSpacing;
 };
 
-std::map<TFitKey, TFitValue> &FitCache() {
-    static std::map<TFitKey, TFitValue> cache;
-    return cache;
+// Shared by the window's thread (the page set-up) and the render workers.
+struct TFitMemo {
+    std::mutex Lock;
+    std::map<TFitKey, TFitValue> Fits;
+};
+
+TFitMemo &FitMemo() {
+    static TFitMemo memo;
+    return memo;
+}
+
+std::optional<TFitValue> RememberedFit(const TFitKey &key) {
+    TFitMemo &memo = FitMemo();
+    const std::lock_guard lock(memo.Lock);
+    const auto found = memo.Fits.find(key);
+    if (found == memo.Fits.end())
+        return std::nullopt;
+    return found->second;
 }
 
 QFont ReportQFont(const TReportFont &request) {
@@ -129,8 +146,9 @@ QFont FitFont(const TPageSurface &surface, const TReportFont &request, std::int3
                 linePitch,
                 extraPixels,
                 cellWidth};
-    auto found = FitCache().find(key);
-    if (found == FitCache().end()) {
+    std::optional<TFitValue> found = RememberedFit(key);
+    if (!found) {
+        // Measured outside the lock: two threads fitting one font alike both remember it.
         TFitValue value{linePitch, 0, 100, 0.0};
         for (;; --value.PixelSize) {
             font.setPixelSize(std::max(1, value.PixelSize));
@@ -144,12 +162,14 @@ QFont FitFont(const TPageSurface &surface, const TReportFont &request, std::int3
             value.Stretch = std::clamp(static_cast<int>(std::lround(cellWidth * 100.0 / natural)), 1, 4000);
         font.setStretch(value.Stretch);
         value.LetterSpacing = cellWidth - NaturalCellWidthOf(font, device);
-        found = FitCache().emplace(std::move(key), value).first;
+        TFitMemo &memo = FitMemo();
+        const std::lock_guard lock(memo.Lock);
+        found = memo.Fits.emplace(std::move(key), value).first->second;
     }
-    font.setPixelSize(found->second.PixelSize);
-    font.setStretch(found->second.Stretch);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, found->second.LetterSpacing);
-    cellHeight = found->second.CellHeight;
+    font.setPixelSize(found->PixelSize);
+    font.setStretch(found->Stretch);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, found->LetterSpacing);
+    cellHeight = found->CellHeight;
     return font;
 }
 
@@ -211,7 +231,9 @@ TFontFitResult FitFontToCharsPerInch(TPrintCanvas &canvas, const TReportFont &fo
 }
 
 void ClearFontFitCache() {
-    FitCache().clear();
+    TFitMemo &memo = FitMemo();
+    const std::lock_guard lock(memo.Lock);
+    memo.Fits.clear();
 }
 
 TFontFitResult FitPrinterFontToPage(TPrintCanvas &printerCanvas, const TReportFont &font,
@@ -231,14 +253,15 @@ TFontFitResult FitPrinterFontToCharsPerInch(TPrintCanvas &printerCanvas, const T
 TFontFitResult FitPdfFontToPage(TPdfDocument &document, const TReportFont &font, std::int32_t linesPerInch,
                                 std::int32_t charsPerLine, std::int32_t maxWidthInches,
                                 std::int32_t extraPixels, const TMarginsPixels &margins) {
-    return FitFontToPage(document.Canvas(), font, linesPerInch, charsPerLine, maxWidthInches, extraPixels,
+    return FitFontToPage(document.PageCanvas(), font, linesPerInch, charsPerLine, maxWidthInches, extraPixels,
                          margins);
 }
 
 TFontFitResult FitPdfFontToCharsPerInch(TPdfDocument &document, const TReportFont &font,
                                         std::int32_t linesPerInch, std::int32_t charsPerInch,
                                         std::int32_t extraPixels, const TMarginsPixels &margins) {
-    return FitFontToCharsPerInch(document.Canvas(), font, linesPerInch, charsPerInch, extraPixels, margins);
+    return FitFontToCharsPerInch(document.PageCanvas(), font, linesPerInch, charsPerInch, extraPixels,
+                                 margins);
 }
 
 void PdfNewPageKeepFont(TPdfDocument &document) {

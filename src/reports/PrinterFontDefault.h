@@ -1,6 +1,7 @@
 #pragma once
 // The page margins and the fitting of the report font to the grid of a printer or PDF
-// page. User-interface thread only.
+// page. The fits run on the window's thread (the page set-up) and on the render workers;
+// the fits they remember are shared under a lock. A canvas belongs to one thread at a time.
 #include "core/FixedPitchFonts.h"
 
 #include <QColor>

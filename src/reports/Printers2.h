@@ -10,7 +10,8 @@
 // the same bytes. What the print system cannot apply is kept and given back all the same.
 // A machine without printers is normal: the list is empty, there is no current printer, and
 // the routines that need one raise their message instead of failing otherwise.
-// User-interface thread only; one dialog or renderer acts on the printer at a time.
+// One thread at a time: the window's, or a renderer's worker while the window waits for it
+// (a raw label job asks no questions); one dialog or renderer acts on the printer at a time.
 #include "platform/Prompt.h"
 
 #include <cstdint>

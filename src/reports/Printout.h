@@ -22,7 +22,7 @@
 // negative values with the sign directly before the digits.
 //
 // The callers count lines: whoever writes a complete line adds one to the line number.
-// User-interface thread only; one printout at a time.
+// One thread at a time (its print run's worker while the body runs); one printout at a time.
 #include "core/Files.h"
 #include "core/PrintoutSettings.h"
 #include "core/SystemOptions.h"

@@ -24,7 +24,6 @@ void TPrintoutRun::SetUpPages(const TPrinterMarginMetrics &printerMetrics) {
         const bool portrait = info.NormalWidthCharsPerLine <= 164;
         Request.PdfDocument =
             std::make_unique<TPdfDocument>(portrait ? 612.0 : 792.0, portrait ? 792.0 : 612.0);
-        Request.PdfDocument->Canvas(); // its first page
         MarginsInchesToPdfPixels(*Request.PdfDocument, MarginsInInches, Request.MarginsInPixels);
         SetUpPdfPageMetrics(info, *Request.PdfDocument, Request.MarginsInPixels);
         return;

@@ -73,7 +73,8 @@ public:
     // Ends the job's current page and starts the next; the canvas keeps its font and colour.
     virtual void NewPage() {}
     // The job the page renderer opened: its pages go to the spooler, or are thrown away.
-    // Nothing when no job was opened.
+    // Nothing when no job is open (the page renderer ends its job itself, on the thread that
+    // drew it); a job is ended on the thread that opened it.
     virtual void EndJob() = 0;
     virtual void AbortJob() = 0;
 };

@@ -114,6 +114,19 @@ TEST_F(FontFitting, CachedFitsEqualFreshOnes) {
     EXPECT_TRUE(cached.Font.underline());
 }
 
+TEST_F(FontFitting, AWeightOfZeroOrLessIsTheNormalWeightAndOthersAreKeptWithinTheScale) {
+    const struct {
+        std::int32_t asked;
+        int weight;
+    } cases[] = {{0, 400}, {-5, 400}, {1, 1}, {700, 700}, {1200, 1000}};
+    for (const auto &c : cases) {
+        font.Weight = c.asked;
+        TPrintCanvas canvas = Canvas(600, 600, 5100, 6600);
+        FitFontToPage(canvas, font, 6, 80, 0, ExtraPixelsBetweenLines, noMargins);
+        EXPECT_EQ(canvas.Font.weight(), c.weight) << c.asked;
+    }
+}
+
 TEST(PageMargins, PrinterSidesAboveTheUnprintableMarginGetTheDifferenceHalvesToEven) {
     TMarginsPixels pixels{999, 999, 999, 999}; // an earlier printout's margins
     // Left: (0.5 - 0.25) x 10 = 2.5 -> 2; top: (0.75 - 0.25) x 7 = 3.5 -> 4; right equal to

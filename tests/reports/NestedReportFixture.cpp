@@ -3,6 +3,7 @@
 #include "core/Folders.h"
 #include "core/Jobs.h"
 #include "core/Version.h"
+#include "nesting/LengthNestFiles.h"
 #include "reports/Printout.h"
 
 #include <filesystem>
@@ -48,6 +49,25 @@ void NestedReportJob::WriteItems(int materialType, const std::vector<TMaterialIt
 
 void NestedReportJob::WriteLengthResult(const std::string &bytes) {
     WriteAllBytes(LengthNestResultFileName(dir.str(), 1, 7), bytes);
+}
+
+void NestedReportJob::WriteOneRebarPattern() {
+    WriteTypes('E', {21});
+    WriteItems(21, {NestedItem(21, "R1", 10, 0, 480), NestedItem(21, "R2", 10, 0, 960)});
+    std::string bytes;
+    AppendSmallIntWord(bytes, LengthNestFileHead);
+    AppendLengthNestTypeHead(bytes, {21, 2, 8, 4, 0, false});
+    const std::vector<int32_t> stocks = {3840};
+    AppendLengthNestGroupHead(bytes, stocks);
+    TLengthNestPattern pattern;
+    pattern.StockIndex = 1;
+    pattern.Pieces = {1, 2};
+    pattern.UsedLength = 1442;
+    pattern.Drop = 2398;
+    AppendLengthNestPattern(bytes, pattern);
+    AppendLengthNestGroupEnd(bytes, {});
+    AppendLengthNestTypeEnd(bytes);
+    WriteLengthResult(bytes);
 }
 
 void NestedReportJob::WritePlateResult(const std::string &bytes) {

@@ -25,6 +25,9 @@ protected:
     void WriteTypes(char dimension, const std::vector<int> &types);
     void WriteItems(int materialType, const std::vector<TMaterialItem> &items);
     void WriteLengthResult(const std::string &bytes);
+    // A job of rebar #5 (feet and inches), R1 and R2 nested by the length optimiser in one
+    // pattern on a 20' stock length.
+    void WriteOneRebarPattern();
     void WritePlateResult(const std::string &bytes);
     // The work file the bodies wrote.
     std::string WorkFileText() const;

@@ -3,7 +3,6 @@
 #include "ScriptedPrintDialog.h"
 #include "core/Jobs.h"
 #include "core/UserSettings.h"
-#include "nesting/LengthNestFiles.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printout.h"
@@ -54,22 +53,7 @@ protected:
         userSettings.UserSettingsFolder = (dir / "user").string();
         userSettings.DefaultReportPrinterSettingsFileName = (dir / "user" / "DefReprt.Rec").string();
         userSettings.DefaultLabelPrinterSettingsFileName = (dir / "user" / "DefLabel.Rec").string();
-        WriteTypes('E', {21});
-        WriteItems(21, {test::NestedItem(21, "R1", 10, 0, 480), test::NestedItem(21, "R2", 10, 0, 960)});
-        std::string bytes;
-        AppendSmallIntWord(bytes, LengthNestFileHead);
-        AppendLengthNestTypeHead(bytes, {21, 2, 8, 4, 0, false});
-        const std::vector<int32_t> stocks = {3840};
-        AppendLengthNestGroupHead(bytes, stocks);
-        TLengthNestPattern pattern;
-        pattern.StockIndex = 1;
-        pattern.Pieces = {1, 2};
-        pattern.UsedLength = 1442;
-        pattern.Drop = 2398;
-        AppendLengthNestPattern(bytes, pattern);
-        AppendLengthNestGroupEnd(bytes, {});
-        AppendLengthNestTypeEnd(bytes);
-        WriteLengthResult(bytes);
+        WriteOneRebarPattern();
     }
     ~NestedReportForms() override {
         ModalRunner = nullptr;

@@ -2,14 +2,17 @@
 #include "core/Globals.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
+#include "reports/PrintoutRun.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/Printers2.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace twk {
@@ -330,6 +333,107 @@ TEST_F(PrintoutStartFinish, PdfPrintoutNeedsNoPrinterAndFreesTheDocument) {
     EXPECT_EQ(Finish(10), 0);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"pdf /out/TWK.Pdf"});
     EXPECT_EQ(request->PdfDocument, nullptr);
+}
+
+// ---- The print run, as a dialog drives it, without a window ----
+
+// Waits for the body as a dialog's timer does, asking the boxes it waits on.
+void WaitForBody(TPrintoutRun &run) {
+    while (run.BodyRunning())
+        if (!run.AnswerWaiting())
+            std::this_thread::yield();
+}
+
+TEST_F(PrintoutStartFinish, TheRunSetsUpTheDocumentPageOnlyForAReportToPdfAndOffersLandscapeOnlyOnPaper) {
+    struct Case {
+        const char *what;
+        bool labels, reportPdf;
+        std::uint16_t width;
+        bool document;
+        std::uint16_t xRes, widthMinusMargins, heightMinusMargins;
+        int questions;
+    } cases[] = {
+        {"report to the printer", false, false, 164, false, 600, 5100 - 315 - 201, 6600 - 150 - 201, 0},
+        {"report to a PDF", false, true, 164, true, 200, 1700 - 105 - 67, 2200 - 50 - 67, 0},
+        // The labels' dialog has no PDF: a report's PDF setting does not reach them, nor margins.
+        {"labels, the report set to PDF", true, true, 164, false, 600, 5100, 6600, 0},
+        {"wide report to the printer", false, false, 165, false, 600, 5100 - 315 - 201, 6600 - 150 - 201, 1},
+        {"wide report to a PDF: a landscape document", false, true, 165, true, 200, 2200 - 105 - 67,
+         1700 - 50 - 67, 0},
+    };
+    for (const Case &c : cases) {
+        CurrentPrintoutInfo.ReportRedirectToPDF = c.reportPdf;
+        CurrentPrintoutInfo.NormalWidthCharsPerLine = c.width;
+        prompt->records.clear();
+        prompt->answers = {PromptAnswer::Yes};
+        printer.calls.clear();
+        TPrintoutRun run(CurrentPrintoutInfo, slot, tag, c.labels, printing, *prompt);
+        run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
+        EXPECT_EQ(run.Request.PdfDocument != nullptr, c.document) << c.what;
+        EXPECT_EQ(CurrentPrintoutInfo.PrinterXRes, c.xRes) << c.what;
+        EXPECT_EQ(CurrentPrintoutInfo.PrinterPageWidthMinusMargins, c.widthMinusMargins) << c.what;
+        EXPECT_EQ(CurrentPrintoutInfo.PrinterPageHeightMinusMargins, c.heightMinusMargins) << c.what;
+        const std::vector<std::string> turned =
+            c.questions ? std::vector<std::string>{"landscape"} : std::vector<std::string>{};
+        EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo).size(), static_cast<std::size_t>(c.questions))
+            << c.what;
+        EXPECT_EQ(printer.calls, turned) << c.what;
+    }
+}
+
+TEST_F(PrintoutStartFinish, TheRunWritesOnItsWorkerAsksThroughTheWindowAndFinishesOnTheCallersThread) {
+    TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, printing, *prompt);
+    run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
+    run.Begin(false);
+    prompt->answers = {PromptAnswer::Yes};
+    std::thread::id bodyThread;
+    PromptAnswer answer = PromptAnswer::Cancel;
+    run.StartBody([&](TPrintout &printout, TEventPump &events) {
+        bodyThread = std::this_thread::get_id();
+        answer = printout.UserPrompt.ConfirmYesNo("Go on?");
+        WorkFile();
+        printout.PrintoutPage = 3;
+        events.LetEventsThrough();
+        return PrintoutStatusFinished;
+    });
+    WaitForBody(run);
+    EXPECT_NE(bodyThread, std::this_thread::get_id());
+    EXPECT_EQ(answer, PromptAnswer::Yes);
+    EXPECT_EQ(run.PagesWritten(), 3);
+    run.Request.RenderingAborted = false; // as the printer renderer leaves it when it ran to its end
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer x1"});
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
+}
+
+TEST_F(PrintoutStartFinish, CancelStopsTheBodyAtItsNextEventMomentAndNothingIsRendered) {
+    TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, printing, *prompt);
+    run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
+    run.Begin(false);
+    std::atomic<bool> started = false;
+    run.StartBody([&](TPrintout &printout, TEventPump &events) {
+        started = true;
+        while (!printout.PrintoutCanceled)
+            events.LetEventsThrough();
+        return PrintoutStatusCanceled;
+    });
+    while (!started)
+        std::this_thread::yield();
+    run.Cancel();
+    WaitForBody(run);
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"abort"});
+}
+
+TEST_F(PrintoutStartFinish, ABodyThatRaisesRaisesFromFinishAndRendersNothing) {
+    TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, printing, *prompt);
+    run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
+    run.Begin(false);
+    run.StartBody([](TPrintout &, TEventPump &) -> std::int32_t { throw std::runtime_error("disk gone"); });
+    WaitForBody(run);
+    EXPECT_THROW(run.Finish(), std::runtime_error);
+    EXPECT_TRUE(renderers.calls.empty());
 }
 
 } // namespace

@@ -38,6 +38,8 @@ TEST(ProgressDialog, AbortReachesTheWorkEscapeWaitsAndTheBoxClosesItselfAfter) {
     EXPECT_EQ(box.Button->text(), "Abort");
     EXPECT_TRUE(box.Button->isEnabled());
     box.show();
+    box.reject(); // before the work starts, too: the printout is not dropped
+    EXPECT_TRUE(box.isVisible());
     box.Timer1Timer();
     box.reject();
     visibleDuringWork.push_back(box.isVisible() && box.Running());

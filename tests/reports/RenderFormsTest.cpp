@@ -23,6 +23,7 @@
 #include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include "RendererFixtures.h"
+#include "RunTool.h"
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
@@ -692,6 +693,39 @@ TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
     EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("default viewer for PDF files"), std::string::npos);
     EXPECT_FALSE(request.PdfDocument);
+}
+
+TEST_F(FinishThroughForms, PagesDrawnOnTheWorkerReachThePrinterWholeAndAnAbortStopsTheDrawing) {
+    if (!test::HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+    // The printer's own PDF engine stands in for a queue: it embeds the fonts the pages were
+    // drawn with when the job ends, which the worker's font engines must still be there for.
+    for (const bool aborted : {false, true}) {
+        const std::string printed = (dir / (aborted ? "aborted.pdf" : "printed.pdf")).string();
+        printer.Printer().setOutputFileName(QString::fromStdString(printed));
+        ModalRunner = [aborted](QDialog &form) {
+            auto &toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter &>(form);
+            if (aborted)
+                toPrinter.btnAbort->click();
+            RunToItsEnd(toPrinter);
+            return form.result();
+        };
+        TPrintRequest request(CurrentPrintoutInfo, job, tag, false, printing, *prompt);
+        WorkFile("report/work.txt");
+        EXPECT_EQ(FinishPrintout(request, PrintoutStatusFinished), 0);
+        EXPECT_EQ(request.RenderingAborted, aborted);
+        const std::string text =
+            test::RunTool("pdftotext", {"-layout", QString::fromStdString(printed), "-"});
+        if (aborted) {
+            // Qt's print engines cannot throw a begun job away: nothing past the abort is drawn.
+            EXPECT_EQ(text.find("SECOND PAGE"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_NE(text.find("SECOND PAGE"), std::string::npos) << text;
+        EXPECT_NE(text.find("LAST LINE"), std::string::npos) << text;
+        const std::string info = test::RunTool("pdfinfo", {QString::fromStdString(printed)});
+        EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    }
 }
 
 } // namespace

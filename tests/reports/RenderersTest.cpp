@@ -631,7 +631,13 @@ TEST_F(Renderers, PdfPagesAreDrawnAsBefore) {
         if (c.golden.ends_with(".gz"))
             expected = Inflate(expected, 31);
         ASSERT_FALSE(expected.empty()) << c.golden;
-        EXPECT_EQ(PdfPageContents(ReadAllBytes(pdf)), expected) << c.golden;
+        // Told by the first difference: gtest's diff of megabytes of page text takes minutes.
+        const std::string contents = PdfPageContents(ReadAllBytes(pdf));
+        const std::size_t same = static_cast<std::size_t>(
+            std::mismatch(contents.begin(), contents.end(), expected.begin(), expected.end()).first -
+            contents.begin());
+        EXPECT_TRUE(contents == expected) << c.golden << " differs from byte " << same << ": "
+                                          << contents.substr(same > 40 ? same - 40 : 0, 120);
     }
 }
 

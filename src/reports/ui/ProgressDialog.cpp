@@ -173,6 +173,7 @@ void TProgressDialog::EndWork(const std::string &workStatus, std::exception_ptr 
         }
     }
     running_ = false;
+    ended_ = true;
     ShowPosted();
     if (succeeded_ && AfterWork) {
         try {
@@ -199,7 +200,7 @@ void TProgressDialog::ButtonClick() {
 }
 
 void TProgressDialog::reject() {
-    const bool mayClose = end_ == TProgressEnd::WaitForClose ? Button->isEnabled() : !running_;
+    const bool mayClose = end_ == TProgressEnd::WaitForClose ? Button->isEnabled() : ended_;
     if (mayClose)
         QDialog::reject();
 }

@@ -12,7 +12,8 @@
 //
 // Two endings:
 // - CloseWhenDone: the button is Abort and calls OnAbort, which sets what the work checks;
-//   Escape does nothing while the work runs; the box closes itself when the work ends.
+//   Escape does nothing until the work has ended (also in the moment before it starts, so a
+//   printout is never dropped unseen); the box closes itself when the work ends.
 // - WaitForClose: the button is Close, disabled until the work ends; then the message
 //   shows the work's status or the error's text, and only Close closes the box.
 #include <QDialog>
@@ -84,6 +85,7 @@ private:
     TProgressEnd end_;
     bool OnShowEventPreviouslyEncountered = false;
     bool running_ = false;
+    bool ended_ = false;
     bool succeeded_ = true;
 
     QTimer *poll_ = nullptr;

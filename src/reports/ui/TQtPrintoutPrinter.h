@@ -24,7 +24,8 @@ public:
     // Pixels per inch and the unprintable part of the sheet, for the margin conversion.
     TPrinterMarginMetrics MarginMetrics();
     // Opens the job on the printer for the page renderer; the canvas draws on it until
-    // EndJob or AbortJob. Null when the printer refuses.
+    // EndJob or AbortJob, all on the thread that opened it (Qt's painter and the font engines
+    // it drew with belong to that thread). Null when the printer refuses.
     QPainter *OpenJob();
 
     TPrintCanvas &Canvas() override;

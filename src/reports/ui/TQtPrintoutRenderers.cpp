@@ -28,6 +28,8 @@ bool TQtPrintoutRenderers::RenderToPrinter(TPrintRequest &request, const std::st
     form.MaxUsablePageWidthInches = request.Info.MaxUsablePageWidthInches;
     form.MarginsInPixels = request.MarginsInPixels;
     form.CollatedSetsToProduce = request.CollatedSetsToProduce;
+    // Asked here: the question may need the user, and the pages are drawn on a worker.
+    form.TextOnlyPrinter = !request.Labels && request.Printer && request.Printer->IsTextOnly();
     ShowModal(form);
     request.RenderingAborted = form.RenderingAborted;
     return form.Succeeded();

@@ -28,7 +28,7 @@ void TfrmRenderPseudoCodeFileToPrinter::RenderPagesToPrinter() {
     if (!Printer)
         throw TwkError(PrinterJobRefusedMessage);
     PrintWorkFilePages(*Printer, DataFile, MarginsInPixels, MaxUsablePageWidthInches, CollatedSetsToProduce,
-                       *this);
+                       *this, TextOnlyPrinter);
 }
 
 void TfrmRenderPseudoCodeFileToPrinter::RenderLabelsToRawPrinter() {

@@ -30,6 +30,8 @@ public:
     std::int32_t MaxUsablePageWidthInches = 0;
     TMarginsPixels MarginsInPixels{};
     std::int32_t CollatedSetsToProduce = 1;
+    // The printer is text-only or dot-matrix: pages only at the work file's page codes.
+    bool TextOnlyPrinter = false;
     // Set by Abort (read by the rendering's worker); the caller reads it afterwards.
     std::atomic<bool> RenderingAborted = false;
 
