@@ -183,6 +183,7 @@ constexpr std::size_t kFlushHelpers = 15;
 
 struct TDurableEntry {
     std::string Name;
+    std::string Shown; // where the user will find it once the restore is done
     bool Folder = false;
     int Descriptor = -1;
 };
@@ -190,7 +191,7 @@ struct TDurableEntry {
 void OpenToMakeDurable(TDurableEntry &entry) {
     entry.Descriptor = ::open(entry.Name.c_str(), O_RDONLY | O_CLOEXEC | (entry.Folder ? O_DIRECTORY : 0));
     if (entry.Descriptor < 0)
-        RaiseInOutError("The file " + entry.Name +
+        RaiseInOutError("The file " + entry.Shown +
                             " could not be opened to make it durable: " + std::strerror(errno),
                         errno);
 }
@@ -201,7 +202,7 @@ void MakeDurable(TDurableEntry &entry) {
     ::close(entry.Descriptor);
     entry.Descriptor = -1;
     if (rc != 0 && !(entry.Folder && (error == EINVAL || error == EROFS)))
-        RaiseInOutError("The file " + entry.Name + " could not be made durable: " + std::strerror(error),
+        RaiseInOutError("The file " + entry.Shown + " could not be made durable: " + std::strerror(error),
                         error);
 }
 
@@ -209,20 +210,21 @@ void MakeDurable(TDurableEntry &entry) {
 // each of them: a flush of the whole file system would also wait for every other program's
 // writes. Several flushes wait at once, so that the file system commits them together
 // rather than one journal commit per file; the folders go last, after their files.
-void FlushFolderTree(const std::string &folder) {
+void FlushFolderTree(const std::string &folder, const std::string &shownAs) {
     std::vector<TDurableEntry> files;
     std::vector<TDurableEntry> folders;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::file_status status = it->symlink_status(ec);
+        const std::string shown = (fs::path(shownAs) / it->path().lexically_relative(folder)).string();
         if (fs::is_regular_file(status))
-            files.push_back({it->path().string(), false});
+            files.push_back({it->path().string(), shown, false});
         else if (fs::is_directory(status))
-            folders.push_back({it->path().string(), true});
+            folders.push_back({it->path().string(), shown, true});
     }
     if (ec)
         RaiseInOutError("The folder " + folder + " could not be read: " + ec.message(), ec.value());
-    folders.push_back({folder, true});
+    folders.push_back({folder, shownAs, true});
     for (std::vector<TDurableEntry> *entries : {&files, &folders}) {
         std::atomic<std::size_t> next{0};
         std::mutex failureMutex;
@@ -489,7 +491,7 @@ bool RestoreFolderFromArchive(const TRestoreRequest &request, Prompt &prompt, TR
         const bool hadFolder = ::stat(dataDirectory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         if (hadFolder)
             ::chmod(staged.c_str(), st.st_mode & 07777);
-        FlushFolderTree(staged);
+        FlushFolderTree(staged, dataDirectory);
         SwapIn(staged, dataDirectory, stagingRoot, hadFolder, swap);
         staging.HandedOn = true;
         removal.Start(std::move(lock), root, folder);

@@ -753,9 +753,11 @@ TEST_F(RestoreFixture, RestoreFlushesEachFileOrFails) {
             fsyncError == EROFS
                 ? "The restored jobs could not be written beside the folder " + folder.string() +
                       ".\r\n\r\nThe disk that holds this file can only be read: nothing can be written to it."
-                : "The file " +
-                      (RestoreStagingFolder(dir.str(), 1) / fs::path("Data/Data_0001/Ww_0001")).string() +
-                      " could not be made durable: " + std::strerror(fsyncError);
+                : "The file " + (dir / fs::path("Data/Data_0001/Ww_0001")).string() +
+                      " could not be made durable: " +
+                      (fsyncError == EIO ? "Input/output error\r\n\r\nThe disk or the file server that holds "
+                                           "this file reported a fault while the file was read or written."
+                                         : "Invalid argument");
         EXPECT_EQ(prompt->Texts(PromptKind::Error),
                   fsyncError == 0 ? std::vector<std::string>{}
                                   : std::vector<std::string>{RestoreFailedText(request.ArchivePath, cause)});
@@ -794,9 +796,9 @@ TEST_F(RestoreFixture, AnEmptyRestoredFolderThatCannotBeFlushedFailsTheRestore) 
                       ? std::vector<std::string>{}
                       : std::vector<std::string>{RestoreFailedText(
                             request.ArchivePath,
-                            "The file " +
-                                (RestoreStagingFolder(dir.str(), 2) / fs::path("Data/Data_0002")).string() +
-                                " could not be made durable: Input/output error")});
+                            "The file " + (dir / fs::path("Data/Data_0002")).string() +
+                                " could not be made durable: Input/output error\r\n\r\nThe disk or the file "
+                                "server that holds this file reported a fault while the file was read or written.")});
     }
 }
 
