@@ -615,9 +615,15 @@ private:
     bool AppendColumnEntries(const TColumn &column, std::vector<int> &rows,
                              std::vector<double> &elements) const;
     void SetTieMode(bool tie);
-    std::vector<int32_t> RoundAndRepair(const std::vector<double> &x);
+    std::vector<int32_t> RoundAndRepair(const std::vector<double> &x, bool longestFirst = false);
     bool GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,
-                        std::vector<int32_t> &counts);
+                        std::vector<int32_t> &counts, bool longestFirst = false);
+    std::vector<int32_t> CoverWithinQuantities(const std::vector<double> &x);
+    std::vector<double> LpSolution() const {
+        const double *solution = lp_->getColSolution();
+        return {solution + artificials_, solution + artificials_ + columns_.size()};
+    }
+    std::vector<int32_t> MostWithinQuantities(const std::vector<double> &x);
     void SetRows(const TDiveState &state);
     bool Take(TDiveState &state, std::size_t j, int32_t times) const;
     void Ban(std::size_t j, bool ban);
@@ -1141,8 +1147,10 @@ bool TSolver::Covers(const std::vector<int32_t> &counts) const {
 
 // The fullest pattern per unit of stock length, cut as often as it lasts, until the
 // residual is cut; new patterns become columns. False when the stock runs out first.
+// longestFirst: every pattern holds the longest piece left, so that pieces only a few
+// limited stocks can take are served from them before other pieces use them up.
 bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,
-                             std::vector<int32_t> &counts) {
+                             std::vector<int32_t> &counts, bool longestFirst) {
     const int n = int(p_.Pieces.size());
     TKnapsack knapsack;
     std::vector<TKnapsackItem> items;
@@ -1159,23 +1167,45 @@ bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t
         double bestRatio = 0.0;
         std::vector<std::pair<int, int32_t>> bestUnits;
         std::vector<TKnapsackItem> fitting;
+        // Sizes fall, so the longest piece left is the first item.
+        const TKnapsackItem longest = items.front();
         for (const int s : stocks_) {
-            if (quantityLeft[std::size_t(s)] <= 0)
+            if (quantityLeft[std::size_t(s)] <= 0 || (longestFirst && !Fits(longest.Piece, s)))
                 continue;
             fitting.clear();
             for (const TKnapsackItem &item : items)
                 if (Fits(item.Piece, s))
                     fitting.push_back(item);
-            const double filled = knapsack.Solve(fitting, Capacity(s), 0.0, GreedyKnapsackNodeLimit);
-            if (!knapsack.Found())
+            int32_t room = Capacity(s);
+            if (longestFirst) { // one unit of it is placed before the rest is chosen
+                room -= longest.Size;
+                if (--fitting.front().Most == 0)
+                    fitting.erase(fitting.begin());
+            }
+            double filled = knapsack.Solve(fitting, room, 0.0, GreedyKnapsackNodeLimit);
+            if (!knapsack.Found() && !longestFirst)
                 continue;
+            std::vector<std::pair<int, int32_t>> units;
+            if (knapsack.Found())
+                for (const auto &[k, u] : knapsack.Take())
+                    units.emplace_back(fitting[std::size_t(k)].Piece, u);
+            else
+                filled = 0.0;
+            if (longestFirst) {
+                filled += longest.Size;
+                auto at = std::find_if(units.begin(), units.end(), [&](const std::pair<int, int32_t> &u) {
+                    return u.first == longest.Piece;
+                });
+                if (at != units.end())
+                    ++at->second;
+                else
+                    units.emplace_back(longest.Piece, 1);
+            }
             const double ratio = filled / double(p_.Stocks[std::size_t(s)].Length);
             if (bestStock < 0 || ratio > bestRatio + 1e-12) {
                 bestStock = s;
                 bestRatio = ratio;
-                bestUnits.clear();
-                for (const auto &[k, units] : knapsack.Take())
-                    bestUnits.emplace_back(fitting[std::size_t(k)].Piece, units);
+                bestUnits = std::move(units);
             }
         }
         if (bestStock < 0)
@@ -1196,8 +1226,120 @@ bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t
     }
 }
 
+// The LP covers the pieces within the stock's quantities but its rounding overran them:
+// pieces that fit only the longest stocks first, else whole patterns by Cbc with the
+// quantities as constraints. Empty when neither finds a cover.
+std::vector<int32_t> TSolver::CoverWithinQuantities(const std::vector<double> &x) {
+    std::vector<int32_t> counts = RoundAndRepair(x, true);
+    if (!counts.empty() || OutOfTime())
+        return counts;
+    counts.assign(columns_.size(), 0);
+    ImproveByMip(counts, false, double(boundUnits_), {}, 0.0);
+    if (!Covers(counts))
+        counts.clear();
+    return counts;
+}
+
+// The stock cannot hold every piece: whole patterns by Cbc that leave out as few pieces as
+// it finds, of those as short ones, and of those use the least stock; it starts from the
+// LP's whole stocks. Empty when it finds nothing that cuts a piece.
+std::vector<int32_t> TSolver::MostWithinQuantities(const std::vector<double> &x) {
+    const int n = int(p_.Pieces.size());
+    const int m = int(columns_.size());
+    if (work_.MipNodes <= 0 || m == 0)
+        return {};
+    // A piece left out costs more than any stock and any longer piece: its size plus every
+    // piece's size, in steps of the most stock there is.
+    double stockUnits = 1.0, sizes = 1.0;
+    for (const int s : stocks_)
+        stockUnits +=
+            Units(s) * (Limited(p_.Stocks[std::size_t(s)]) ? p_.Stocks[std::size_t(s)].Quantity : 1);
+    for (int i = 0; i < n; ++i)
+        sizes += double(Size(i)) * p_.Pieces[std::size_t(i)].Demand;
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> rows;
+    std::vector<double> elements, lower(std::size_t(m + n), 0.0), upper(std::size_t(m + n), COIN_DBL_MAX),
+        objective;
+    std::vector<double> first(std::size_t(m + n), 0.0);
+    std::vector<int64_t> cut(std::size_t(n), 0);
+    for (int j = 0; j < m; ++j) {
+        const TColumn &column = columns_[std::size_t(j)];
+        if (AppendColumnEntries(column, rows, elements))
+            upper[std::size_t(j)] = double(p_.Stocks[std::size_t(column.Stock)].Quantity);
+        starts.push_back(CoinBigIndex(rows.size()));
+        objective.push_back(Units(column.Stock));
+        if (std::size_t(j) < x.size()) {
+            first[std::size_t(j)] = std::floor(x[std::size_t(j)] + 1e-7);
+            for (const auto &[piece, units] : column.Units)
+                cut[std::size_t(piece)] += int64_t(units) * int64_t(first[std::size_t(j)]);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        rows.push_back(i);
+        elements.push_back(1.0);
+        starts.push_back(CoinBigIndex(rows.size()));
+        upper[std::size_t(m + i)] = p_.Pieces[std::size_t(i)].Demand;
+        objective.push_back((sizes + double(Size(i))) * stockUnits);
+        first[std::size_t(m + i)] =
+            double(std::max<int64_t>(0, p_.Pieces[std::size_t(i)].Demand - cut[std::size_t(i)]));
+    }
+    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX),
+        rowUpper(std::size_t(rows_), COIN_DBL_MAX);
+    for (int i = 0; i < n; ++i)
+        rowLower[std::size_t(i)] = p_.Pieces[std::size_t(i)].Demand;
+    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
+        if (quantityRow_[s] >= 0)
+            rowUpper[std::size_t(quantityRow_[s])] = p_.Stocks[s].Quantity;
+    OsiClpSolverInterface solver;
+    solver.messageHandler()->setLogLevel(0);
+    solver.getModelPtr()->setLogLevel(0);
+    solver.getModelPtr()->setRandomSeed(1234567);
+    solver.loadProblem(m + n, rows_, starts.data(), rows.data(), elements.data(), lower.data(), upper.data(),
+                       objective.data(), rowLower.data(), rowUpper.data());
+    for (int j = 0; j < m + n; ++j)
+        solver.setInteger(j);
+    CbcModel model(solver);
+    model.setLogLevel(0);
+    model.messageHandler()->setLogLevel(0);
+    model.setNumberThreads(1);
+    model.setRandomSeed(1234567);
+    model.setMaximumNodes(work_.MipNodes);
+    const int64_t columns = std::max<int64_t>(WorkColumns, m + n);
+    const int64_t iterations = work_.MipIterations * WorkColumns / columns;
+    model.setStopNumberIterations(int(std::min<int64_t>(iterations, INT32_MAX)));
+    model.setUseElapsedTime(true);
+    model.setMaximumSeconds(std::max<double>(0.05, double(deadline_ - clock_.Milliseconds()) / 1000.0));
+    model.setNumberStrong(0);
+    model.setNumberBeforeTrust(0);
+    TCbcStop stop(clock_, deadline_, -COIN_DBL_MAX, iterations, 0);
+    model.passInEventHandler(&stop);
+    double startValue = 0.0;
+    for (int j = 0; j < m + n; ++j)
+        startValue += first[std::size_t(j)] * objective[std::size_t(j)];
+    model.setBestSolution(first.data(), m + n, startValue, true);
+    model.branchAndBound();
+    const double *best = model.bestSolution();
+    if (best == nullptr)
+        return {};
+    std::vector<int32_t> found(columns_.size(), 0);
+    std::vector<int64_t> taken(p_.Stocks.size(), 0);
+    bool any = false;
+    for (int j = 0; j < m; ++j) {
+        found[std::size_t(j)] = int32_t(std::lround(best[j]));
+        taken[std::size_t(columns_[std::size_t(j)].Stock)] += found[std::size_t(j)];
+        any = any || (found[std::size_t(j)] > 0 && !columns_[std::size_t(j)].Units.empty());
+    }
+    // Cbc's tolerances are not ours: the quantities are checked before the bars are taken.
+    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
+        if (found.empty() || (Limited(p_.Stocks[s]) && taken[s] > p_.Stocks[s].Quantity))
+            return {};
+    if (!any)
+        return {};
+    return found;
+}
+
 // The LP's whole stocks, and the rest cut greedily.
-std::vector<int32_t> TSolver::RoundAndRepair(const std::vector<double> &x) {
+std::vector<int32_t> TSolver::RoundAndRepair(const std::vector<double> &x, bool longestFirst) {
     std::vector<int32_t> counts(columns_.size(), 0);
     std::vector<int32_t> residual(p_.Pieces.size());
     for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
@@ -1215,7 +1357,7 @@ std::vector<int32_t> TSolver::RoundAndRepair(const std::vector<double> &x) {
         if (quantityLeft[std::size_t(columns_[j].Stock)] < Unlimited)
             quantityLeft[std::size_t(columns_[j].Stock)] -= whole;
     }
-    if (!GreedyResidual(residual, quantityLeft, counts))
+    if (!GreedyResidual(residual, quantityLeft, counts, longestFirst))
         return {};
     return counts;
 }
@@ -1781,7 +1923,11 @@ bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, i
                          [&](std::size_t a, std::size_t b) { return filled[a] < filled[b]; });
     std::vector<int> pieces;
     std::vector<std::vector<int>> packed;
-    for (const auto &[from, to] : moves) {
+    // Named references, not structured bindings: the lambda below captures them, which
+    // older compilers refuse for bindings.
+    for (const auto &move : moves) {
+        const std::vector<int> &from = move.first;
+        const std::vector<int> &to = move.second;
         int64_t capacity = 0;
         for (const int s : to)
             capacity += Capacity(s);
@@ -1951,10 +2097,12 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
         return;
     const int n = int(p_.Pieces.size());
     counts.resize(columns_.size(), 0);
-    const TWorth start = Worth(counts);
+    // Without a cover in hand (the counts cut nothing) any cover Cbc finds is taken.
+    const bool haveStart = Covers(counts);
+    const TWorth start = haveStart ? Worth(counts) : TWorth{INT64_MAX, INT64_MAX};
     // A pattern whose reduced cost in the LP exceeds what the answer loses to the LP is in
     // no better answer: only the others go to Cbc.
-    const double gap = (tie ? double(start.Tie) : double(start.Units)) - lpValue;
+    const double gap = haveStart ? (tie ? double(start.Tie) : double(start.Units)) - lpValue : COIN_DBL_MAX;
     std::vector<int> kept;
     for (std::size_t j = 0; j < columns_.size(); ++j) {
         const TColumn &column = columns_[j];
@@ -2024,7 +2172,8 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     std::vector<double> first;
     for (const int j : kept)
         first.push_back(double(counts[std::size_t(j)]));
-    model.setBestSolution(first.data(), m, tie ? double(start.Tie) : double(start.Units), true);
+    if (haveStart)
+        model.setBestSolution(first.data(), m, tie ? double(start.Tie) : double(start.Units), true);
     model.branchAndBound();
     const double *best = model.bestSolution();
     if (best == nullptr)
@@ -2195,6 +2344,9 @@ TCuttingStockResult TSolver::Run() {
     pruneLimit_ = std::max(PruneAbove, PrunePerRow * std::size_t(rows_));
     pruneAbove_ = pruneLimit_;
     const bool lpSolved = ColumnGeneration(lpBound);
+    // Solved to its end with pieces left to the artificial columns: the stock cannot
+    // hold them all.
+    const bool lpShort = !lpSolved && lp_->status() == 0 && roundsLeft_ > 0 && !OutOfTime();
     pruning_ = false;
     if (lpSolved && lpBound > 0.0) {
         result.LpProven = true;
@@ -2202,6 +2354,8 @@ TCuttingStockResult TSolver::Run() {
     }
     std::vector<double> x, duals;
     double lpValue = 0.0;
+    if (lpShort)
+        x = LpSolution();
     if (lpSolved) {
         const double *solution = lp_->getColSolution();
         x.assign(solution + artificials_, solution + artificials_ + columns_.size());
@@ -2213,6 +2367,17 @@ TCuttingStockResult TSolver::Run() {
     const int64_t bound = std::max<int64_t>(material, result.LpBound);
     boundUnits_ = bound / unit_;
     std::vector<int32_t> counts = RoundAndRepair(x);
+    if (counts.empty() && lpSolved)
+        counts = CoverWithinQuantities(x);
+    // The stock cannot hold every piece: as many as it can.
+    if (counts.empty() && lpShort && !OutOfTime()) {
+        const std::vector<int32_t> most = MostWithinQuantities(x);
+        if (!most.empty()) {
+            TCuttingStockResult partial = Patterns(most);
+            partial.Partial = !partial.Complete;
+            return partial;
+        }
+    }
     std::vector<TColumn> bars;
     if (counts.empty()) {
         // The rest cut greedily may overrun a limited stock that an exact cover still fits.

@@ -1097,7 +1097,7 @@ void TLengthPatternSearch::RunCuttingStockStage() {
     stageTieBounded_ = result.TieBounded;
     stageTieBound_ = result.TieBound;
     lastCuttingStock_.LowerBound = stageBound_;
-    if (!result.Complete || Stopped())
+    if (!(result.Complete || result.Partial) || Stopped())
         return;
 
     // Its patterns as records of the item lines, laid out as the trial buffer.
@@ -1128,6 +1128,17 @@ void TLengthPatternSearch::RunCuttingStockStage() {
             answer_[std::size_t(answerUsed_++)] = -used;
             answer_[std::size_t(answerUsed_++)] = stockLength_[s] - used;
         }
+    }
+    if (result.Partial) {
+        // The stock cannot hold every piece: its bars are cut at once and the pieces they
+        // leave go to the greedy steps, which leave out what no stock left can take.
+        lastCuttingStock_.Used = true;
+        RebuildCounts();
+        WriteBuffer(answer_, answerUsed_);
+        partialWritten_ = true;
+        stageBound_ = 0;
+        stageTieBounded_ = false;
+        return;
     }
     RestoreRemaining(saveAnswer_);
     haveAnswer_ = true;
@@ -1181,6 +1192,7 @@ void TLengthPatternSearch::NestGroupIntoStocks() {
     stageTieBounded_ = false;
     budgetSpentMs_ = 0;
     seed_ = TSeed::None;
+    partialWritten_ = false;
     if (EverythingCut() || Stopped())
         return;
     if (CapacityCoversPieces()) {

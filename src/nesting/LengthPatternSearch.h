@@ -327,7 +327,8 @@ private:
     int64_t stageTieBound_ = 0;
     int64_t tieWeight_ = 1;
     bool answerProven_ = false;
-    int64_t budgetSpentMs_ = 0; // of the next search's budget, by the stage
+    bool partialWritten_ = false; // the stage cut what the stock could hold of the pieces
+    int64_t budgetSpentMs_ = 0;   // of the next search's budget, by the stage
     TSeed seed_ = TSeed::None;
     bool seedKept_ = false; // the last search found nothing better than its seed
     int64_t searchBound_ = 0;
