@@ -585,7 +585,12 @@ public:
 
 private:
     bool Setup();
-    bool OutOfTime() { return clock_.Stopped() || clock_.Milliseconds() >= deadline_; }
+    bool OutOfTime() {
+        if (clock_.Stopped())
+            return true;
+        ceilingReached_ = ceilingReached_ || clock_.Milliseconds() >= deadline_;
+        return ceilingReached_;
+    }
     int32_t Size(int piece) const { return p_.Pieces[std::size_t(piece)].Length + p_.Kerf; }
     int32_t Capacity(int s) const { return p_.Stocks[std::size_t(s)].Usable + p_.Kerf; }
     bool Fits(int piece, int s) const {
@@ -670,8 +675,10 @@ private:
     const TCuttingStockWork work_;
     const TCuttingStockClock &clock_;
     int64_t deadline_;
+    bool ceilingReached_ = false; // the clock's ceiling ended a step before its work
     int64_t roundsLeft_;
     std::vector<int> stocks_; // usable stocks: quantity above 0 and some piece fits
+    int coverStock_ = 0;      // the one stock length of an exact cover
     int64_t unit_ = 1;        // gcd of their lengths: every total is a multiple
     std::vector<int> quantityRow_;
     int stockRow_ = 0; // the stock length of a cutting: bounded in the tie-break
@@ -1542,18 +1549,29 @@ bool TSolver::Open(const TDiveState &state, const std::vector<int32_t> &best) co
 bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
     if (nodes <= 0)
         return false;
-    std::vector<int> order;
-    const std::unique_ptr<TExactCover> cover = NewCover(order);
-    if (!cover || !cover->Prepare(nodes) || !cover->Search(nodes, CoverShares(order)))
-        return false;
-    CoverBars(*cover, order, bars);
-    return true;
+    // With several stock lengths, the bound may be met by bars of one length alone (the
+    // one that leaves no waste): each such length in turn, shortest first.
+    for (const int s : stocks_) {
+        coverStock_ = s;
+        std::vector<int> order;
+        const std::unique_ptr<TExactCover> cover = NewCover(order);
+        if (cover && cover->Prepare(nodes) && cover->Search(nodes, CoverShares(order))) {
+            CoverBars(*cover, order, bars);
+            coverStock_ = stocks_[0];
+            return true;
+        }
+        if (OutOfTime())
+            break;
+    }
+    coverStock_ = stocks_[0];
+    return false;
 }
 
 std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
-    if (stocks_.size() != 1)
-        return nullptr;
-    const int s = stocks_[0];
+    const int s = coverStock_;
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        if (!Fits(int(i), s))
+            return nullptr;
     const int64_t perBar = int64_t(Units(s));
     const int64_t count = boundUnits_ / perBar;
     if (count * perBar != boundUnits_ ||
@@ -1577,7 +1595,7 @@ std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
 
 // The shares of the LP as it stands, by the cover's indexes.
 TExactCover::TShares TSolver::CoverShares(const std::vector<int> &order) const {
-    const int s = stocks_[0];
+    const int s = coverStock_;
     std::vector<int> rank(order.size());
     for (std::size_t k = 0; k < order.size(); ++k)
         rank[std::size_t(order[k])] = int(k);
@@ -1600,7 +1618,7 @@ void TSolver::CoverBars(const TExactCover &cover, const std::vector<int> &order,
                         std::vector<TColumn> &bars) const {
     bars.clear();
     for (const std::vector<std::pair<int, int32_t>> &bar : cover.Bars()) {
-        TColumn column{stocks_[0], {}};
+        TColumn column{coverStock_, {}};
         for (const auto &[k, u] : bar)
             column.Units.emplace_back(order[std::size_t(k)], u);
         std::sort(column.Units.begin(), column.Units.end());
@@ -2291,6 +2309,7 @@ bool TSolver::Setup() {
             return false;
     }
     unit_ = GcdOfLengths(p_.Stocks, stocks_);
+    coverStock_ = stocks_[0];
     quantityRow_.assign(p_.Stocks.size(), -1);
     rows_ = n;
     for (const int s : stocks_)
@@ -2375,14 +2394,18 @@ TCuttingStockResult TSolver::Run() {
         if (!most.empty()) {
             TCuttingStockResult partial = Patterns(most);
             partial.Partial = !partial.Complete;
+            partial.CeilingReached = ceilingReached_;
             return partial;
         }
     }
     std::vector<TColumn> bars;
     if (counts.empty()) {
         // The rest cut greedily may overrun a limited stock that an exact cover still fits.
-        if (coverBars_.empty() && (OutOfTime() || !ExactCover(work_.ExactFillNodes, bars)))
+        result.CeilingReached = ceilingReached_;
+        if (coverBars_.empty() && (OutOfTime() || !ExactCover(work_.ExactFillNodes, bars))) {
+            result.CeilingReached = ceilingReached_;
             return result;
+        }
         counts = CountsOfBars(coverBars_.empty() ? bars : coverBars_);
         if (!Covers(counts))
             return result;
@@ -2441,6 +2464,7 @@ TCuttingStockResult TSolver::Run() {
         }
     }
     TCuttingStockResult patterns = Patterns(counts);
+    patterns.CeilingReached = ceilingReached_ || (!clock_.Stopped() && clock_.Milliseconds() >= deadline_);
     patterns.LpProven = result.LpProven;
     patterns.LpBound = result.LpBound;
     patterns.Bound = bound;

@@ -166,6 +166,13 @@ TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
         EXPECT_EQ(result.Bound, 4000) << quantity;
         EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}})) << quantity;
     }
+    // Beside a longer stock, whose bars can make no total of 4,000, the cover is on the 1000s.
+    const TCuttingStockProblem problem =
+        Problem(0, {{1000, 1000, Unlimited, 0}, {1150, 1150, Unlimited, 0}}, pieces);
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 4000);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}}));
 }
 
 // Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the

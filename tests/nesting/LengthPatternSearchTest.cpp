@@ -253,8 +253,8 @@ TEST_F(LengthSearch, TenLengthsAtIntensityOneSearchOnlyUpToSixteenStocks) {
 }
 
 TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
-    // Every clock reading is 200 s later: the budget runs out at the first look, after the
-    // first solution. No solution may end the search at the bound first: on 40' alone
+    // Every clock reading is 2,000 s later: the clock's ceiling is reached at the first look,
+    // after the first solution. No solution may end the search at the bound first: on 40' alone
     // five 2700s need three bars where the bound is two; on 20' and 40' two 3000s fit one
     // 40', as much stock as two 20's, which are preferred.
     struct Case {
@@ -268,7 +268,7 @@ TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
                                      {5, {7680}, 7680, {1, 2700, 5}, false},
                                      {5, {3840, 7680}, 3840, {1, 3000, 2}, true}};
     for (const Case &c : cases) {
-        host.StepPerReading = 200000;
+        host.StepPerReading = 2000000;
         Lines({c.Line});
         TLengthStageSettings settings;
         settings.IntensityLevel = c.Intensity;
@@ -278,18 +278,19 @@ TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
             search->SearchStockCombinations(CombinationSearchStockLimit(int(c.Lengths.size()), c.Intensity)));
         EXPECT_TRUE(search->LastSearch().Phase1StoppedByBudget) << c.Intensity;
         EXPECT_FALSE(search->LastSearch().StoppedAtBound) << c.Intensity;
+        EXPECT_TRUE(search->CeilingReached()) << c.Intensity;
         EXPECT_EQ(search->LastSearch().Phase2Ran, c.PhaseTwo) << c.Intensity << " " << c.Lengths.size();
         EXPECT_TRUE(search->EverythingCut());
     }
 }
 
-// Pieces on 1000, 1800 and 2700, the clock running only through the first pass: 200 s,
-// past the whole budget of the first phase, which keeps its first answer. The second phase
+// Pieces on 1000, 1800 and 2700, the clock running only through the first pass: 2,000 s,
+// past the clock's ceiling on the first phase, which keeps its first answer. The second phase
 // has its own budget and searches the stock lengths alone and in pairs for an answer of the
 // pieces' own length, the only one of that length.
 TEST(LengthSearchPhaseTwo, SearchesEverySubsetOfTheStockLengths) {
     struct TFirstPassClockHost : test::TFakeLengthSearchHost {
-        int64_t ElapsedMilliseconds() override { return Passes > 0 ? 200000 : 0; }
+        int64_t ElapsedMilliseconds() override { return Passes > 0 ? 2000000 : 0; }
     };
     struct Case {
         std::vector<TLineSpec> Lines;
@@ -313,7 +314,8 @@ TEST(LengthSearchPhaseTwo, SearchesEverySubsetOfTheStockLengths) {
         TLengthStageSettings settings;
         settings.IntensityLevel = 5;
         search.SetSettings(settings);
-        search.SetStocks(std::vector<int32_t>{1000, 1800, 2700}, std::vector<int32_t>(3, UnlimitedStockQuantity));
+        search.SetStocks(std::vector<int32_t>{1000, 1800, 2700},
+                         std::vector<int32_t>(3, UnlimitedStockQuantity));
         search.DeterminePreferredStockIndexes();
         EXPECT_TRUE(search.SearchStockCombinations(CombinationSearchStockLimit(3, 5))) << k;
         EXPECT_TRUE(search.LastSearch().Phase1StoppedByBudget) << k;
@@ -512,7 +514,8 @@ TEST_F(LengthSearch, OversizePiecesUseLongerStocksOrBecomeNonNestable) {
     // Of the longer stocks that hold it, the shortest takes the piece.
     host.Written.clear();
     Lines({{1, 9600, 1}});
-    Stocks({7680, 11520, 13440}, {UnlimitedStockQuantity, UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    Stocks({7680, 11520, 13440}, {UnlimitedStockQuantity, UnlimitedStockQuantity, UnlimitedStockQuantity},
+           settings);
     search->NestOversizePieces();
     ASSERT_EQ(host.Written.size(), 1u);
     EXPECT_EQ(host.Written[0].Stock, 2);
