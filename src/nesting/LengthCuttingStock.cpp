@@ -694,6 +694,10 @@ private:
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
     int64_t coverRounds_ = 0, nextCover_ = 0, nextRounding_ = 0;
     std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
+    // First Fit Decreasing's bars on the one stock length where they cost least (none where
+    // no stock length holds every piece), and their stock in units.
+    std::vector<TColumn> firstFitBars_;
+    int64_t firstFitUnits_ = 0;
     // The first LP's exact cover, its patterns enumerated once for all its searches.
     std::unique_ptr<TExactCover> lpCover_;
     std::vector<int> lpCoverOrder_;
@@ -881,9 +885,12 @@ void TSolver::InitialColumns() {
     for (const int s : stocks_) {
         std::vector<int32_t> room;
         std::vector<std::vector<std::pair<int, int32_t>>> bars;
+        bool all = true;
         for (const int i : order) {
-            if (!Fits(i, s))
+            if (!Fits(i, s)) {
+                all = false;
                 continue;
+            }
             for (int32_t u = 0; u < p_.Pieces[std::size_t(i)].Demand; ++u) {
                 std::size_t b = 0;
                 while (b < room.size() && room[b] < Size(i))
@@ -903,6 +910,17 @@ void TSolver::InitialColumns() {
             std::sort(units.begin(), units.end());
             if (units.size() > 1 && seen.insert(units).second)
                 AddColumn(TColumn{s, units});
+        }
+        // A whole answer on this stock alone: the first LP ends once its bound meets it.
+        const int64_t worth = int64_t(bars.size()) * int64_t(Units(s));
+        if (all &&
+            (!Limited(p_.Stocks[std::size_t(s)]) ||
+             int64_t(bars.size()) <= p_.Stocks[std::size_t(s)].Quantity) &&
+            (firstFitBars_.empty() || worth < firstFitUnits_)) {
+            firstFitUnits_ = worth;
+            firstFitBars_.clear();
+            for (const std::vector<std::pair<int, int32_t>> &units : bars)
+                firstFitBars_.push_back(TColumn{s, units});
         }
     }
 }
@@ -991,6 +1009,11 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             converged = true;
             break;
         }
+        // Nor does the first LP go on once its bound proves First Fit Decreasing's answer:
+        // nothing it could find would be taken.
+        if (pruning_ && !firstFitBars_.empty() && bestBound > -COIN_DBL_MAX &&
+            int64_t(std::ceil(bestBound - 1e-6)) >= firstFitUnits_)
+            break;
         if (!pricing.Improving) { // the LP's prices price nothing new: it is at its end
             converged = pricing.Exact;
             break;
@@ -2413,6 +2436,8 @@ TCuttingStockResult TSolver::Run() {
     } else if (!coverBars_.empty()) {
         TakeBars(coverBars_, counts);
     }
+    if (!firstFitBars_.empty() && Worth(counts).Units > firstFitUnits_)
+        TakeBars(firstFitBars_, counts);
     if (Worth(counts).Units > boundUnits_ && !OutOfTime())
         RecutBars(counts, true, boundUnits_);
     if (coverBars_.empty() && Worth(counts).Units > boundUnits_ && !OutOfTime() &&
