@@ -12,10 +12,11 @@
 - uniform25: u25_N_sS, N pieces of lengths uniform over 20..100 % of one unlimited 25'
   stock with a 1/8" kerf; N = 120, 250, 500, 1000; seeds S = 1..5. The classic family
   whose optima meet the material bound.
-- limited: lim_NN, three limited stock lengths with pieces cut from them, so that a
-  complete cut exists: every bar of the longest stock carries one piece that fits no
-  shorter stock, the rest are random lengths; about 8 % of the stock is left over. The
-  fault class where the longest stock is spent on pieces a shorter one could take.
+- limited: lim_NN, three limited stock lengths (20', 30', 40' x 43, 28, 43 or 25', 35',
+  45' x 60, 43, 44) with pieces cut from every bar, so that a complete cut exists: most bars
+  of the longest stock carry one piece that fits no shorter stock, the rest are random
+  lengths of 4' and up; 0..7 % of each bar is left over. The fault class where the longest
+  stock is spent on pieces a shorter one could take.
 - triplets2: trip2_NNN_sS, zero-waste triplets of one stock length beside a second,
   longer one (listed first as the preferred stock) that cannot be filled without waste.
 - job: job_sNN, the 30 sections of a fabricator's job of 2,000 pieces, one instance per
@@ -168,14 +169,14 @@ def limited_stock(feet, quantity):
 
 
 def cut_bar(rng, room, first=None):
-    """Random pieces of 3' and up cut from one bar of `room` usable sixteenths, using 85..98 %
-    of it; `first` is a piece the bar must carry."""
-    used = rng.randint(int(0.85 * room), int(0.98 * room))
+    """Random pieces of 4' and up cut from one bar of `room` sixteenths, using 93..100 % of
+    it; `first` is a piece the bar must carry."""
+    used = rng.randint(int(0.93 * room), room)
     parts = [] if first is None else [first]
     left = used - (first + KERF if first else 0)
-    while left >= 3 * FOOT:
-        l = rng.randint(3 * FOOT, min(left, 18 * FOOT))
-        if left - l - KERF < 3 * FOOT:
+    while left >= 4 * FOOT:
+        l = rng.randint(4 * FOOT, min(left, room - 2 * FOOT))
+        if left - l - KERF < 4 * FOOT:
             l = left
         parts.append(l)
         left -= l + KERF
@@ -184,17 +185,15 @@ def cut_bar(rng, room, first=None):
 
 def limited():
     sets = []
-    shapes = [((20, 30, 40), (43, 28, 43)), ((25, 35, 45), (60, 43, 44)), ((20, 25, 40), (30, 30, 30)),
-              ((30, 40, 50), (20, 25, 25))]
+    shapes = [((20, 30, 40), (43, 28, 43)), ((25, 35, 45), (60, 43, 44))]
     for n in range(12):
         rng = random.Random(9100 + n)
         feet, quantity = shapes[n % len(shapes)]
-        quantity = tuple(max(4, q * rng.randint(6, 12) // 10) for q in quantity)
         pieces = []
         for f, q in zip(feet, quantity):
             for _ in range(q):
                 first = None
-                if f == feet[-1]:
+                if f == feet[-1] and rng.random() < 0.6:
                     first = rng.randint(feet[1] * FOOT + 1, (f - 1) * FOOT)
                 pieces += cut_bar(rng, f * FOOT, first)
         rng.shuffle(pieces)
