@@ -324,6 +324,25 @@ TEST(LengthSearchPhaseTwo, SearchesEverySubsetOfTheStockLengths) {
     }
 }
 
+// One 30' and one 40' for a 35', a 28' and a 6': as long in all as the stock, but the 35'
+// needs the 40' to itself and the 28' the 30', so one piece stays, the 6'.
+TEST_F(LengthSearch, StockThatCannotHoldEveryPieceLeavesTheShortestOut) {
+    Lines({{1, 6720, 1}, {2, 5376, 1}, {3, 1152, 1}});
+    Stocks({5760, 7680}, {1, 1});
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_TRUE(search->EverythingCut());
+    ASSERT_EQ(host.Written.size(), 2u);
+    std::map<int, std::vector<int32_t>> bars;
+    for (const auto &pattern : host.Written)
+        bars[pattern.Stock] = pattern.Records;
+    EXPECT_EQ(bars, (std::map<int, std::vector<int32_t>>{{1, {2}}, {2, {1}}}));
+    ASSERT_EQ(search->NonNestableCount(), 1);
+    EXPECT_EQ(search->NonNestable(0).RecordNumber, 3);
+    EXPECT_EQ(search->NonNestable(0).Quantity, 1);
+    EXPECT_EQ(search->NonNestable(0).Reason, NonNestableTooLong);
+}
+
 TEST_F(LengthSearch, EqualYieldsInTheGreedyStepGoToThePreferredStock) {
     // Preferred 40': the 20' trial comes first with the higher score, the preferred stock
     // of the same yield still wins.
