@@ -1611,7 +1611,10 @@ std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
         total += int64_t(Size(i)) * p_.Pieces[std::size_t(i)].Demand;
     }
     const int64_t waste = count * Capacity(s) - total;
-    if (waste < 0)
+    // Beside other stock lengths, one length alone is tried only where its bars leave less
+    // than the shortest piece to spare: then few patterns qualify and the search is quick,
+    // where with more to spare it wanders long.
+    if (waste < 0 || (stocks_.size() > 1 && waste >= sizes.back()))
         return nullptr;
     return std::make_unique<TExactCover>(sizes, units, Capacity(s), waste, [this] { return OutOfTime(); });
 }
