@@ -166,13 +166,8 @@ TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
         EXPECT_EQ(result.Bound, 4000) << quantity;
         EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}})) << quantity;
     }
-    // Beside a longer stock, whose bars can make no total of 4,000, the cover is on the 1000s.
-    const TCuttingStockProblem problem =
-        Problem(0, {{1000, 1000, Unlimited, 0}, {1150, 1150, Unlimited, 0}}, pieces);
-    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 4000);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}}));
+}
+}));
 }
 
 // Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the
@@ -191,6 +186,35 @@ TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
 // The thirty-one triples of 1000 on bars of 1001: 31,000 of pieces need 31 bars, one
 // triple each, and those waste 1 apiece, 31 in all, so the cover's last bar takes exactly
 // the waste that is left. Greedy cutting of the rounded LP spreads them over 32.
+// Fifty triples that each fill a 40' bar exactly (one kerf between neighbours), beside an
+// unlimited 46': the least stock is the fifty 40's, which only a cover on the 40' alone
+// finds where the LP's rounding mixes in 46's.
+TEST(CuttingStock, TriplesBesideALongerStockFillTheirOwnLength) {
+    const int32_t kerf = 2, room = 7680 - 2 * kerf;
+    std::map<int32_t, int32_t> demand;
+    uint32_t seed = 12345;
+    const auto next = [&seed](int32_t lo, int32_t hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + int32_t((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int t = 0; t < 50; ++t) {
+        const int32_t a = next(room * 38 / 100, room * 49 / 100);
+        const int32_t b = next(room / 4 + 1, (room - a) / 2);
+        ++demand[a];
+        ++demand[b];
+        ++demand[room - a - b];
+    }
+    std::vector<TCuttingStockPiece> pieces;
+    for (const auto &[length, count] : demand)
+        pieces.push_back({length, count});
+    const TCuttingStockProblem problem =
+        Problem(kerf, {{7680, 7680, Unlimited, 0}, {8832, 8832, Unlimited, 0}}, pieces);
+    const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 50 * 7680);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 50}}));
+}
+
 TEST(CuttingStock, TriplesOnBarsOneLongerUseUpTheWasteTheBoundAllows) {
     std::vector<std::array<int32_t, 3>> triples = ThirtyTriples;
     triples.push_back({600, 210, 190});
