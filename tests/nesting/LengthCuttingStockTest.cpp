@@ -167,8 +167,6 @@ TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
         EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}})) << quantity;
     }
 }
-}));
-}
 
 // Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the
 // one stock length; well into it, the LP rounded as it stands already cuts the ten, which
