@@ -1155,7 +1155,6 @@ void TLengthPatternSearch::RunCuttingStockStage() {
         lastCuttingStock_.Used = true;
         RebuildCounts();
         WriteBuffer(answer_, answerUsed_);
-        partialWritten_ = true;
         stageBound_ = 0;
         stageTieBounded_ = false;
         return;
@@ -1212,7 +1211,6 @@ void TLengthPatternSearch::NestGroupIntoStocks() {
     stageTieBounded_ = false;
     budgetSpentMs_ = 0;
     seed_ = TSeed::None;
-    partialWritten_ = false;
     ceilingReached_ = false;
     if (EverythingCut() || Stopped())
         return;

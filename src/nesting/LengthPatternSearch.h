@@ -332,7 +332,6 @@ private:
     int64_t stageTieBound_ = 0;
     int64_t tieWeight_ = 1;
     bool answerProven_ = false;
-    bool partialWritten_ = false; // the stage cut what the stock could hold of the pieces
     bool ceilingReached_ = false;
     int64_t passNodes_ = 0;     // of the search of the current piece count
     int64_t budgetSpentMs_ = 0; // of the next search's budget, by the stage
