@@ -367,6 +367,18 @@ TEST(CuttingStock, PiecesThatFitOnlyTheLongestLimitedStockGetIt) {
     }
 }
 
+// The LP's rounding overruns the one 30 and the four 40s, of which the 36 and the 34 need
+// two; the greedy repair that places the longest piece left first cuts everything, with
+// neither the dive nor Cbc.
+TEST(CuttingStock, TheLongestPieceFirstRepairsARoundingThatOverrunsTheStock) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{20, 20, 5, 0}, {30, 30, 1, 0}, {40, 40, 4, 0}},
+                {{6, 2}, {8, 2}, {13, 2}, {17, 3}, {19, 1}, {26, 1}, {28, 1}, {34, 1}, {36, 1}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    CheckPatterns(problem, result);
+}
+
 // One 40 and one 30 for a 35 and two 28s: one piece must stay, and it is a 28, not the 35.
 // With a 40 more all three are cut.
 TEST(CuttingStock, StockThatCannotHoldEveryPieceLeavesTheFewestAndShortest) {
