@@ -12,6 +12,13 @@
 - uniform25: u25_N_sS, N pieces of lengths uniform over 20..100 % of one unlimited 25'
   stock with a 1/8" kerf; N = 120, 250, 500, 1000; seeds S = 1..5. The classic family
   whose optima meet the material bound.
+- limited: lim_NN, three limited stock lengths (20', 30', 40' x 43, 28, 43 or 25', 35',
+  45' x 60, 43, 44) with pieces cut from every bar, so that a complete cut exists: most bars
+  of the longest stock carry one piece that fits no shorter stock, the rest are random
+  lengths of 4' and up; 0..7 % of each bar is left over. The fault class where the longest
+  stock is spent on pieces a shorter one could take.
+- triplets2: trip2_NNN_sS, zero-waste triplets of one stock length beside a second,
+  longer one (listed first as the preferred stock) that cannot be filled without waste.
 - job: job_sNN, the 30 sections of a fabricator's job of 2,000 pieces, one instance per
   section, on unlimited 20', 25', 30', 35' and 40' stock with a 1/8" kerf and a 1" buffer:
   a few sizes carry most pieces, pieces come in marks of 1..8 of one length, 70 % of
@@ -157,11 +164,67 @@ def bigjobs():
             big_job("jobB", 7500, 12, 7560, tuple(range(20, 61, 5)), 60))
 
 
+def limited_stock(feet, quantity):
+    return {"id": "S%d" % feet, "length": feet * FOOT, "buffer": 0, "quantity": quantity}
+
+
+def cut_bar(rng, room, first=None):
+    """Random pieces of 4' and up cut from one bar of `room` sixteenths, using 93..100 % of
+    it; `first` is a piece the bar must carry."""
+    used = rng.randint(int(0.93 * room), room)
+    parts = [] if first is None else [first]
+    left = used - (first + KERF if first else 0)
+    while left >= 4 * FOOT:
+        l = rng.randint(4 * FOOT, min(left, room - 2 * FOOT))
+        if left - l - KERF < 4 * FOOT:
+            l = left
+        parts.append(l)
+        left -= l + KERF
+    return parts
+
+
+def limited():
+    sets = []
+    shapes = [((20, 30, 40), (43, 28, 43)), ((25, 35, 45), (60, 43, 44))]
+    for n in range(12):
+        rng = random.Random(9100 + n)
+        feet, quantity = shapes[n % len(shapes)]
+        pieces = []
+        for f, q in zip(feet, quantity):
+            for _ in range(q):
+                first = None
+                if f == feet[-1] and rng.random() < 0.6:
+                    first = rng.randint(feet[1] * FOOT + 1, (f - 1) * FOOT)
+                pieces += cut_bar(rng, f * FOOT, first)
+        rng.shuffle(pieces)
+        sets.append(instance("lim_%02d" % (n + 1), [limited_stock(f, q) for f, q in zip(feet, quantity)],
+                             pieces))
+    return sets
+
+
+def triplets2():
+    sets = []
+    room = 40 * FOOT - 2 * KERF
+    for n, seed in ((60, 1), (60, 2), (90, 1), (120, 1), (120, 2), (150, 1), (180, 1), (249, 1), (249, 2),
+                    (300, 1)):
+        rng = random.Random(8000 + 10 * n + seed)
+        pieces = []
+        for _ in range(n // 3):
+            a = rng.randint(int(0.38 * room), int(0.49 * room))
+            b = rng.randint(room // 4 + 1, (room - a) // 2)
+            pieces += [a, b, room - a - b]
+        rng.shuffle(pieces)
+        bars = n // 3
+        sets.append(instance("trip2_%03d_s%d" % (n, seed), [stock(46), stock(40)], pieces,
+                             {"bars": bars, "material": bars * 40 * FOOT, "solution": None}))
+    return sets
+
+
 def main():
     out = sys.argv[1]
     chosen = sys.argv[2:] or ["classic"]
     makers = {"classic": classic, "uniform25": uniform25, "job": job, "triplets": triplets,
-              "bigjobs": bigjobs}
+              "bigjobs": bigjobs, "limited": limited, "triplets2": triplets2}
     os.makedirs(out, exist_ok=True)
     for name in chosen:
         for inst in makers[name]():

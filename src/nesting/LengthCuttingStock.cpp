@@ -585,7 +585,12 @@ public:
 
 private:
     bool Setup();
-    bool OutOfTime() { return clock_.Stopped() || clock_.Milliseconds() >= deadline_; }
+    bool OutOfTime() {
+        if (clock_.Stopped())
+            return true;
+        ceilingReached_ = ceilingReached_ || clock_.Milliseconds() >= deadline_;
+        return ceilingReached_;
+    }
     int32_t Size(int piece) const { return p_.Pieces[std::size_t(piece)].Length + p_.Kerf; }
     int32_t Capacity(int s) const { return p_.Stocks[std::size_t(s)].Usable + p_.Kerf; }
     bool Fits(int piece, int s) const {
@@ -615,9 +620,15 @@ private:
     bool AppendColumnEntries(const TColumn &column, std::vector<int> &rows,
                              std::vector<double> &elements) const;
     void SetTieMode(bool tie);
-    std::vector<int32_t> RoundAndRepair(const std::vector<double> &x);
+    std::vector<int32_t> RoundAndRepair(const std::vector<double> &x, bool longestFirst = false);
     bool GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,
-                        std::vector<int32_t> &counts);
+                        std::vector<int32_t> &counts, bool longestFirst = false);
+    std::vector<int32_t> CoverWithinQuantities(const std::vector<double> &x);
+    std::vector<double> LpSolution() const {
+        const double *solution = lp_->getColSolution();
+        return {solution + artificials_, solution + artificials_ + columns_.size()};
+    }
+    std::vector<int32_t> MostWithinQuantities(const std::vector<double> &x);
     void SetRows(const TDiveState &state);
     bool Take(TDiveState &state, std::size_t j, int32_t times) const;
     void Ban(std::size_t j, bool ban);
@@ -664,8 +675,10 @@ private:
     const TCuttingStockWork work_;
     const TCuttingStockClock &clock_;
     int64_t deadline_;
+    bool ceilingReached_ = false; // the clock's ceiling ended a step before its work
     int64_t roundsLeft_;
     std::vector<int> stocks_; // usable stocks: quantity above 0 and some piece fits
+    int coverStock_ = 0;      // the one stock length of an exact cover
     int64_t unit_ = 1;        // gcd of their lengths: every total is a multiple
     std::vector<int> quantityRow_;
     int stockRow_ = 0; // the stock length of a cutting: bounded in the tie-break
@@ -681,6 +694,10 @@ private:
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
     int64_t coverRounds_ = 0, nextCover_ = 0, nextRounding_ = 0;
     std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
+    // First Fit Decreasing's bars on the one stock length where they cost least (none where
+    // no stock length holds every piece), and their stock in units.
+    std::vector<TColumn> firstFitBars_;
+    int64_t firstFitUnits_ = 0;
     // The first LP's exact cover, its patterns enumerated once for all its searches.
     std::unique_ptr<TExactCover> lpCover_;
     std::vector<int> lpCoverOrder_;
@@ -868,9 +885,12 @@ void TSolver::InitialColumns() {
     for (const int s : stocks_) {
         std::vector<int32_t> room;
         std::vector<std::vector<std::pair<int, int32_t>>> bars;
+        bool all = true;
         for (const int i : order) {
-            if (!Fits(i, s))
+            if (!Fits(i, s)) {
+                all = false;
                 continue;
+            }
             for (int32_t u = 0; u < p_.Pieces[std::size_t(i)].Demand; ++u) {
                 std::size_t b = 0;
                 while (b < room.size() && room[b] < Size(i))
@@ -890,6 +910,17 @@ void TSolver::InitialColumns() {
             std::sort(units.begin(), units.end());
             if (units.size() > 1 && seen.insert(units).second)
                 AddColumn(TColumn{s, units});
+        }
+        // A whole answer on this stock alone: the first LP ends once its bound meets it.
+        const int64_t worth = int64_t(bars.size()) * int64_t(Units(s));
+        if (all &&
+            (!Limited(p_.Stocks[std::size_t(s)]) ||
+             int64_t(bars.size()) <= p_.Stocks[std::size_t(s)].Quantity) &&
+            (firstFitBars_.empty() || worth < firstFitUnits_)) {
+            firstFitUnits_ = worth;
+            firstFitBars_.clear();
+            for (const std::vector<std::pair<int, int32_t>> &units : bars)
+                firstFitBars_.push_back(TColumn{s, units});
         }
     }
 }
@@ -980,6 +1011,11 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             converged = true;
             break;
         }
+        // Nor does the first LP go on once its bound proves First Fit Decreasing's answer:
+        // nothing it could find would be taken.
+        if (pruning_ && !firstFitBars_.empty() && bestBound > -COIN_DBL_MAX &&
+            int64_t(std::ceil(bestBound - 1e-6)) >= firstFitUnits_)
+            break;
         if (!pricing.Improving) { // the LP's prices price nothing new: it is at its end
             converged = pricing.Exact;
             break;
@@ -1143,8 +1179,10 @@ bool TSolver::Covers(const std::vector<int32_t> &counts) const {
 
 // The fullest pattern per unit of stock length, cut as often as it lasts, until the
 // residual is cut; new patterns become columns. False when the stock runs out first.
+// longestFirst: every pattern holds the longest piece left, so that pieces only a few
+// limited stocks can take are served from them before other pieces use them up.
 bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,
-                             std::vector<int32_t> &counts) {
+                             std::vector<int32_t> &counts, bool longestFirst) {
     const int n = int(p_.Pieces.size());
     TKnapsack knapsack;
     std::vector<TKnapsackItem> items;
@@ -1161,23 +1199,45 @@ bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t
         double bestRatio = 0.0;
         std::vector<std::pair<int, int32_t>> bestUnits;
         std::vector<TKnapsackItem> fitting;
+        // Sizes fall, so the longest piece left is the first item.
+        const TKnapsackItem longest = items.front();
         for (const int s : stocks_) {
-            if (quantityLeft[std::size_t(s)] <= 0)
+            if (quantityLeft[std::size_t(s)] <= 0 || (longestFirst && !Fits(longest.Piece, s)))
                 continue;
             fitting.clear();
             for (const TKnapsackItem &item : items)
                 if (Fits(item.Piece, s))
                     fitting.push_back(item);
-            const double filled = knapsack.Solve(fitting, Capacity(s), 0.0, GreedyKnapsackNodeLimit);
-            if (!knapsack.Found())
+            int32_t room = Capacity(s);
+            if (longestFirst) { // one unit of it is placed before the rest is chosen
+                room -= longest.Size;
+                if (--fitting.front().Most == 0)
+                    fitting.erase(fitting.begin());
+            }
+            double filled = knapsack.Solve(fitting, room, 0.0, GreedyKnapsackNodeLimit);
+            if (!knapsack.Found() && !longestFirst)
                 continue;
+            std::vector<std::pair<int, int32_t>> units;
+            if (knapsack.Found())
+                for (const auto &[k, u] : knapsack.Take())
+                    units.emplace_back(fitting[std::size_t(k)].Piece, u);
+            else
+                filled = 0.0;
+            if (longestFirst) {
+                filled += longest.Size;
+                auto at = std::find_if(units.begin(), units.end(), [&](const std::pair<int, int32_t> &u) {
+                    return u.first == longest.Piece;
+                });
+                if (at != units.end())
+                    ++at->second;
+                else
+                    units.emplace_back(longest.Piece, 1);
+            }
             const double ratio = filled / double(p_.Stocks[std::size_t(s)].Length);
             if (bestStock < 0 || ratio > bestRatio + 1e-12) {
                 bestStock = s;
                 bestRatio = ratio;
-                bestUnits.clear();
-                for (const auto &[k, units] : knapsack.Take())
-                    bestUnits.emplace_back(fitting[std::size_t(k)].Piece, units);
+                bestUnits = std::move(units);
             }
         }
         if (bestStock < 0)
@@ -1198,8 +1258,120 @@ bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t
     }
 }
 
+// The LP covers the pieces within the stock's quantities but its rounding overran them:
+// pieces that fit only the longest stocks first, else whole patterns by Cbc with the
+// quantities as constraints. Empty when neither finds a cover.
+std::vector<int32_t> TSolver::CoverWithinQuantities(const std::vector<double> &x) {
+    std::vector<int32_t> counts = RoundAndRepair(x, true);
+    if (!counts.empty() || OutOfTime())
+        return counts;
+    counts.assign(columns_.size(), 0);
+    ImproveByMip(counts, false, double(boundUnits_), {}, 0.0);
+    if (!Covers(counts))
+        counts.clear();
+    return counts;
+}
+
+// The stock cannot hold every piece: whole patterns by Cbc that leave out as few pieces as
+// it finds, of those as short ones, and of those use the least stock; it starts from the
+// LP's whole stocks. Empty when it finds nothing that cuts a piece.
+std::vector<int32_t> TSolver::MostWithinQuantities(const std::vector<double> &x) {
+    const int n = int(p_.Pieces.size());
+    const int m = int(columns_.size());
+    if (work_.MipNodes <= 0 || m == 0)
+        return {};
+    // A piece left out costs more than any stock and any longer piece: its size plus every
+    // piece's size, in steps of the most stock there is.
+    double stockUnits = 1.0, sizes = 1.0;
+    for (const int s : stocks_)
+        stockUnits +=
+            Units(s) * (Limited(p_.Stocks[std::size_t(s)]) ? p_.Stocks[std::size_t(s)].Quantity : 1);
+    for (int i = 0; i < n; ++i)
+        sizes += double(Size(i)) * p_.Pieces[std::size_t(i)].Demand;
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> rows;
+    std::vector<double> elements, lower(std::size_t(m + n), 0.0), upper(std::size_t(m + n), COIN_DBL_MAX),
+        objective;
+    std::vector<double> first(std::size_t(m + n), 0.0);
+    std::vector<int64_t> cut(std::size_t(n), 0);
+    for (int j = 0; j < m; ++j) {
+        const TColumn &column = columns_[std::size_t(j)];
+        if (AppendColumnEntries(column, rows, elements))
+            upper[std::size_t(j)] = double(p_.Stocks[std::size_t(column.Stock)].Quantity);
+        starts.push_back(CoinBigIndex(rows.size()));
+        objective.push_back(Units(column.Stock));
+        if (std::size_t(j) < x.size()) {
+            first[std::size_t(j)] = std::floor(x[std::size_t(j)] + 1e-7);
+            for (const auto &[piece, units] : column.Units)
+                cut[std::size_t(piece)] += int64_t(units) * int64_t(first[std::size_t(j)]);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        rows.push_back(i);
+        elements.push_back(1.0);
+        starts.push_back(CoinBigIndex(rows.size()));
+        upper[std::size_t(m + i)] = p_.Pieces[std::size_t(i)].Demand;
+        objective.push_back((sizes + double(Size(i))) * stockUnits);
+        first[std::size_t(m + i)] =
+            double(std::max<int64_t>(0, p_.Pieces[std::size_t(i)].Demand - cut[std::size_t(i)]));
+    }
+    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX),
+        rowUpper(std::size_t(rows_), COIN_DBL_MAX);
+    for (int i = 0; i < n; ++i)
+        rowLower[std::size_t(i)] = p_.Pieces[std::size_t(i)].Demand;
+    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
+        if (quantityRow_[s] >= 0)
+            rowUpper[std::size_t(quantityRow_[s])] = p_.Stocks[s].Quantity;
+    OsiClpSolverInterface solver;
+    solver.messageHandler()->setLogLevel(0);
+    solver.getModelPtr()->setLogLevel(0);
+    solver.getModelPtr()->setRandomSeed(1234567);
+    solver.loadProblem(m + n, rows_, starts.data(), rows.data(), elements.data(), lower.data(), upper.data(),
+                       objective.data(), rowLower.data(), rowUpper.data());
+    for (int j = 0; j < m + n; ++j)
+        solver.setInteger(j);
+    CbcModel model(solver);
+    model.setLogLevel(0);
+    model.messageHandler()->setLogLevel(0);
+    model.setNumberThreads(1);
+    model.setRandomSeed(1234567);
+    model.setMaximumNodes(work_.MipNodes);
+    const int64_t columns = std::max<int64_t>(WorkColumns, m + n);
+    const int64_t iterations = work_.MipIterations * WorkColumns / columns;
+    model.setStopNumberIterations(int(std::min<int64_t>(iterations, INT32_MAX)));
+    model.setUseElapsedTime(true);
+    model.setMaximumSeconds(std::max<double>(0.05, double(deadline_ - clock_.Milliseconds()) / 1000.0));
+    model.setNumberStrong(0);
+    model.setNumberBeforeTrust(0);
+    TCbcStop stop(clock_, deadline_, -COIN_DBL_MAX, iterations, 0);
+    model.passInEventHandler(&stop);
+    double startValue = 0.0;
+    for (int j = 0; j < m + n; ++j)
+        startValue += first[std::size_t(j)] * objective[std::size_t(j)];
+    model.setBestSolution(first.data(), m + n, startValue, true);
+    model.branchAndBound();
+    const double *best = model.bestSolution();
+    if (best == nullptr)
+        return {};
+    std::vector<int32_t> found(columns_.size(), 0);
+    std::vector<int64_t> taken(p_.Stocks.size(), 0);
+    bool any = false;
+    for (int j = 0; j < m; ++j) {
+        found[std::size_t(j)] = int32_t(std::lround(best[j]));
+        taken[std::size_t(columns_[std::size_t(j)].Stock)] += found[std::size_t(j)];
+        any = any || (found[std::size_t(j)] > 0 && !columns_[std::size_t(j)].Units.empty());
+    }
+    // Cbc's tolerances are not ours: the quantities are checked before the bars are taken.
+    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
+        if (found.empty() || (Limited(p_.Stocks[s]) && taken[s] > p_.Stocks[s].Quantity))
+            return {};
+    if (!any)
+        return {};
+    return found;
+}
+
 // The LP's whole stocks, and the rest cut greedily.
-std::vector<int32_t> TSolver::RoundAndRepair(const std::vector<double> &x) {
+std::vector<int32_t> TSolver::RoundAndRepair(const std::vector<double> &x, bool longestFirst) {
     std::vector<int32_t> counts(columns_.size(), 0);
     std::vector<int32_t> residual(p_.Pieces.size());
     for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
@@ -1217,7 +1389,7 @@ std::vector<int32_t> TSolver::RoundAndRepair(const std::vector<double> &x) {
         if (quantityLeft[std::size_t(columns_[j].Stock)] < Unlimited)
             quantityLeft[std::size_t(columns_[j].Stock)] -= whole;
     }
-    if (!GreedyResidual(residual, quantityLeft, counts))
+    if (!GreedyResidual(residual, quantityLeft, counts, longestFirst))
         return {};
     return counts;
 }
@@ -1402,18 +1574,29 @@ bool TSolver::Open(const TDiveState &state, const std::vector<int32_t> &best) co
 bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
     if (nodes <= 0)
         return false;
-    std::vector<int> order;
-    const std::unique_ptr<TExactCover> cover = NewCover(order);
-    if (!cover || !cover->Prepare(nodes) || !cover->Search(nodes, CoverShares(order)))
-        return false;
-    CoverBars(*cover, order, bars);
-    return true;
+    // With several stock lengths, the bound may be met by bars of one length alone (the
+    // one that leaves no waste): each such length in turn, shortest first.
+    for (const int s : stocks_) {
+        coverStock_ = s;
+        std::vector<int> order;
+        const std::unique_ptr<TExactCover> cover = NewCover(order);
+        if (cover && cover->Prepare(nodes) && cover->Search(nodes, CoverShares(order))) {
+            CoverBars(*cover, order, bars);
+            coverStock_ = stocks_[0];
+            return true;
+        }
+        if (OutOfTime())
+            break;
+    }
+    coverStock_ = stocks_[0];
+    return false;
 }
 
 std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
-    if (stocks_.size() != 1)
-        return nullptr;
-    const int s = stocks_[0];
+    const int s = coverStock_;
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        if (!Fits(int(i), s))
+            return nullptr;
     const int64_t perBar = int64_t(Units(s));
     const int64_t count = boundUnits_ / perBar;
     if (count * perBar != boundUnits_ ||
@@ -1430,14 +1613,17 @@ std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
         total += int64_t(Size(i)) * p_.Pieces[std::size_t(i)].Demand;
     }
     const int64_t waste = count * Capacity(s) - total;
-    if (waste < 0)
+    // Beside other stock lengths, one length alone is tried only where its bars leave less
+    // than the shortest piece to spare: then few patterns qualify and the search is quick,
+    // where with more to spare it wanders long.
+    if (waste < 0 || (stocks_.size() > 1 && waste >= sizes.back()))
         return nullptr;
     return std::make_unique<TExactCover>(sizes, units, Capacity(s), waste, [this] { return OutOfTime(); });
 }
 
 // The shares of the LP as it stands, by the cover's indexes.
 TExactCover::TShares TSolver::CoverShares(const std::vector<int> &order) const {
-    const int s = stocks_[0];
+    const int s = coverStock_;
     std::vector<int> rank(order.size());
     for (std::size_t k = 0; k < order.size(); ++k)
         rank[std::size_t(order[k])] = int(k);
@@ -1460,7 +1646,7 @@ void TSolver::CoverBars(const TExactCover &cover, const std::vector<int> &order,
                         std::vector<TColumn> &bars) const {
     bars.clear();
     for (const std::vector<std::pair<int, int32_t>> &bar : cover.Bars()) {
-        TColumn column{stocks_[0], {}};
+        TColumn column{coverStock_, {}};
         for (const auto &[k, u] : bar)
             column.Units.emplace_back(order[std::size_t(k)], u);
         std::sort(column.Units.begin(), column.Units.end());
@@ -1783,7 +1969,11 @@ bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, i
                          [&](std::size_t a, std::size_t b) { return filled[a] < filled[b]; });
     std::vector<int> pieces;
     std::vector<std::vector<int>> packed;
-    for (const auto &[from, to] : moves) {
+    // Named references, not structured bindings: the lambda below captures them, which
+    // older compilers refuse for bindings.
+    for (const auto &move : moves) {
+        const std::vector<int> &from = move.first;
+        const std::vector<int> &to = move.second;
         int64_t capacity = 0;
         for (const int s : to)
             capacity += Capacity(s);
@@ -1953,10 +2143,12 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
         return;
     const int n = int(p_.Pieces.size());
     counts.resize(columns_.size(), 0);
-    const TWorth start = Worth(counts);
+    // Without a cover in hand (the counts cut nothing) any cover Cbc finds is taken.
+    const bool haveStart = Covers(counts);
+    const TWorth start = haveStart ? Worth(counts) : TWorth{INT64_MAX, INT64_MAX};
     // A pattern whose reduced cost in the LP exceeds what the answer loses to the LP is in
     // no better answer: only the others go to Cbc.
-    const double gap = (tie ? double(start.Tie) : double(start.Units)) - lpValue;
+    const double gap = haveStart ? (tie ? double(start.Tie) : double(start.Units)) - lpValue : COIN_DBL_MAX;
     std::vector<int> kept;
     for (std::size_t j = 0; j < columns_.size(); ++j) {
         const TColumn &column = columns_[j];
@@ -2026,7 +2218,8 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
     std::vector<double> first;
     for (const int j : kept)
         first.push_back(double(counts[std::size_t(j)]));
-    model.setBestSolution(first.data(), m, tie ? double(start.Tie) : double(start.Units), true);
+    if (haveStart)
+        model.setBestSolution(first.data(), m, tie ? double(start.Tie) : double(start.Units), true);
     model.branchAndBound();
     const double *best = model.bestSolution();
     if (best == nullptr)
@@ -2144,6 +2337,7 @@ bool TSolver::Setup() {
             return false;
     }
     unit_ = GcdOfLengths(p_.Stocks, stocks_);
+    coverStock_ = stocks_[0];
     quantityRow_.assign(p_.Stocks.size(), -1);
     rows_ = n;
     for (const int s : stocks_)
@@ -2197,6 +2391,9 @@ TCuttingStockResult TSolver::Run() {
     pruneLimit_ = std::max(PruneAbove, PrunePerRow * std::size_t(rows_));
     pruneAbove_ = pruneLimit_;
     const bool lpSolved = ColumnGeneration(lpBound);
+    // Solved to its end with pieces left to the artificial columns: the stock cannot
+    // hold them all.
+    const bool lpShort = !lpSolved && lp_->status() == 0 && roundsLeft_ > 0 && !OutOfTime();
     pruning_ = false;
     if (lpSolved && lpBound > 0.0) {
         result.LpProven = true;
@@ -2204,6 +2401,8 @@ TCuttingStockResult TSolver::Run() {
     }
     std::vector<double> x, duals;
     double lpValue = 0.0;
+    if (lpShort)
+        x = LpSolution();
     if (lpSolved) {
         const double *solution = lp_->getColSolution();
         x.assign(solution + artificials_, solution + artificials_ + columns_.size());
@@ -2215,11 +2414,26 @@ TCuttingStockResult TSolver::Run() {
     const int64_t bound = std::max<int64_t>(material, result.LpBound);
     boundUnits_ = bound / unit_;
     std::vector<int32_t> counts = RoundAndRepair(x);
+    if (counts.empty() && lpSolved)
+        counts = CoverWithinQuantities(x);
+    // The stock cannot hold every piece: as many as it can.
+    if (counts.empty() && lpShort && !OutOfTime()) {
+        const std::vector<int32_t> most = MostWithinQuantities(x);
+        if (!most.empty()) {
+            TCuttingStockResult partial = Patterns(most);
+            partial.Partial = !partial.Complete;
+            partial.CeilingReached = ceilingReached_;
+            return partial;
+        }
+    }
     std::vector<TColumn> bars;
     if (counts.empty()) {
         // The rest cut greedily may overrun a limited stock that an exact cover still fits.
-        if (coverBars_.empty() && (OutOfTime() || !ExactCover(work_.ExactFillNodes, bars)))
+        result.CeilingReached = ceilingReached_;
+        if (coverBars_.empty() && (OutOfTime() || !ExactCover(work_.ExactFillNodes, bars))) {
+            result.CeilingReached = ceilingReached_;
             return result;
+        }
         counts = CountsOfBars(coverBars_.empty() ? bars : coverBars_);
         if (!Covers(counts))
             return result;
@@ -2227,6 +2441,8 @@ TCuttingStockResult TSolver::Run() {
     } else if (!coverBars_.empty()) {
         TakeBars(coverBars_, counts);
     }
+    if (!firstFitBars_.empty() && Worth(counts).Units > firstFitUnits_)
+        TakeBars(firstFitBars_, counts);
     if (Worth(counts).Units > boundUnits_ && !OutOfTime())
         RecutBars(counts, true, boundUnits_);
     if (coverBars_.empty() && Worth(counts).Units > boundUnits_ && !OutOfTime() &&
@@ -2278,6 +2494,7 @@ TCuttingStockResult TSolver::Run() {
         }
     }
     TCuttingStockResult patterns = Patterns(counts);
+    patterns.CeilingReached = ceilingReached_ || (!clock_.Stopped() && clock_.Milliseconds() >= deadline_);
     patterns.LpProven = result.LpProven;
     patterns.LpBound = result.LpBound;
     patterns.Bound = bound;

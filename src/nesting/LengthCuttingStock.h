@@ -87,6 +87,12 @@ struct TCuttingStockClock {
 
 struct TCuttingStockResult {
     bool Complete = false; // the patterns cut every piece within the stock quantities
+    // The stock cannot hold every piece: the patterns cut as many as were found (of those
+    // the longest), within the quantities.
+    bool Partial = false;
+    // The caller's clock ceiling ended a step before its counted work did: another run may
+    // answer otherwise.
+    bool CeilingReached = false;
     std::vector<TCuttingStockPattern> Patterns;
     int64_t Total = 0;     // full stock length of the patterns
     int64_t TieTotal = 0;  // the Tie of the patterns' stocks, summed

@@ -13,6 +13,12 @@ constexpr int32_t NoLine = -1;
 // piece count, in placed pieces (a power of two).
 constexpr uint32_t PassCheckMask = 4095;
 constexpr int MaxSearchPieces = 30000;
+// Nodes of the search of one piece count in a pass: its counted work. The pass's clock cap
+// lies far beyond what they take.
+constexpr int64_t PassNodeLimit = int64_t(1) << 27;
+// The clock's ceilings are this many times the combination search's budget in seconds:
+// far above what the counted work takes on a loaded machine, so that they decide nothing.
+constexpr int64_t ClockCeilingFactor = 10;
 
 } // namespace
 
@@ -37,6 +43,10 @@ int CombinationSearchStockLimit(int stockLengths, int intensityLevel) {
     default:
         return stockLengths >= 10 ? intensityLevel + 15 : NoLongStockIndex;
     }
+}
+
+int64_t ClockCeilingMilliseconds(int intensityLevel) {
+    return int64_t(CombinationSearchSeconds(intensityLevel)) * 1000 * ClockCeilingFactor;
 }
 
 TCuttingStockWork CuttingStockWorkAt(int intensityLevel) {
@@ -240,7 +250,12 @@ bool TLengthPatternSearch::Stopped() {
 // The optimisation pass
 
 bool TLengthPatternSearch::PassStopRequested(int64_t passStart) {
-    return host_.NestAborted() || host_.ElapsedMilliseconds() - passStart >= PassTimeCapMilliseconds;
+    if (host_.NestAborted() || passNodes_ >= PassNodeLimit)
+        return true;
+    if (host_.ElapsedMilliseconds() - passStart < PassTimeCapMilliseconds)
+        return false;
+    ceilingReached_ = true;
+    return true;
 }
 
 void TLengthPatternSearch::LengthNestingOptimizationPass(int32_t usable, int variant) {
@@ -308,6 +323,7 @@ void TLengthPatternSearch::LengthNestingOptimizationPass(int32_t usable, int var
         n = std::max(std::min(n, MaxPatternPieces), k0);
 
         for (int k = std::max(k0, 1); k <= n; ++k) {
+            passNodes_ = 0;
             used = 0;
             for (int d = 0; d < fixed; ++d) {
                 const int i = greedy_[d];
@@ -371,6 +387,7 @@ bool TLengthPatternSearch::Dfs(int depth, int k, int32_t used, int lowIndex, int
             if (length == depthNextLength_[depth] && depthNextExhausted_[depth])
                 continue;
         }
+        ++passNodes_;
         if ((++nodes_ & PassCheckMask) == 0 && PassStopRequested(passStart)) {
             passInterrupted_ = true;
             return true;
@@ -699,7 +716,7 @@ void TLengthPatternSearch::ExamineCombination() {
     }
     if (combinationsSeen_ % 3 == 0) {
         if (host_.ElapsedMilliseconds() >= comboDeadline_) {
-            comboStop_ = comboStoppedByBudget_ = true;
+            comboStop_ = comboStoppedByBudget_ = ceilingReached_ = true;
             return;
         }
         if (Stopped()) {
@@ -761,7 +778,7 @@ void TLengthPatternSearch::ExamineCombination() {
             comboStop_ = true;
             lastSearch_.StoppedAtBound = true;
         } else if (host_.ElapsedMilliseconds() >= comboDeadline_) {
-            comboStop_ = comboStoppedByBudget_ = true;
+            comboStop_ = comboStoppedByBudget_ = ceilingReached_ = true;
         }
     }
     if (Stopped())
@@ -785,6 +802,7 @@ void TLengthPatternSearch::EnumerateFrom(int i, int remaining, int64_t prefixTot
                               (host_.ElapsedMilliseconds() >= comboDeadline_ || Stopped()))) {
         comboStop_ = true;
         comboStoppedByBudget_ = !Stopped();
+        ceilingReached_ = ceilingReached_ || (!SearchWorkSpent() && !Stopped());
         return;
     }
     int64_t capacityAfter = 0;
@@ -887,8 +905,8 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
     TakeSeedAsBest();
     comboStoppedByBudget_ = false;
     combinationsSeen_ = 0;
-    const int budgetSeconds = CombinationSearchSeconds(settings_.IntensityLevel);
-    comboDeadline_ = host_.ElapsedMilliseconds() + int64_t(budgetSeconds) * 1000 - budgetSpentMs_;
+    comboDeadline_ =
+        host_.ElapsedMilliseconds() + ClockCeilingMilliseconds(settings_.IntensityLevel) - budgetSpentMs_;
     budgetSpentMs_ = 0;
     const int64_t passesAtStart = passesRun_;
     const int64_t passBudget = CombinationSearchPasses(settings_.IntensityLevel);
@@ -924,7 +942,7 @@ bool TLengthPatternSearch::SearchStockCombinations(int limit) {
 
     if (stoppedByBudget && haveBest_ && settings_.IntensityLevel >= 5 && positions >= 2 && !Stopped()) {
         comboPassLimit_ = passesRun_ + passBudget * 3 / 8;
-        SearchStockSubsets(positions, kmin, lastK, limit, budgetSeconds);
+        SearchStockSubsets(positions, kmin, lastK, limit);
     }
     comboPassLimit_ = INT64_MAX;
     lastSearch_.Passes = passesRun_ - passesAtStart;
@@ -957,11 +975,10 @@ void TLengthPatternSearch::TakeSeedAsBest() {
 
 // With the budget spent and a best in hand, the second phase tries the stock lengths a subset
 // at a time, on a share of the budget of its own.
-void TLengthPatternSearch::SearchStockSubsets(int positions, int64_t kmin, int lastK, int limit,
-                                              int budgetSeconds) {
+void TLengthPatternSearch::SearchStockSubsets(int positions, int64_t kmin, int lastK, int limit) {
     lastSearch_.Phase2Ran = true;
     comboStoppedByBudget_ = false;
-    comboDeadline_ = host_.ElapsedMilliseconds() + int64_t(budgetSeconds * 3 / 8) * 1000;
+    comboDeadline_ = host_.ElapsedMilliseconds() + ClockCeilingMilliseconds(settings_.IntensityLevel) * 3 / 8;
     // Every subset of the stock lengths, smaller sizes first, in lexicographic order.
     bool stop = false;
     for (int size = 1; size < positions && !stop; ++size) {
@@ -980,8 +997,10 @@ void TLengthPatternSearch::SearchStockSubsets(int positions, int64_t kmin, int l
             stop = CombinationPhase(std::span<const int>(subsetPositions_.data(), std::size_t(subsetUsed)),
                                     std::span<const int32_t>(subsetUseful_.data(), std::size_t(subsetUsed)),
                                     1, std::max<int>(int(kmin), lastK + 1), limit, budget, completed);
-            if (!stop && (host_.ElapsedMilliseconds() >= comboDeadline_ || SearchWorkSpent()))
+            if (!stop && SearchWorkSpent())
                 stop = true;
+            if (!stop && host_.ElapsedMilliseconds() >= comboDeadline_)
+                stop = ceilingReached_ = true;
             // Next subset of this size.
             int j = size - 1;
             while (j >= 0 && subset_[j] == positions - size + j)
@@ -1088,17 +1107,18 @@ void TLengthPatternSearch::RunCuttingStockStage() {
     const TCuttingStockClock clock{[this] { return host_.ElapsedMilliseconds(); },
                                    [this] { return host_.NestAborted(); },
                                    [this] { host_.CuttingStockRoundSolved(); }};
-    // The combination search's budget is the ceiling of the stage and the search together.
-    const int64_t ceiling = int64_t(CombinationSearchSeconds(settings_.IntensityLevel)) * 1000;
+    // One clock ceiling holds the stage and the search together.
+    const int64_t ceiling = ClockCeilingMilliseconds(settings_.IntensityLevel);
     const TCuttingStockResult result =
         SolveCuttingStock(problem, CuttingStockWorkAt(settings_.IntensityLevel), ceiling, clock);
+    ceilingReached_ = ceilingReached_ || result.CeilingReached;
     budgetSpentMs_ = std::max<int64_t>(0, host_.ElapsedMilliseconds() - start);
     stageBound_ = std::max<int64_t>(MaterialLowerBound(problem), result.Bound);
     tieWeight_ = std::min<int64_t>(piecesRemaining_ + 1, INT32_MAX);
     stageTieBounded_ = result.TieBounded;
     stageTieBound_ = result.TieBound;
     lastCuttingStock_.LowerBound = stageBound_;
-    if (!result.Complete || Stopped())
+    if (!(result.Complete || result.Partial) || Stopped())
         return;
 
     // Its patterns as records of the item lines, laid out as the trial buffer.
@@ -1129,6 +1149,16 @@ void TLengthPatternSearch::RunCuttingStockStage() {
             answer_[std::size_t(answerUsed_++)] = -used;
             answer_[std::size_t(answerUsed_++)] = stockLength_[s] - used;
         }
+    }
+    if (result.Partial) {
+        // The stock cannot hold every piece: its bars are cut at once and the pieces they
+        // leave go to the greedy steps, which leave out what no stock left can take.
+        lastCuttingStock_.Used = true;
+        RebuildCounts();
+        WriteBuffer(answer_, answerUsed_);
+        stageBound_ = 0;
+        stageTieBounded_ = false;
+        return;
     }
     RestoreRemaining(saveAnswer_);
     haveAnswer_ = true;
@@ -1182,6 +1212,7 @@ void TLengthPatternSearch::NestGroupIntoStocks() {
     stageTieBounded_ = false;
     budgetSpentMs_ = 0;
     seed_ = TSeed::None;
+    ceilingReached_ = false;
     if (EverythingCut() || Stopped())
         return;
     if (CapacityCoversPieces()) {

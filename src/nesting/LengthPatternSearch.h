@@ -80,6 +80,9 @@ struct TLengthStageSettings {
 
 // Seconds of the combination search's budget at an intensity level: 60 + (I - 1) x 22.
 int CombinationSearchSeconds(int intensityLevel);
+// The clock's ceiling on the main selection of a stage: ten times that budget. The counted
+// work decides every answer; the ceiling only ends a search the machine has stalled.
+int64_t ClockCeilingMilliseconds(int intensityLevel);
 // The most stocks a combination may hold for a list of stockLengths lengths.
 int CombinationSearchStockLimit(int stockLengths, int intensityLevel);
 // The counted work of the cutting-stock stage at an intensity level.
@@ -202,6 +205,8 @@ public:
     };
     const TCuttingStockReport &LastCuttingStock() const { return lastCuttingStock_; }
     const TSearchReport &LastSearch() const { return lastSearch_; }
+    // The clock's ceiling ended a step of the last main selection before its counted work.
+    bool CeilingReached() const { return ceilingReached_; }
     // Patterns of the trial buffer, for tests: the entries as described at the buffers.
     std::span<const int32_t> TrialBuffer() const { return {trial_.data(), std::size_t(trialUsed_)}; }
 
@@ -226,7 +231,7 @@ private:
     int32_t LongestUsableWithQuantity() const;
     void WriteBuffer(const std::vector<int32_t> &buffer, int used);
     void TakeSeedAsBest();
-    void SearchStockSubsets(int positions, int64_t kmin, int lastK, int limit, int budgetSeconds);
+    void SearchStockSubsets(int positions, int64_t kmin, int lastK, int limit);
     void UsefulCounts(std::span<const int> positions, std::span<int32_t> useful);
     bool CombinationPhase(std::span<const int> positions, std::span<const int32_t> useful, int variant,
                           int firstK, int limit, bool &stoppedByBudget, int &lastCompletedK);
@@ -330,6 +335,8 @@ private:
     int64_t stageTieBound_ = 0;
     int64_t tieWeight_ = 1;
     bool answerProven_ = false;
+    bool ceilingReached_ = false;
+    int64_t passNodes_ = 0;     // of the search of the current piece count
     int64_t budgetSpentMs_ = 0; // of the next search's budget, by the stage
     TSeed seed_ = TSeed::None;
     bool seedKept_ = false; // the last search found nothing better than its seed

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -113,11 +114,11 @@ TEST(CuttingStock, ThreeBarsWithoutWasteWhereFirstFitNeedsFour) {
 
 // Thirty triples of 1000 exactly: 30 bars and not one fewer.
 const std::vector<std::array<int32_t, 3>> ThirtyTriples = {
-        {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
-        {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
-        {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
-        {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
-        {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
+    {488, 254, 258}, {477, 257, 266}, {385, 267, 348}, {445, 266, 289}, {431, 270, 299}, {441, 262, 297},
+    {454, 257, 289}, {444, 255, 301}, {416, 259, 325}, {476, 252, 272}, {459, 259, 282}, {448, 273, 279},
+    {483, 253, 264}, {419, 257, 324}, {473, 252, 275}, {488, 256, 256}, {422, 281, 297}, {451, 254, 295},
+    {425, 278, 297}, {420, 290, 290}, {461, 257, 282}, {450, 266, 284}, {436, 267, 297}, {387, 302, 311},
+    {450, 251, 299}, {391, 297, 312}, {487, 254, 259}, {470, 264, 266}, {480, 251, 269}, {458, 266, 276}};
 
 // The pieces of the triples, longest first.
 std::vector<TCuttingStockPiece> PiecesOfTriples(const std::vector<std::array<int32_t, 3>> &triples) {
@@ -183,6 +184,35 @@ TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
 // The thirty-one triples of 1000 on bars of 1001: 31,000 of pieces need 31 bars, one
 // triple each, and those waste 1 apiece, 31 in all, so the cover's last bar takes exactly
 // the waste that is left. Greedy cutting of the rounded LP spreads them over 32.
+// Fifty triples that each fill a 40' bar exactly (one kerf between neighbours), beside an
+// unlimited 46': the least stock is the fifty 40's, which only a cover on the 40' alone
+// finds where the LP's rounding mixes in 46's.
+TEST(CuttingStock, TriplesBesideALongerStockFillTheirOwnLength) {
+    const int32_t kerf = 2, room = 7680 - 2 * kerf;
+    std::map<int32_t, int32_t> demand;
+    uint32_t seed = 12345;
+    const auto next = [&seed](int32_t lo, int32_t hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + int32_t((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int t = 0; t < 50; ++t) {
+        const int32_t a = next(room * 38 / 100, room * 49 / 100);
+        const int32_t b = next(room / 4 + 1, (room - a) / 2);
+        ++demand[a];
+        ++demand[b];
+        ++demand[room - a - b];
+    }
+    std::vector<TCuttingStockPiece> pieces;
+    for (const auto &[length, count] : demand)
+        pieces.push_back({length, count});
+    const TCuttingStockProblem problem =
+        Problem(kerf, {{7680, 7680, Unlimited, 0}, {8832, 8832, Unlimited, 0}}, pieces);
+    const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 50 * 7680);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 50}}));
+}
+
 TEST(CuttingStock, TriplesOnBarsOneLongerUseUpTheWasteTheBoundAllows) {
     std::vector<std::array<int32_t, 3>> triples = ThirtyTriples;
     triples.push_back({600, 210, 190});
@@ -208,7 +238,8 @@ TEST(CuttingStock, AStockOfNoneLeftLeavesTheExactCoverToTheOneLength) {
 // The thirty triples of 1000 with no exact cover, no cutting again and no dive: the rounded
 // LP needs 31 bars, and only Cbc, searching past the answer it starts from, finds the 30.
 TEST(CuttingStock, CbcAloneFindsTheThirtyTriples) {
-    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, PiecesOfTriples(ThirtyTriples));
+    const TCuttingStockProblem problem =
+        Problem(0, {{1000, 1000, Unlimited, 0}}, PiecesOfTriples(ThirtyTriples));
     TCuttingStockWork work;
     work.ExactFillNodes = 0;
     work.MaterialSwapWork = 0;
@@ -314,6 +345,65 @@ TEST(CuttingStock, StockQuantitiesHold) {
             continue;
         EXPECT_EQ(result.Total, c.Total) << k;
         EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << k;
+    }
+}
+
+// 25 + 15 fill a 40 exactly, the fullest bar there is, but then one 40 is left for the two
+// 35s that fit nothing shorter: each 35 must take a 40 (with a 5), the 25 the 30 and the 15
+// the 20.
+TEST(CuttingStock, PiecesThatFitOnlyTheLongestLimitedStockGetIt) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{20, 20, 1, 0}, {30, 30, 1, 0}, {40, 40, 2, 0}}, {{35, 2}, {25, 1}, {15, 1}, {5, 2}});
+    for (const TCuttingStockWork &work : {TCuttingStockWork{}, [] {
+                                              TCuttingStockWork w;
+                                              w.MipNodes = 0;
+                                              return w;
+                                          }()}) {
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete);
+        EXPECT_FALSE(result.Partial);
+        EXPECT_EQ(result.Total, 130);
+        EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {1, 1}, {2, 2}}));
+    }
+}
+
+// The LP's rounding overruns the one 30 and the four 40s, of which the 36 and the 34 need
+// two; the greedy repair that places the longest piece left first cuts everything, with
+// neither the dive nor Cbc.
+TEST(CuttingStock, TheLongestPieceFirstRepairsARoundingThatOverrunsTheStock) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{20, 20, 5, 0}, {30, 30, 1, 0}, {40, 40, 4, 0}},
+                {{6, 2}, {8, 2}, {13, 2}, {17, 3}, {19, 1}, {26, 1}, {28, 1}, {34, 1}, {36, 1}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    CheckPatterns(problem, result);
+}
+
+// One 40 and one 30 for a 35 and two 28s: one piece must stay, and it is a 28, not the 35.
+// With a 40 more all three are cut.
+TEST(CuttingStock, StockThatCannotHoldEveryPieceLeavesTheFewestAndShortest) {
+    struct Case {
+        int32_t Forties;
+        bool Complete;
+        std::vector<std::pair<int, std::vector<int>>> Bars; // stock, pieces
+    };
+    const std::vector<Case> cases = {
+        {1, false, {{0, {1}}, {1, {0}}}},
+        {2, true, {{0, {1}}, {1, {0}}, {1, {1}}}},
+    };
+    for (const Case &c : cases) {
+        const TCuttingStockProblem problem =
+            Problem(0, {{30, 30, 1, 0}, {40, 40, c.Forties, 0}}, {{35, 1}, {28, 2}});
+        const TCuttingStockResult result =
+            SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+        EXPECT_EQ(result.Complete, c.Complete) << c.Forties;
+        EXPECT_EQ(result.Partial, !c.Complete) << c.Forties;
+        std::vector<std::pair<int, std::vector<int>>> bars;
+        for (const TCuttingStockPattern &pattern : result.Patterns)
+            for (int32_t r = 0; r < pattern.Repetitions; ++r)
+                bars.emplace_back(pattern.Stock, pattern.Pieces);
+        std::sort(bars.begin(), bars.end());
+        EXPECT_EQ(bars, c.Bars) << c.Forties;
     }
 }
 
@@ -734,11 +824,19 @@ TEST(CuttingStock, MaterialBoundRows) {
         {"no pieces", 0, {{100, 100, Unlimited, 0}}, {}, 0},
         {"none wanted", 0, {{100, 100, Unlimited, 0}}, {{50, 0}}, 0},
         // The 30 wanted by none lets no 40 in: the two 60s take a 100 each.
-        {"shortest of those wanted", 0, {{40, 40, Unlimited, 0}, {100, 100, Unlimited, 0}}, {{30, 0}, {60, 2}}, 200},
+        {"shortest of those wanted",
+         0,
+         {{40, 40, Unlimited, 0}, {100, 100, Unlimited, 0}},
+         {{30, 0}, {60, 2}},
+         200},
         {"usable too short", 0, {{100, 90, Unlimited, 0}}, {{95, 1}}, -1},
         {"usable just long enough", 0, {{100, 95, Unlimited, 0}}, {{95, 1}}, 100},
         // A stock of none left is no second length: the bars bound of the one still holds.
-        {"none left of a stock", 0, {{100, 100, Unlimited, 0}, {50, 50, 0, 0}}, {{70, 2}, {34, 2}, {33, 1}}, 400},
+        {"none left of a stock",
+         0,
+         {{100, 100, Unlimited, 0}, {50, 50, 0, 0}},
+         {{70, 2}, {34, 2}, {33, 1}},
+         400},
         {"one bar too few", 0, {{100, 100, 1, 0}}, {{60, 2}}, -1},
         {"bars just enough", 0, {{100, 100, 2, 0}}, {{60, 2}}, 200},
         {"all the stock exactly", 0, {{100, 100, 1, 0}, {50, 50, 1, 0}}, {{60, 1}, {45, 2}}, 150},
@@ -776,8 +874,8 @@ TEST(CuttingStock, MostPreferredStocksAtTheEdges) {
         EXPECT_EQ(MostStocksOfLengthAtTotal(stocks, 2, c.Excluded, c.Total), c.Most) << c.Total;
     // 180' of 40' and 25' (the 20' left out) needs four 25': with three there are none.
     for (const int32_t quarters : {3, 4}) {
-        const TCuttingStockProblem limited =
-            Problem(0, {{3840, 3840, Unlimited, 0}, {4800, 4800, quarters, 0}, {7680, 7680, Unlimited, 0}}, {});
+        const TCuttingStockProblem limited = Problem(
+            0, {{3840, 3840, Unlimited, 0}, {4800, 4800, quarters, 0}, {7680, 7680, Unlimited, 0}}, {});
         EXPECT_EQ(MostStocksOfLengthAtTotal(limited, 2, {true, false, false}, 34560), quarters == 3 ? -1 : 2);
     }
 }

@@ -253,8 +253,8 @@ TEST_F(LengthSearch, TenLengthsAtIntensityOneSearchOnlyUpToSixteenStocks) {
 }
 
 TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
-    // Every clock reading is 200 s later: the budget runs out at the first look, after the
-    // first solution. No solution may end the search at the bound first: on 40' alone
+    // Every clock reading is 2,000 s later: the clock's ceiling is reached at the first look,
+    // after the first solution. No solution may end the search at the bound first: on 40' alone
     // five 2700s need three bars where the bound is two; on 20' and 40' two 3000s fit one
     // 40', as much stock as two 20's, which are preferred.
     struct Case {
@@ -268,7 +268,7 @@ TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
                                      {5, {7680}, 7680, {1, 2700, 5}, false},
                                      {5, {3840, 7680}, 3840, {1, 3000, 2}, true}};
     for (const Case &c : cases) {
-        host.StepPerReading = 200000;
+        host.StepPerReading = 2000000;
         Lines({c.Line});
         TLengthStageSettings settings;
         settings.IntensityLevel = c.Intensity;
@@ -278,18 +278,19 @@ TEST_F(LengthSearch, PhaseTwoOnlyFromIntensityFiveWithTwoLengths) {
             search->SearchStockCombinations(CombinationSearchStockLimit(int(c.Lengths.size()), c.Intensity)));
         EXPECT_TRUE(search->LastSearch().Phase1StoppedByBudget) << c.Intensity;
         EXPECT_FALSE(search->LastSearch().StoppedAtBound) << c.Intensity;
+        EXPECT_TRUE(search->CeilingReached()) << c.Intensity;
         EXPECT_EQ(search->LastSearch().Phase2Ran, c.PhaseTwo) << c.Intensity << " " << c.Lengths.size();
         EXPECT_TRUE(search->EverythingCut());
     }
 }
 
-// Pieces on 1000, 1800 and 2700, the clock running only through the first pass: 200 s,
-// past the whole budget of the first phase, which keeps its first answer. The second phase
+// Pieces on 1000, 1800 and 2700, the clock running only through the first pass: 2,000 s,
+// past the clock's ceiling on the first phase, which keeps its first answer. The second phase
 // has its own budget and searches the stock lengths alone and in pairs for an answer of the
 // pieces' own length, the only one of that length.
 TEST(LengthSearchPhaseTwo, SearchesEverySubsetOfTheStockLengths) {
     struct TFirstPassClockHost : test::TFakeLengthSearchHost {
-        int64_t ElapsedMilliseconds() override { return Passes > 0 ? 200000 : 0; }
+        int64_t ElapsedMilliseconds() override { return Passes > 0 ? 2000000 : 0; }
     };
     struct Case {
         std::vector<TLineSpec> Lines;
@@ -313,13 +314,33 @@ TEST(LengthSearchPhaseTwo, SearchesEverySubsetOfTheStockLengths) {
         TLengthStageSettings settings;
         settings.IntensityLevel = 5;
         search.SetSettings(settings);
-        search.SetStocks(std::vector<int32_t>{1000, 1800, 2700}, std::vector<int32_t>(3, UnlimitedStockQuantity));
+        search.SetStocks(std::vector<int32_t>{1000, 1800, 2700},
+                         std::vector<int32_t>(3, UnlimitedStockQuantity));
         search.DeterminePreferredStockIndexes();
         EXPECT_TRUE(search.SearchStockCombinations(CombinationSearchStockLimit(3, 5))) << k;
         EXPECT_TRUE(search.LastSearch().Phase1StoppedByBudget) << k;
         EXPECT_TRUE(search.LastSearch().Phase2Ran) << k;
         EXPECT_EQ(BarsPerStock(host.Written), c.Bars) << k;
     }
+}
+
+// One 30' and one 40' for a 35', a 28' and a 6': as long in all as the stock, but the 35'
+// needs the 40' to itself and the 28' the 30', so one piece stays, the 6'.
+TEST_F(LengthSearch, StockThatCannotHoldEveryPieceLeavesTheShortestOut) {
+    Lines({{1, 6720, 1}, {2, 5376, 1}, {3, 1152, 1}});
+    Stocks({5760, 7680}, {1, 1});
+    search->NestGroupIntoStocks();
+    EXPECT_TRUE(search->LastCuttingStock().Used);
+    EXPECT_TRUE(search->EverythingCut());
+    ASSERT_EQ(host.Written.size(), 2u);
+    std::map<int, std::vector<int32_t>> bars;
+    for (const auto &pattern : host.Written)
+        bars[pattern.Stock] = pattern.Records;
+    EXPECT_EQ(bars, (std::map<int, std::vector<int32_t>>{{1, {2}}, {2, {1}}}));
+    ASSERT_EQ(search->NonNestableCount(), 1);
+    EXPECT_EQ(search->NonNestable(0).RecordNumber, 3);
+    EXPECT_EQ(search->NonNestable(0).Quantity, 1);
+    EXPECT_EQ(search->NonNestable(0).Reason, NonNestableTooLong);
 }
 
 TEST_F(LengthSearch, EqualYieldsInTheGreedyStepGoToThePreferredStock) {
@@ -512,7 +533,8 @@ TEST_F(LengthSearch, OversizePiecesUseLongerStocksOrBecomeNonNestable) {
     // Of the longer stocks that hold it, the shortest takes the piece.
     host.Written.clear();
     Lines({{1, 9600, 1}});
-    Stocks({7680, 11520, 13440}, {UnlimitedStockQuantity, UnlimitedStockQuantity, UnlimitedStockQuantity}, settings);
+    Stocks({7680, 11520, 13440}, {UnlimitedStockQuantity, UnlimitedStockQuantity, UnlimitedStockQuantity},
+           settings);
     search->NestOversizePieces();
     ASSERT_EQ(host.Written.size(), 1u);
     EXPECT_EQ(host.Written[0].Stock, 2);
