@@ -214,6 +214,36 @@ int64_t PlateStockAreaBound(const std::vector<TPlateAreaPiece> &pieces, const st
     return gaveUp ? fractional : best;
 }
 
+int64_t PlateBigPieceBound(const std::vector<TPlateAreaPiece> &pieces, const std::vector<TGroupStockSheet> &sheets) {
+    const TGroupStockSheet *size = nullptr;
+    for (const TGroupStockSheet &sheet : sheets) {
+        if (sheet.Quantity <= 0)
+            continue;
+        if (size && (sheet.Width != size->Width || sheet.Length != size->Length || sheet.Kerf != size->Kerf ||
+                     sheet.FlipsAllowed != size->FlipsAllowed))
+            return 0;
+        size = &sheet;
+    }
+    if (!size)
+        return 0;
+    const int64_t k = std::max(size->Kerf, 0);
+    // Beyond half the sheet both ways (the kerf between two pieces counted), whichever way
+    // it lies: no two such pieces share a sheet.
+    const auto big = [&](int64_t w, int64_t l) {
+        return 2 * (w + k) > size->Width + k && 2 * (l + k) > size->Length + k;
+    };
+    int64_t count = 0;
+    for (const TPlateAreaPiece &p : pieces) {
+        if (p.Quantity <= 0)
+            continue;
+        const bool straight = p.Width <= size->Width && p.Length <= size->Length;
+        const bool turned = size->FlipsAllowed && p.Length <= size->Width && p.Width <= size->Length;
+        if ((straight || turned) && (!straight || big(p.Width, p.Length)) && (!turned || big(p.Length, p.Width)))
+            count += p.Quantity;
+    }
+    return count * size->Area;
+}
+
 void SortPlateMasterList(master_list_type &list) {
     // Shell sort, the gap halved from count - 1: items that compare equal keep the order
     // this gives, which the result files show.
@@ -658,9 +688,15 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
         for (int32_t i = first_; i <= last_; ++i)
             area.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
         groupBound_ = PlateStockAreaBound(area, sheets_);
+        groupBound_ = std::max(groupBound_, PlateBigPieceBound(area, sheets_));
     }
 
     PackBySimpleRulesFirst();
+    // No search can take less than the bound the packers already meet.
+    if (simpleLeftover_ == 0 && simpleStockArea_ <= groupBound_ && placer_.PackersMayEndTheGroup()) {
+        WriteMendedSolution(simpleSheets_);
+        return;
+    }
     StartValueCorrectionBeside();
 
     bool atBound = false;
@@ -1373,7 +1409,23 @@ bool TPlateNestingRun::RenestSheets(std::vector<TCommittedPattern> &sheets, cons
 // The mended sheets become the best solution, one pattern record per sheet.
 void TPlateNestingRun::WriteMendedSolution(const std::vector<TCommittedPattern> &sheets) {
     ResetTrial();
-    for (const TCommittedPattern &sheet : sheets) {
+    const auto same = [](const TCommittedPattern &a, const TCommittedPattern &b) {
+        if (a.Stock != b.Stock || a.Pieces.size() != b.Pieces.size())
+            return false;
+        for (std::size_t p = 0; p < a.Pieces.size(); ++p) {
+            const PlateLayoutPiece &x = a.Pieces[p], &y = b.Pieces[p];
+            if (x.XStart != y.XStart || x.YStart != y.YStart || x.XSize != y.XSize || x.YSize != y.YSize ||
+                a.Matches[p].Item != b.Matches[p].Item || a.Matches[p].Turned != b.Matches[p].Turned)
+                return false;
+        }
+        return true;
+    };
+    // Sheets laid alike one after the other become one pattern cut that many times.
+    for (std::size_t at = 0; at < sheets.size();) {
+        const TCommittedPattern &sheet = sheets[at];
+        int32_t repeats = 0;
+        for (; at < sheets.size() && same(sheets[at], sheet); ++at)
+            repeats += sheets[at].Repeats;
         TGroupStockSheet &stock = sheets_[sheet.Stock - 1];
         PlateLayoutRecord layout = EmptyLayout(stock);
         for (const PlateLayoutPiece &p : sheet.Pieces) {
@@ -1381,17 +1433,18 @@ void TPlateNestingRun::WriteMendedSolution(const std::vector<TCommittedPattern> 
             layout.UnusedArea -= int64_t{p.XSize} * p.YSize;
         }
         matches_ = sheet.Matches;
-        --stock.Remaining;
+        stock.Remaining -= repeats;
         if (trial_.Sheets == 0)
             trial_.FirstStock = sheet.Stock;
-        ++trial_.Sheets;
-        trial_.Pieces += layout.PieceCount;
+        trial_.Sheets += repeats;
+        trial_.Pieces += layout.PieceCount * repeats;
         if (stock.Length > stocks_.PreferredLongestStock)
-            ++trial_.LongSheets;
-        trial_.StockArea += stock.Area;
-        trial_.Waste += layout.UnusedArea;
-        WriteCommittedPattern(1, layout, sheet.Stock);
+            trial_.LongSheets += repeats;
+        trial_.StockArea += stock.Area * repeats;
+        trial_.Waste += layout.UnusedArea * repeats;
+        WriteCommittedPattern(repeats, layout, sheet.Stock);
         trialPatterns_.push_back(sheet);
+        trialPatterns_.back().Repeats = repeats;
     }
     trial_.Complete = AllGroupPiecesNested();
     const TLeftoverTotals leftovers = WriteTrialLeftovers();
@@ -1591,6 +1644,7 @@ void TPlateNestingRun::PackBySimpleRulesFirst() {
     problem.Kerf = sheets_.front().Kerf;
     problem.Guillotine = shearing_;
     problem.Threads = Processors();
+    problem.Bound = groupBound_;
     problem.Stop = [this] { return link_.Aborted(); };
     const TSimplePackResult packed = PackBySimpleRules(problem);
     if (link_.Aborted())
