@@ -673,7 +673,8 @@ bool TPlateNestingRun::AllGroupPiecesNested() const {
 }
 
 void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
-    const int32_t budget = PlateGroupTimeBudget(request_.IntensityLevel, pieces);
+    const int32_t budget =
+        static_cast<int32_t>(PlateGroupTimeBudget(request_.IntensityLevel, pieces) * PlateTimeCeilingFactor);
     int passes = PlatePassCount(static_cast<int>(sheets_.size()), request_.IntensityLevel);
     best_ = TBestSolution{};
     firstCycle_ = true;
