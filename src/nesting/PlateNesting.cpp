@@ -469,7 +469,7 @@ private:
     }
     bool TrialWorkSpent() {
         return link_.GroupPasses() - groupPassesStart_ >
-               TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+               TrialStepsPerIntensity * static_cast<uint32_t>(intensity_);
     }
     int32_t SecondsSince(int64_t startMilliseconds) {
         return static_cast<int32_t>((link_.Clock().Milliseconds() - startMilliseconds) / 1000);
@@ -512,6 +512,7 @@ private:
     std::vector<std::unique_ptr<TSideSearchLink>> scoringLinks_;
     std::vector<std::unique_ptr<TPlatePlacer>> scorers_; // one per slot of ScoreSideBySide
     int64_t groupBound_ = PlateNoSolutionYet;
+    int32_t intensity_ = 1; // the search's, up to the request's
     bool ruleDecided_ = false; // by some search of the first cycle
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
     std::vector<TCommittedPattern> simpleSheets_;
@@ -673,17 +674,11 @@ bool TPlateNestingRun::AllGroupPiecesNested() const {
 }
 
 void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
-    const int32_t budget =
-        static_cast<int32_t>(PlateGroupTimeBudget(request_.IntensityLevel, pieces) * PlateTimeCeilingFactor);
-    int passes = PlatePassCount(static_cast<int>(sheets_.size()), request_.IntensityLevel);
+    const int32_t top = request_.IntensityLevel;
+    const int32_t budget = static_cast<int32_t>(PlateGroupTimeBudget(top, pieces) * PlateTimeCeilingFactor);
     best_ = TBestSolution{};
-    firstCycle_ = true;
-    ruleDecided_ = false;
     bestPatterns_.clear();
-    firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
-    scoreCache_.clear();
     const int64_t groupStart = link_.Clock().Milliseconds();
-    groupPassesStart_ = link_.GroupPasses();
     {
         std::vector<TPlateAreaPiece> area;
         for (int32_t i = first_; i <= last_; ++i)
@@ -692,6 +687,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
         groupBound_ = std::max(groupBound_, PlateBigPieceBound(area, sheets_));
     }
 
+    intensity_ = top;
     PackBySimpleRulesFirst();
     // No search can take less than the bound the packers already meet.
     if (simpleLeftover_ == 0 && simpleStockArea_ <= groupBound_ && placer_.PackersMayEndTheGroup()) {
@@ -700,27 +696,42 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
     }
     StartValueCorrectionBeside();
 
+    // The trials and the mending of every lower intensity run first and the best of all is
+    // kept, so a higher intensity never ends on more stock than a lower one. The tiling and
+    // the value correction find at a higher intensity what they find at a lower one: they
+    // run once, at the intensity asked for.
     bool atBound = false;
-    bool tilingTried = false;
-    while (!atBound) {
-        for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound && !TrialWorkSpent(); ++pass)
-            atBound = RunSheetPass(pass, passes, budget, groupStart, tilingTried);
-        // A later cycle differs from the first only where the largest-piece rule decided.
-        if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_ || TrialWorkSpent())
-            break;
-        firstCycle_ = false;
+    for (int32_t level = 1; level <= top && !atBound && !link_.Aborted(); ++level) {
+        intensity_ = level;
+        int passes = PlatePassCount(static_cast<int>(sheets_.size()), level);
+        firstCycle_ = true;
+        ruleDecided_ = false;
+        firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
+        scoreCache_.clear();
+        groupPassesStart_ = link_.GroupPasses();
+        bool tilingTried = level < top;
+        while (!atBound) {
+            for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound && !TrialWorkSpent(); ++pass)
+                atBound = RunSheetPass(pass, passes, budget, groupStart, tilingTried);
+            // A later cycle differs from the first only where the largest-piece rule decided.
+            if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_ ||
+                TrialWorkSpent())
+                break;
+            firstCycle_ = false;
+        }
+        // Trials that could not beat the simple packers stop early, maybe before the tiling.
+        if (!atBound && !tilingTried && !link_.Aborted())
+            atBound = TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4) && GroupAtItsBound();
+        if (!atBound && !link_.Aborted() &&
+            (simpleLeftover_ < best_.LeftoverArea ||
+             (simpleLeftover_ == best_.LeftoverArea && simpleStockArea_ < best_.StockArea)))
+            WriteMendedSolution(simpleSheets_);
+        if (!atBound && !link_.Aborted())
+            MendBestSolution(groupStart + int64_t{budget} * 1000);
+        atBound = atBound || GroupAtItsBound();
     }
-    // Trials that could not beat the simple packers stop early, maybe before the tiling.
-    if (!atBound && !tilingTried && !link_.Aborted())
-        atBound = TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4) && GroupAtItsBound();
-    if (!atBound && !link_.Aborted() &&
-        (simpleLeftover_ < best_.LeftoverArea ||
-         (simpleLeftover_ == best_.LeftoverArea && simpleStockArea_ < best_.StockArea)))
-        WriteMendedSolution(simpleSheets_);
-    if (!atBound && !link_.Aborted()) {
-        MendBestSolution(groupStart + int64_t{budget} * 1000);
+    if (!atBound && !link_.Aborted())
         ImproveByValueCorrection(groupStart + int64_t{budget} * 1000);
-    }
     valueCorrection_.reset();
 }
 
@@ -728,7 +739,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
 // True when the group reached its bound.
 bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64_t groupStart,
                                     bool &tilingTried) {
-    const int32_t limit = PlatePassTimeLimit(budget, request_.IntensityLevel, pass, firstCycle_);
+    const int32_t limit = PlatePassTimeLimit(budget, intensity_, pass, firstCycle_);
     const int64_t passStart = link_.Clock().Milliseconds();
     j_ = 1;
     k_ = 1;
@@ -791,8 +802,8 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
 // The next sheet of the trial, searched with as many alternatives kept as its place in the
 // trial asks; false when the search was aborted.
 bool TPlateNestingRun::AddSheetToTrial(int n) {
-    const int b1 = FirstSheetAlternatives(request_.IntensityLevel);
-    const int b2 = SecondSheetAlternatives(request_.IntensityLevel);
+    const int b1 = FirstSheetAlternatives(intensity_);
+    const int b2 = SecondSheetAlternatives(intensity_);
     const int keep = trial_.Sheets == 0 ? b1 : (trial_.Sheets == 1 ? b2 : 1);
     const int found = SearchSheet(n, keep, false);
     if (link_.Aborted())
@@ -819,8 +830,8 @@ bool TPlateNestingRun::AddSheetToTrial(int n) {
 // A new trial from the next pair of kept first and second sheets; false when every pair
 // has been tried.
 bool TPlateNestingRun::StartNextAlternativeTrial() {
-    const int b1 = FirstSheetAlternatives(request_.IntensityLevel);
-    const int b2 = SecondSheetAlternatives(request_.IntensityLevel);
+    const int b1 = FirstSheetAlternatives(intensity_);
+    const int b2 = SecondSheetAlternatives(intensity_);
     ResetTrial();
     ++k_;
     if (k_ <= b2 && k_ <= secondCount_) {
@@ -876,8 +887,8 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.FlipsAllowed = sheet.FlipsAllowed;
         problem.Kerf = sheet.Kerf;
         problem.Guillotine = shearing_;
-        problem.JoinSteps = TilingJoinStepsPerIntensity * request_.IntensityLevel;
-        problem.ColumnWork = TilingColumnWorkPerIntensity * request_.IntensityLevel;
+        problem.JoinSteps = TilingJoinStepsPerIntensity * intensity_;
+        problem.ColumnWork = TilingColumnWorkPerIntensity * intensity_;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;
@@ -940,7 +951,7 @@ TPlatePlacementInput TPlateNestingRun::PlacementInput(const TGroupStockSheet &sh
     in.Kerf = sheet.Kerf;
     in.Shearing = shearing_;
     in.FirstCycle = firstCycle_;
-    in.IntensityLevel = request_.IntensityLevel;
+    in.IntensityLevel = intensity_;
     in.PatternsToKeep = keep;
     in.Threads = Processors();
     return in;
@@ -1206,7 +1217,7 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
     const uint32_t mendingStart = link_.GroupPasses();
     const auto workLeft = [&] {
         return link_.GroupPasses() - mendingStart <
-               MendingStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+               MendingStepsPerIntensity * static_cast<uint32_t>(intensity_);
     };
     while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds && workLeft()) {
         improved = false;
@@ -1292,6 +1303,7 @@ bool TPlateNestingRun::RenestSideBySide(const std::vector<TCommittedPattern> &sh
         twin.shearing_ = shearing_;
         twin.sheets_ = sheets_;
         twin.best_ = best_;
+        twin.intensity_ = intensity_;
         twin.firstCycle_ = firstCycle_;
         twin.firstSheetScores_ = firstSheetScores_;
         twin.scoreCache_ = scoreCache_;
@@ -1475,8 +1487,8 @@ bool TPlateNestingRun::ValueCorrectionProblemOf(TValueCorrectionRun &run) const 
             {sheet.Width, sheet.Length, sheet.FlipsAllowed, sheet.Kerf, barred[e] ? 0 : sheet.Quantity});
     }
     problem.Guillotine = shearing_;
-    problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;
-    problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
+    problem.WorkBudget = ValueCorrectionWorkPerIntensity * intensity_;
+    problem.StallPasses = ValueCorrectionStallPassesPerIntensity * intensity_;
     problem.StockAreaBound = groupBound_;
     problem.Threads = Processors();
     return true;

@@ -371,13 +371,14 @@ TEST_F(PlateNestingRunTest, WasteGivesASecondCycleAndSumsPast2To31CompareRight) 
 
 TEST_F(PlateNestingRunTest, OneUsableFirstSheetDropsToOnePass) {
     // Intensity 5 would run two passes over two entries, but only the second holds the
-    // piece; the waste brings a second cycle: one search per cycle, no quick scoring.
+    // piece; the waste brings a second cycle: one search per cycle, no quick scoring, at
+    // each of intensities 1 to 5 in turn.
     input.IntensityLevel = 5;
     Job({Plate(4, 500, 500, 1)}, {Stock(4, 400, 400, 5), Stock(4, 768, 1536, 5)});
     const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
                                            1, 2, 1, 1, 0,   1,   1, L, 0,   0,    E, E, E};
     EXPECT_EQ(Run(), expected);
-    EXPECT_EQ(placer.NormalSearches, 2);
+    EXPECT_EQ(placer.NormalSearches, 2 * 5);
     EXPECT_EQ(placer.QuickSearches, 0);
 }
 
@@ -389,7 +390,7 @@ TEST_F(PlateNestingRunTest, AnItemWithNothingToCutMakesNoEntryUsable) {
     const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
                                            1, 2, 1, 1, 0,   1,   1, L, 0,   0,    E, E, E};
     EXPECT_EQ(Run(), expected);
-    EXPECT_EQ(placer.NormalSearches, 2);
+    EXPECT_EQ(placer.NormalSearches, 2 * 5);
     EXPECT_EQ(placer.QuickSearches, 0);
 }
 
