@@ -36,6 +36,7 @@ struct TRule {
     TStockChoice Choice = TStockChoice::Largest;
     TSheetChoice Sheet = TSheetChoice::BestFit;
     std::vector<int> StockOrder; // of InOrder
+    bool Guillotine = false; // which packer
 };
 
 // Lower is better, compared as a pair.
@@ -258,7 +259,7 @@ private:
     }
 
     void Place(TBin &bin, const TChoice &at, int32_t piece, const TRule &rule) const {
-        if (problem_.Guillotine)
+        if (rule.Guillotine)
             bin.PlaceGuillotine(at.Free, at.At.W, at.At.H, rule.Split);
         else
             bin.PlaceMaxRects(at.At);
@@ -384,25 +385,31 @@ std::vector<TRule> Rules(bool guillotine, const std::vector<int32_t> &quantities
         for (TStockChoice choice : {TStockChoice::Largest, TStockChoice::Smallest, TStockChoice::BestYield})
             choices.emplace_back().Choice = choice;
     }
-    const std::vector<TFit> fits =
-        guillotine ? std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area}
-                   : std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area, TFit::BottomLeft,
-                                       TFit::ContactPoint};
-    const std::vector<TSplit> splits =
-        guillotine ? std::vector<TSplit>{TSplit::ShorterLeftover, TSplit::LongerLeftover, TSplit::ShorterAxis,
-                                         TSplit::LongerAxis, TSplit::MinArea, TSplit::MaxArea}
-                   : std::vector<TSplit>{TSplit::ShorterLeftover};
     std::vector<TRule> rules;
-    for (TFit fit : fits)
-        for (TSplit split : splits)
-            for (TSheetChoice sheet : {TSheetChoice::BestFit, TSheetChoice::FirstFit})
-                for (const TRule &choice : choices) {
-                    TRule rule = choice;
-                    rule.Fit = fit;
-                    rule.Split = split;
-                    rule.Sheet = sheet;
-                    rules.push_back(std::move(rule));
-                }
+    // A layout cut right across is a layout too: both packers serve where sheets are not sheared.
+    for (const bool cut : {false, true}) {
+        if (!cut && guillotine)
+            continue;
+        const std::vector<TFit> fits =
+            cut ? std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area}
+                : std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area, TFit::BottomLeft,
+                                    TFit::ContactPoint};
+        const std::vector<TSplit> splits =
+            cut ? std::vector<TSplit>{TSplit::ShorterLeftover, TSplit::LongerLeftover, TSplit::ShorterAxis,
+                                      TSplit::LongerAxis, TSplit::MinArea, TSplit::MaxArea}
+                : std::vector<TSplit>{TSplit::ShorterLeftover};
+        for (TFit fit : fits)
+            for (TSplit split : splits)
+                for (TSheetChoice sheet : {TSheetChoice::BestFit, TSheetChoice::FirstFit})
+                    for (const TRule &choice : choices) {
+                        TRule rule = choice;
+                        rule.Fit = fit;
+                        rule.Split = split;
+                        rule.Sheet = sheet;
+                        rule.Guillotine = cut;
+                        rules.push_back(std::move(rule));
+                    }
+    }
     return rules;
 }
 
@@ -412,17 +419,24 @@ void PackEveryRule(const TSimplePackProblem &problem, const std::vector<std::vec
                    const std::vector<int32_t> &quantities, TSimplePackResult &best, bool &found) {
     const std::vector<TRule> rules = Rules(problem.Guillotine, quantities);
     const int count = static_cast<int>(orders.size() * rules.size());
-    std::vector<TSimplePackResult> results(static_cast<std::size_t>(count));
-    ForEachInParallel(count, problem.Threads, [&](int i) {
-        TSimplePacker packer(problem);
-        const auto at = static_cast<std::size_t>(i);
-        results[at] = packer.Pack(orders[at / rules.size()], rules[at % rules.size()], quantities);
-    });
-    for (TSimplePackResult &result : results)
-        if (!found || BetterSimplePacking(result, best)) {
-            best = std::move(result);
-            found = true;
-        }
+    // In rounds, so that only a round's layouts are held at once.
+    const int round = std::max(16, 4 * problem.Threads);
+    std::vector<TSimplePackResult> results;
+    for (int from = 0; from < count; from += round) {
+        const int size = std::min(round, count - from);
+        results.assign(static_cast<std::size_t>(size), {});
+        ForEachInParallel(size, problem.Threads, [&](int i) {
+            TSimplePacker packer(problem);
+            const auto at = static_cast<std::size_t>(from + i);
+            results[static_cast<std::size_t>(i)] =
+                packer.Pack(orders[at / rules.size()], rules[at % rules.size()], quantities);
+        });
+        for (TSimplePackResult &result : results)
+            if (!found || BetterSimplePacking(result, best)) {
+                best = std::move(result);
+                found = true;
+            }
+    }
 }
 
 // The mixes of sheets whose area is at least `least` and below `below`, smallest first
