@@ -36,8 +36,10 @@ constexpr int64_t MendingSearchMilliseconds = 300;
 constexpr uint32_t TrialStepsPerIntensity = 400000;
 constexpr uint32_t MendingStepsPerIntensity = 100000;
 constexpr int64_t MendingSearchSteps = 2000;
-constexpr int64_t TilingJoinStepsPerIntensity = 100000;
+// A tiling that fails costs its whole work: on hundreds of pieces a few seconds at most.
+constexpr int64_t TilingJoinStepsPerIntensity = 15000;
 constexpr int64_t TilingColumnWorkPerIntensity = 5000000;
+constexpr int64_t TilingFillStepsPerIntensity = 100000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow
 // with the intensity: at most some ten seconds at 3.
@@ -889,6 +891,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.Guillotine = shearing_;
         problem.JoinSteps = TilingJoinStepsPerIntensity * intensity_;
         problem.ColumnWork = TilingColumnWorkPerIntensity * intensity_;
+        problem.StepLimit = TilingFillStepsPerIntensity * intensity_;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;
