@@ -216,7 +216,8 @@ int64_t PlateStockAreaBound(const std::vector<TPlateAreaPiece> &pieces, const st
     return gaveUp ? fractional : best;
 }
 
-int64_t PlateBigPieceBound(const std::vector<TPlateAreaPiece> &pieces, const std::vector<TGroupStockSheet> &sheets) {
+int64_t PlateBigPieceBound(const std::vector<TPlateAreaPiece> &pieces,
+                           const std::vector<TGroupStockSheet> &sheets) {
     const TGroupStockSheet *size = nullptr;
     for (const TGroupStockSheet &sheet : sheets) {
         if (sheet.Quantity <= 0)
@@ -240,7 +241,8 @@ int64_t PlateBigPieceBound(const std::vector<TPlateAreaPiece> &pieces, const std
             continue;
         const bool straight = p.Width <= size->Width && p.Length <= size->Length;
         const bool turned = size->FlipsAllowed && p.Length <= size->Width && p.Width <= size->Length;
-        if ((straight || turned) && (!straight || big(p.Width, p.Length)) && (!turned || big(p.Length, p.Width)))
+        if ((straight || turned) && (!straight || big(p.Width, p.Length)) &&
+            (!turned || big(p.Length, p.Width)))
             count += p.Quantity;
     }
     return count * size->Area;
@@ -514,7 +516,7 @@ private:
     std::vector<std::unique_ptr<TSideSearchLink>> scoringLinks_;
     std::vector<std::unique_ptr<TPlatePlacer>> scorers_; // one per slot of ScoreSideBySide
     int64_t groupBound_ = PlateNoSolutionYet;
-    int32_t intensity_ = 1; // the search's, up to the request's
+    int32_t intensity_ = 1;    // the search's, up to the request's
     bool ruleDecided_ = false; // by some search of the first cycle
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
     std::vector<TCommittedPattern> simpleSheets_;

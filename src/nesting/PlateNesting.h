@@ -100,7 +100,8 @@ struct TPlateAreaPiece {
 int64_t PlateStockAreaBound(const std::vector<TPlateAreaPiece> &pieces, const std::vector<TGroupStockSheet> &sheets);
 // Of a group whose sheets are all of one size, that many sheets as pieces that each take
 // more than half of a sheet both ways; 0 otherwise.
-int64_t PlateBigPieceBound(const std::vector<TPlateAreaPiece> &pieces, const std::vector<TGroupStockSheet> &sheets);
+int64_t PlateBigPieceBound(const std::vector<TPlateAreaPiece> &pieces,
+                           const std::vector<TGroupStockSheet> &sheets);
 
 void SortPlateMasterList(master_list_type &list);
 // The last item of the group that starts at first.

@@ -36,7 +36,7 @@ struct TRule {
     TStockChoice Choice = TStockChoice::Largest;
     TSheetChoice Sheet = TSheetChoice::BestFit;
     std::vector<int> StockOrder; // of InOrder
-    bool Guillotine = false; // which packer
+    bool Guillotine = false;     // which packer
 };
 
 // Lower is better, compared as a pair.
@@ -250,10 +250,10 @@ private:
         }
     }
 
-    static void Consider(TChoice &best, const TBin &bin, std::size_t b, std::size_t i, const TRect &f, int32_t w,
-                         int32_t h, bool turned, const TRule &rule) {
+    static void Consider(TChoice &best, const TBin &bin, std::size_t b, std::size_t i, const TRect &f,
+                         int32_t w, int32_t h, bool turned, const TRule &rule) {
         const TScore value = rule.Fit == TFit::ContactPoint ? TScore{-bin.Contact({f.X, f.Y, w, h}), 0}
-                                                             : Score(rule.Fit, f, w, h);
+                                                            : Score(rule.Fit, f, w, h);
         if (best.Bin < 0 || value < best.Value)
             best = {static_cast<int>(b), i, {f.X, f.Y, w, h}, turned, value};
     }
@@ -390,13 +390,12 @@ std::vector<TRule> Rules(bool guillotine, const std::vector<int32_t> &quantities
     for (const bool cut : {false, true}) {
         if (!cut && guillotine)
             continue;
-        const std::vector<TFit> fits =
-            cut ? std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area}
-                : std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area, TFit::BottomLeft,
-                                    TFit::ContactPoint};
+        const std::vector<TFit> fits = cut ? std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area}
+                                           : std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area,
+                                                               TFit::BottomLeft, TFit::ContactPoint};
         const std::vector<TSplit> splits =
             cut ? std::vector<TSplit>{TSplit::ShorterLeftover, TSplit::LongerLeftover, TSplit::ShorterAxis,
-                                      TSplit::LongerAxis, TSplit::MinArea, TSplit::MaxArea}
+                                      TSplit::LongerAxis,      TSplit::MinArea,        TSplit::MaxArea}
                 : std::vector<TSplit>{TSplit::ShorterLeftover};
         for (TFit fit : fits)
             for (TSplit split : splits)
@@ -487,7 +486,8 @@ TSimplePackResult PackBySimpleRules(const TSimplePackProblem &problem) {
     TSimplePackResult best;
     bool found = false;
     const auto done = [&] {
-        return (found && best.LeftArea == 0 && best.StockArea <= problem.Bound) || (problem.Stop && problem.Stop());
+        return (found && best.LeftArea == 0 && best.StockArea <= problem.Bound) ||
+               (problem.Stop && problem.Stop());
     };
     std::vector<int32_t> all;
     for (const TSimplePackStock &s : problem.Stocks)

@@ -363,8 +363,8 @@ TEST_F(PlateNestingRunTest, WasteGivesASecondCycleAndSumsPast2To31CompareRight) 
     // sheet a piece.
     Job({Plate(4, 1920, 7600, 150)}, {Stock(4, 1920, 7680, 200), Stock(4, 100, 100, 1)});
     const std::vector<int32_t> words = Run();
-    const std::vector<int32_t> expected = {1, 0, 0, 2, 1920, 7680, 0, 0, 100, 100, 0, 0, 150, 1, 1,
-                                           1, 0, 1, 1, L,    0,    0, E, E,   E};
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 1920, 7680, 0, 0, 100, 100, 0, 0, 150,
+                                           1, 1, 1, 0, 1,    1,    L, 0, 0,   E,   E, E};
     EXPECT_EQ(words, expected);
     EXPECT_EQ(placer.NormalSearches, 2);
 }
@@ -788,11 +788,12 @@ TEST_F(PlateNestingRunTest, MendingThatOnlyEmptyingThreeSheetsHelpsOnOneOrThreeP
     // the 20 x 150s too puts a 20 x 150 top right on each of the first two and the rest on
     // two new sheets: four, the first two alike and so one pattern cut twice. Tries made
     // side by side come to the same.
-    const std::vector<int32_t> expected = {1, 0, 0, 2, 30, 30, 0, 1, 120, 200, 0, 0, //
-                                           2, 2, 3, 3, 0, 1, 1, 3, 0, 51, 1, 4, 0, 101, 1, //
-                                           1, 2, 2, 3, 0, 1, 1, 1, 0, 51, 1, //
-                                           1, 2, 4, 4, 0, 1, 1, 4, 0, 21, 1, 2, 0, 41, 1, 2, 0, 66, 1, //
-                                           L, 0, 0, E, E, E};
+    const std::vector<int32_t> expected = {1, 0, 0,  2, 30, 30, 0, 1, 120, 200, 0, 0,            //
+                                           2, 2, 3,  3, 0,  1,  1, 3, 0,   51,  1, 4, 0, 101, 1, //
+                                           1, 2, 2,  3, 0,  1,  1, 1, 0,   51,  1,               //
+                                           1, 2, 4,  4, 0,  1,  1, 4, 0,   21,  1, 2, 0, 41,  1,
+                                           2, 0, 66, 1, //
+                                           L, 0, 0,  E, E,  E};
     placer.FillsFirstRows = true;
     placer.Clones = true;
     Job({Plate(4, 70, 100, 1), Plate(4, 25, 100, 2), Plate(4, 50, 150, 5), Plate(4, 20, 150, 4)},
