@@ -435,6 +435,8 @@ void PackEveryRule(const TSimplePackProblem &problem, const std::vector<std::vec
                 best = std::move(result);
                 found = true;
             }
+        if (found && best.LeftArea == 0 && best.StockArea <= problem.Bound)
+            return;
     }
 }
 

@@ -532,6 +532,7 @@ TEST(PlateNestingDecisions, PiecesOverHalfASheetBothWaysTakeASheetEach) {
         {"unturned", {{60, 80, 2}}, {sheet(100, 150, 9, 0)}, 30000},
         {"turned too", {{60, 80, 2}}, {sheet(100, 150, 9, 0, true)}, 0},
         {"a piece no sheet holds", {{200, 200, 1}}, {sheet(100, 100, 9, 0)}, 0},
+        {"pieces the sheet's own size", {{100, 100, 2}}, {sheet(100, 100, 9, 0)}, 20000},
         {"entries of one size", {{60, 60, 2}}, {sheet(100, 100, 1, 0), sheet(100, 100, 1, 0)}, 20000},
         {"two sizes", {{60, 60, 2}}, {sheet(100, 100, 9, 0), sheet(100, 120, 9, 0)}, 0},
         {"a size with none left", {{60, 60, 2}}, {sheet(100, 100, 9, 0), sheet(100, 120, 0, 0)}, 20000},
