@@ -2,8 +2,9 @@
 """Writes the plate instance families into a folder (the neutral format of the nesting
 benchmarks): jobs of 100-300 plates on a few sheets of 2-3 sizes in stock (limited-*),
 sheets cut at random into pieces of free sizes with kerf 0, with and without turning
-(tiling-*, the optimum known), and a 2,000-plate job of 60 sizes on two sheet sizes
-(job2000-60sizes).
+(tiling-*, the optimum known), a 2,000-plate job of 60 sizes on two sheet sizes
+(job2000-60sizes), and fabricators' jobs of marks cut several times over on three sheet
+sizes, each limited to a few sheets (fab3-*).
 
     python3 plate_families.py OUTPUT_FOLDER
 """
@@ -77,6 +78,32 @@ def big(rng):
     return instance("job2000-60sizes", [sheet(240, 96), sheet(120, 60)], pieces, 2, True)
 
 
+def fabricator(rng, index):
+    """Marks of 1-12 plates each, gussets to long flange plates, on three sheet sizes of
+    which the shop holds a few sheets each; the stock is 1.3-1.8 times the plates' area, so
+    which sizes are taken decides the steel."""
+    sizes = rng.sample(SIZES, 3)
+    lines, area = [], 0
+    for _ in range(rng.randint(12, 30)):
+        if rng.random() < 0.3:
+            l, w = rng.randint(30, 96), rng.randint(6, 24)
+        else:
+            l, w = rng.randint(6, 30), rng.randint(4, 24)
+        q = rng.choice([1, 1, 2, 2, 4, 6, 8, 12])
+        lines.append((l * INCH, w * INCH, q))
+        area += l * w * q
+    stocks, held = [], 0
+    goal = area * rng.uniform(1.3, 1.8)
+    for l, w in sizes:
+        stocks.append([l, w, 1])
+        held += l * w
+    while held < goal:
+        s = rng.choice(stocks)
+        s[2] += 1
+        held += s[0] * s[1]
+    return instance("fab3-%02d" % index, [sheet(l, w, q) for l, w, q in stocks], lines, 2, True)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -85,6 +112,8 @@ def main():
     for i, sheets in enumerate((1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 3, 6)):
         sets.append(tiling(rng, i + 1, sheets, i % 2 == 0))
     sets.append(big(rng))
+    rng = random.Random(87)  # a stream of its own: the families above stay as they were
+    sets += [fabricator(rng, i + 1) for i in range(12)]
     for inst in sets:
         with open(os.path.join(out, inst["name"] + ".json"), "w") as f:
             json.dump(inst, f)

@@ -9,7 +9,11 @@ With --near each tiling is spoilt while its area stays a whole number of sheets:
 pieces of one width, one grows by 3/16" in length and the other shrinks as much. The pieces
 then seldom tile, and the tiling stages must give up at little cost (optimum unknown).
 
-    python3 plate_tilings.py OUTPUT_FOLDER [--seed S] [--count N] [--near]
+With --big the tilings are of 120-250 pieces on 5-10 sheets cut with a 1/8" kerf (each
+sheet, grown by the kerf, is cut into pieces grown by it), every piece listed either way
+round and turning allowed.
+
+    python3 plate_tilings.py OUTPUT_FOLDER [--seed S] [--count N] [--near] [--big]
 """
 import argparse
 import json
@@ -56,6 +60,22 @@ def tiling(rng, index, sheets, turning, anyhow):
                     {"sheets": sheets, "material": sheets * l * w * INCH * INCH})
 
 
+def big_tiling(rng, index):
+    l, w = rng.choice([(120, 60), (96, 48), (144, 72)])
+    kerf = 2
+    sheets = 5 + index % 6
+    per_sheet = rng.randint(max(12, 120 // sheets + 1), 250 // sheets)
+    pieces = []
+    for _ in range(sheets):
+        parts = cut_anyhow(rng, l * INCH + kerf, w * INCH + kerf, per_sheet)
+        pieces += [(a - kerf, b - kerf, 1) for a, b in parts]
+    rng.shuffle(pieces)
+    pieces = [(b, a, q) if rng.random() < 0.5 else (a, b, q) for a, b, q in pieces]
+    name = "bigtile%02d-%dsheets-%dpieces" % (index, sheets, len(pieces))
+    return instance(name, [sheet(l, w)], pieces, kerf, True,
+                    {"sheets": sheets, "material": sheets * l * w * INCH * INCH})
+
+
 def spoil(rng, inst):
     """Two pieces of one width, 3/16" of length moved from one to the other."""
     pieces = inst["pieces"]
@@ -77,10 +97,17 @@ def main():
     parser.add_argument("--seed", type=int, default=7100)
     parser.add_argument("--count", type=int, default=20)
     parser.add_argument("--near", action="store_true")
+    parser.add_argument("--big", action="store_true")
     a = parser.parse_args()
     os.makedirs(a.output, exist_ok=True)
     rng = random.Random(a.seed)
     for i in range(a.count):
+        if a.big:
+            inst = big_tiling(rng, i + 1)
+            with open(os.path.join(a.output, inst["name"] + ".json"), "w") as f:
+                json.dump(inst, f)
+            print(inst["name"])
+            continue
         inst = tiling(rng, i + 1, i % 10 + 1, i % 2 == 0, (i // 2) % 2 == 1)
         if a.near and spoil(rng, inst) is None:
             continue

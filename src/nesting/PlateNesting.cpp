@@ -36,8 +36,10 @@ constexpr int64_t MendingSearchMilliseconds = 300;
 constexpr uint32_t TrialStepsPerIntensity = 400000;
 constexpr uint32_t MendingStepsPerIntensity = 100000;
 constexpr int64_t MendingSearchSteps = 2000;
-constexpr int64_t TilingJoinStepsPerIntensity = 100000;
+// A tiling that fails costs its whole work: on hundreds of pieces a few seconds at most.
+constexpr int64_t TilingJoinStepsPerIntensity = 15000;
 constexpr int64_t TilingColumnWorkPerIntensity = 5000000;
+constexpr int64_t TilingFillStepsPerIntensity = 100000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow
 // with the intensity: at most some ten seconds at 3.
@@ -212,6 +214,38 @@ int64_t PlateStockAreaBound(const std::vector<TPlateAreaPiece> &pieces, const st
     };
     search(search, 0, demand, 0);
     return gaveUp ? fractional : best;
+}
+
+int64_t PlateBigPieceBound(const std::vector<TPlateAreaPiece> &pieces,
+                           const std::vector<TGroupStockSheet> &sheets) {
+    const TGroupStockSheet *size = nullptr;
+    for (const TGroupStockSheet &sheet : sheets) {
+        if (sheet.Quantity <= 0)
+            continue;
+        if (size && (sheet.Width != size->Width || sheet.Length != size->Length || sheet.Kerf != size->Kerf ||
+                     sheet.FlipsAllowed != size->FlipsAllowed))
+            return 0;
+        size = &sheet;
+    }
+    if (!size)
+        return 0;
+    const int64_t k = std::max(size->Kerf, 0);
+    // Beyond half the sheet both ways (the kerf between two pieces counted), whichever way
+    // it lies: no two such pieces share a sheet.
+    const auto big = [&](int64_t w, int64_t l) {
+        return 2 * (w + k) > size->Width + k && 2 * (l + k) > size->Length + k;
+    };
+    int64_t count = 0;
+    for (const TPlateAreaPiece &p : pieces) {
+        if (p.Quantity <= 0)
+            continue;
+        const bool straight = p.Width <= size->Width && p.Length <= size->Length;
+        const bool turned = size->FlipsAllowed && p.Length <= size->Width && p.Width <= size->Length;
+        if ((straight || turned) && (!straight || big(p.Width, p.Length)) &&
+            (!turned || big(p.Length, p.Width)))
+            count += p.Quantity;
+    }
+    return count * size->Area;
 }
 
 void SortPlateMasterList(master_list_type &list) {
@@ -439,7 +473,7 @@ private:
     }
     bool TrialWorkSpent() {
         return link_.GroupPasses() - groupPassesStart_ >
-               TrialStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+               TrialStepsPerIntensity * static_cast<uint32_t>(intensity_);
     }
     int32_t SecondsSince(int64_t startMilliseconds) {
         return static_cast<int32_t>((link_.Clock().Milliseconds() - startMilliseconds) / 1000);
@@ -482,6 +516,7 @@ private:
     std::vector<std::unique_ptr<TSideSearchLink>> scoringLinks_;
     std::vector<std::unique_ptr<TPlatePlacer>> scorers_; // one per slot of ScoreSideBySide
     int64_t groupBound_ = PlateNoSolutionYet;
+    int32_t intensity_ = 1;    // the search's, up to the request's
     bool ruleDecided_ = false; // by some search of the first cycle
     std::vector<TCommittedPattern> trialPatterns_, bestPatterns_;
     std::vector<TCommittedPattern> simpleSheets_;
@@ -643,47 +678,64 @@ bool TPlateNestingRun::AllGroupPiecesNested() const {
 }
 
 void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
-    const int32_t budget = PlateGroupTimeBudget(request_.IntensityLevel, pieces);
-    int passes = PlatePassCount(static_cast<int>(sheets_.size()), request_.IntensityLevel);
+    const int32_t top = request_.IntensityLevel;
+    const int32_t budget = static_cast<int32_t>(PlateGroupTimeBudget(top, pieces) * PlateTimeCeilingFactor);
     best_ = TBestSolution{};
-    firstCycle_ = true;
-    ruleDecided_ = false;
     bestPatterns_.clear();
-    firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
-    scoreCache_.clear();
     const int64_t groupStart = link_.Clock().Milliseconds();
-    groupPassesStart_ = link_.GroupPasses();
     {
         std::vector<TPlateAreaPiece> area;
         for (int32_t i = first_; i <= last_; ++i)
             area.push_back({master_.Items[i].width, master_.Items[i].length, master_.Items[i].quantity});
         groupBound_ = PlateStockAreaBound(area, sheets_);
+        groupBound_ = std::max(groupBound_, PlateBigPieceBound(area, sheets_));
     }
 
+    intensity_ = top;
     PackBySimpleRulesFirst();
+    // No search can take less than the bound the packers already meet.
+    if (simpleLeftover_ == 0 && simpleStockArea_ <= groupBound_ && placer_.PackersMayEndTheGroup()) {
+        WriteMendedSolution(simpleSheets_);
+        return;
+    }
     StartValueCorrectionBeside();
 
+    // The trials and the mending of every lower intensity run first and the best of all is
+    // kept, so a higher intensity never ends on more stock than a lower one. The tiling and
+    // the value correction find at a higher intensity what they find at a lower one: they
+    // run once, at the intensity asked for.
     bool atBound = false;
-    bool tilingTried = false;
-    while (!atBound) {
-        for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound && !TrialWorkSpent(); ++pass)
-            atBound = RunSheetPass(pass, passes, budget, groupStart, tilingTried);
-        // A later cycle differs from the first only where the largest-piece rule decided.
-        if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_ || TrialWorkSpent())
-            break;
-        firstCycle_ = false;
+    for (int32_t level = 1; level <= top && !atBound && !link_.Aborted(); ++level) {
+        intensity_ = level;
+        int passes = PlatePassCount(static_cast<int>(sheets_.size()), level);
+        firstCycle_ = true;
+        ruleDecided_ = false;
+        firstSheetScores_.assign(sheets_.size() + 1, PlateNoSolutionYet);
+        scoreCache_.clear();
+        groupPassesStart_ = link_.GroupPasses();
+        bool tilingTried = level < top;
+        while (!atBound) {
+            for (int pass = 1; pass <= passes && !link_.Aborted() && !atBound && !TrialWorkSpent(); ++pass)
+                atBound = RunSheetPass(pass, passes, budget, groupStart, tilingTried);
+            // A later cycle differs from the first only where the largest-piece rule decided.
+            if (atBound || link_.Aborted() || best_.Waste == 0 || !firstCycle_ || !ruleDecided_ ||
+                TrialWorkSpent())
+                break;
+            firstCycle_ = false;
+        }
+        // Trials that could not beat the simple packers stop early, maybe before the tiling.
+        if (!atBound && !tilingTried && !link_.Aborted())
+            atBound = TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4) && GroupAtItsBound();
+        if (!atBound && !link_.Aborted() &&
+            (simpleLeftover_ < best_.LeftoverArea ||
+             (simpleLeftover_ == best_.LeftoverArea && simpleStockArea_ < best_.StockArea)))
+            WriteMendedSolution(simpleSheets_);
+        if (!atBound && !link_.Aborted())
+            MendBestSolution(groupStart + int64_t{budget} * 1000);
+        atBound = atBound || GroupAtItsBound();
     }
-    // Trials that could not beat the simple packers stop early, maybe before the tiling.
-    if (!atBound && !tilingTried && !link_.Aborted())
-        atBound = TileGroupWithoutWaste(groupStart + int64_t{budget} * 1000 / 4) && GroupAtItsBound();
-    if (!atBound && !link_.Aborted() &&
-        (simpleLeftover_ < best_.LeftoverArea ||
-         (simpleLeftover_ == best_.LeftoverArea && simpleStockArea_ < best_.StockArea)))
-        WriteMendedSolution(simpleSheets_);
-    if (!atBound && !link_.Aborted()) {
-        MendBestSolution(groupStart + int64_t{budget} * 1000);
+    if (!atBound && !link_.Aborted())
         ImproveByValueCorrection(groupStart + int64_t{budget} * 1000);
-    }
     valueCorrection_.reset();
 }
 
@@ -691,7 +743,7 @@ void TPlateNestingRun::SearchSheetSequence(int32_t pieces) {
 // True when the group reached its bound.
 bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64_t groupStart,
                                     bool &tilingTried) {
-    const int32_t limit = PlatePassTimeLimit(budget, request_.IntensityLevel, pass, firstCycle_);
+    const int32_t limit = PlatePassTimeLimit(budget, intensity_, pass, firstCycle_);
     const int64_t passStart = link_.Clock().Milliseconds();
     j_ = 1;
     k_ = 1;
@@ -754,8 +806,8 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
 // The next sheet of the trial, searched with as many alternatives kept as its place in the
 // trial asks; false when the search was aborted.
 bool TPlateNestingRun::AddSheetToTrial(int n) {
-    const int b1 = FirstSheetAlternatives(request_.IntensityLevel);
-    const int b2 = SecondSheetAlternatives(request_.IntensityLevel);
+    const int b1 = FirstSheetAlternatives(intensity_);
+    const int b2 = SecondSheetAlternatives(intensity_);
     const int keep = trial_.Sheets == 0 ? b1 : (trial_.Sheets == 1 ? b2 : 1);
     const int found = SearchSheet(n, keep, false);
     if (link_.Aborted())
@@ -782,8 +834,8 @@ bool TPlateNestingRun::AddSheetToTrial(int n) {
 // A new trial from the next pair of kept first and second sheets; false when every pair
 // has been tried.
 bool TPlateNestingRun::StartNextAlternativeTrial() {
-    const int b1 = FirstSheetAlternatives(request_.IntensityLevel);
-    const int b2 = SecondSheetAlternatives(request_.IntensityLevel);
+    const int b1 = FirstSheetAlternatives(intensity_);
+    const int b2 = SecondSheetAlternatives(intensity_);
     ResetTrial();
     ++k_;
     if (k_ <= b2 && k_ <= secondCount_) {
@@ -839,8 +891,9 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.FlipsAllowed = sheet.FlipsAllowed;
         problem.Kerf = sheet.Kerf;
         problem.Guillotine = shearing_;
-        problem.JoinSteps = TilingJoinStepsPerIntensity * request_.IntensityLevel;
-        problem.ColumnWork = TilingColumnWorkPerIntensity * request_.IntensityLevel;
+        problem.JoinSteps = TilingJoinStepsPerIntensity * intensity_;
+        problem.ColumnWork = TilingColumnWorkPerIntensity * intensity_;
+        problem.StepLimit = TilingFillStepsPerIntensity * intensity_;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;
@@ -903,7 +956,7 @@ TPlatePlacementInput TPlateNestingRun::PlacementInput(const TGroupStockSheet &sh
     in.Kerf = sheet.Kerf;
     in.Shearing = shearing_;
     in.FirstCycle = firstCycle_;
-    in.IntensityLevel = request_.IntensityLevel;
+    in.IntensityLevel = intensity_;
     in.PatternsToKeep = keep;
     in.Threads = Processors();
     return in;
@@ -1169,7 +1222,7 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
     const uint32_t mendingStart = link_.GroupPasses();
     const auto workLeft = [&] {
         return link_.GroupPasses() - mendingStart <
-               MendingStepsPerIntensity * static_cast<uint32_t>(request_.IntensityLevel);
+               MendingStepsPerIntensity * static_cast<uint32_t>(intensity_);
     };
     while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds && workLeft()) {
         improved = false;
@@ -1255,6 +1308,7 @@ bool TPlateNestingRun::RenestSideBySide(const std::vector<TCommittedPattern> &sh
         twin.shearing_ = shearing_;
         twin.sheets_ = sheets_;
         twin.best_ = best_;
+        twin.intensity_ = intensity_;
         twin.firstCycle_ = firstCycle_;
         twin.firstSheetScores_ = firstSheetScores_;
         twin.scoreCache_ = scoreCache_;
@@ -1373,7 +1427,23 @@ bool TPlateNestingRun::RenestSheets(std::vector<TCommittedPattern> &sheets, cons
 // The mended sheets become the best solution, one pattern record per sheet.
 void TPlateNestingRun::WriteMendedSolution(const std::vector<TCommittedPattern> &sheets) {
     ResetTrial();
-    for (const TCommittedPattern &sheet : sheets) {
+    const auto same = [](const TCommittedPattern &a, const TCommittedPattern &b) {
+        if (a.Stock != b.Stock || a.Pieces.size() != b.Pieces.size())
+            return false;
+        for (std::size_t p = 0; p < a.Pieces.size(); ++p) {
+            const PlateLayoutPiece &x = a.Pieces[p], &y = b.Pieces[p];
+            if (x.XStart != y.XStart || x.YStart != y.YStart || x.XSize != y.XSize || x.YSize != y.YSize ||
+                a.Matches[p].Item != b.Matches[p].Item || a.Matches[p].Turned != b.Matches[p].Turned)
+                return false;
+        }
+        return true;
+    };
+    // Sheets laid alike one after the other become one pattern cut that many times.
+    for (std::size_t at = 0; at < sheets.size();) {
+        const TCommittedPattern &sheet = sheets[at];
+        int32_t repeats = 0;
+        for (; at < sheets.size() && same(sheets[at], sheet); ++at)
+            repeats += sheets[at].Repeats;
         TGroupStockSheet &stock = sheets_[sheet.Stock - 1];
         PlateLayoutRecord layout = EmptyLayout(stock);
         for (const PlateLayoutPiece &p : sheet.Pieces) {
@@ -1381,17 +1451,18 @@ void TPlateNestingRun::WriteMendedSolution(const std::vector<TCommittedPattern> 
             layout.UnusedArea -= int64_t{p.XSize} * p.YSize;
         }
         matches_ = sheet.Matches;
-        --stock.Remaining;
+        stock.Remaining -= repeats;
         if (trial_.Sheets == 0)
             trial_.FirstStock = sheet.Stock;
-        ++trial_.Sheets;
-        trial_.Pieces += layout.PieceCount;
+        trial_.Sheets += repeats;
+        trial_.Pieces += layout.PieceCount * repeats;
         if (stock.Length > stocks_.PreferredLongestStock)
-            ++trial_.LongSheets;
-        trial_.StockArea += stock.Area;
-        trial_.Waste += layout.UnusedArea;
-        WriteCommittedPattern(1, layout, sheet.Stock);
+            trial_.LongSheets += repeats;
+        trial_.StockArea += stock.Area * repeats;
+        trial_.Waste += layout.UnusedArea * repeats;
+        WriteCommittedPattern(repeats, layout, sheet.Stock);
         trialPatterns_.push_back(sheet);
+        trialPatterns_.back().Repeats = repeats;
     }
     trial_.Complete = AllGroupPiecesNested();
     const TLeftoverTotals leftovers = WriteTrialLeftovers();
@@ -1421,8 +1492,8 @@ bool TPlateNestingRun::ValueCorrectionProblemOf(TValueCorrectionRun &run) const 
             {sheet.Width, sheet.Length, sheet.FlipsAllowed, sheet.Kerf, barred[e] ? 0 : sheet.Quantity});
     }
     problem.Guillotine = shearing_;
-    problem.WorkBudget = ValueCorrectionWorkPerIntensity * request_.IntensityLevel;
-    problem.StallPasses = ValueCorrectionStallPassesPerIntensity * request_.IntensityLevel;
+    problem.WorkBudget = ValueCorrectionWorkPerIntensity * intensity_;
+    problem.StallPasses = ValueCorrectionStallPassesPerIntensity * intensity_;
     problem.StockAreaBound = groupBound_;
     problem.Threads = Processors();
     return true;
@@ -1591,6 +1662,7 @@ void TPlateNestingRun::PackBySimpleRulesFirst() {
     problem.Kerf = sheets_.front().Kerf;
     problem.Guillotine = shearing_;
     problem.Threads = Processors();
+    problem.Bound = groupBound_;
     problem.Stop = [this] { return link_.Aborted(); };
     const TSimplePackResult packed = PackBySimpleRules(problem);
     if (link_.Aborted())

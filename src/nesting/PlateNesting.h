@@ -98,6 +98,10 @@ struct TPlateAreaPiece {
     int32_t Quantity = 0;
 };
 int64_t PlateStockAreaBound(const std::vector<TPlateAreaPiece> &pieces, const std::vector<TGroupStockSheet> &sheets);
+// Of a group whose sheets are all of one size, that many sheets as pieces that each take
+// more than half of a sheet both ways; 0 otherwise.
+int64_t PlateBigPieceBound(const std::vector<TPlateAreaPiece> &pieces,
+                           const std::vector<TGroupStockSheet> &sheets);
 
 void SortPlateMasterList(master_list_type &list);
 // The last item of the group that starts at first.
@@ -124,6 +128,9 @@ public:
     // Another placer that searches alike and reaches the engine through `link`, for scoring
     // searches side by side on other threads; null when there is none.
     virtual std::unique_ptr<TPlatePlacer> Clone(TNestingEngineLink &) const { return nullptr; }
+    // Whether the simple packers' layout, when it meets the group's bound, ends the group
+    // before any search; a placer under test may want its searches all the same.
+    virtual bool PackersMayEndTheGroup() const { return true; }
 };
 
 // The real search behind that interface.

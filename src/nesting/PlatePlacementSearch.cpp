@@ -958,8 +958,9 @@ bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
     if (StepsOfRun_ > most)
         return true;
     const int64_t elapsed = Link_.Clock().Milliseconds() - RunStartMilliseconds_;
-    const bool late = Input_.RunMillisecondsLimit > 0 ? elapsed > Input_.RunMillisecondsLimit
-                                                      : elapsed / 1000 > runLimitSeconds;
+    const bool late = Input_.RunMillisecondsLimit > 0
+                          ? elapsed > Input_.RunMillisecondsLimit * PlateTimeCeilingFactor
+                          : elapsed / 1000 > runLimitSeconds * PlateTimeCeilingFactor;
     if (late && Unit_ != nullptr)
         Unit_->Events.push_back({StepsOfRun_, -1, TSplitUnit::TEventKind::Stop});
     return late;

@@ -50,6 +50,10 @@ inline constexpr int32_t NoPlacementValue = 2147483647; // an unset dimension, a
 inline constexpr int64_t MissingLargestPiecePenalty = 88473600;
 
 // The breadth table: how many alternatives a level may keep, by intensity 1..10.
+// The searches' work is counted; their time limits, and the group's, are ceilings this many
+// times the limits they are worked out as, so that on a slow or loaded machine the counts
+// still end the work and the answer stays the same.
+inline constexpr int64_t PlateTimeCeilingFactor = 10;
 inline constexpr std::array<int, 10> PlateLevelBreadthTable = {5, 6, 6, 7, 7, 8, 8, 9, 9, 10};
 
 struct PlateLayoutPiece {

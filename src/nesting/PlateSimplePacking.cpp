@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <numeric>
 
 namespace twk {
@@ -16,19 +17,26 @@ struct TRect {
     int32_t H = 0;
 };
 
-enum class TFit { ShortSide, LongSide, Area, BottomLeft };
+enum class TFit { ShortSide, LongSide, Area, BottomLeft, ContactPoint };
 // Which way the room beside a piece laid in a free rectangle is cut (guillotine packer):
-// the cut runs along the shorter or the longer side of the room left.
-enum class TSplit { ShorterLeftover, LongerLeftover };
+// by the sides of the room left, by the sides of the free rectangle, or so that the larger
+// of the two parts is as small or as large as can be.
+enum class TSplit { ShorterLeftover, LongerLeftover, ShorterAxis, LongerAxis, MinArea, MaxArea };
+// Which open sheet takes a piece: the one where the rule fits it best, or the first opened
+// that holds it.
+enum class TSheetChoice { BestFit, FirstFit };
 // Which stock a new sheet is cut from: the largest entry left that holds the piece, the
-// smallest, or the one a greedy fill of one fresh sheet with the pieces still to come uses
-// best.
-enum class TStockChoice { Largest, Smallest, BestYield };
+// smallest, the one a greedy fill of one fresh sheet with the pieces still to come uses
+// best, or the first in a fixed order of the entries.
+enum class TStockChoice { Largest, Smallest, BestYield, InOrder };
 
 struct TRule {
     TFit Fit = TFit::ShortSide;
     TSplit Split = TSplit::ShorterLeftover;
     TStockChoice Choice = TStockChoice::Largest;
+    TSheetChoice Sheet = TSheetChoice::BestFit;
+    std::vector<int> StockOrder; // of InOrder
+    bool Guillotine = false;     // which packer
 };
 
 // Lower is better, compared as a pair.
@@ -44,6 +52,7 @@ TScore Score(TFit fit, const TRect &f, int32_t w, int32_t h) {
     case TFit::Area:
         return {int64_t{f.W} * f.H - int64_t{w} * h, std::min(dw, dh)};
     case TFit::BottomLeft:
+    case TFit::ContactPoint: // scored with the sheet's pieces in view
         break;
     }
     return {int64_t{f.Y} + h, f.X};
@@ -60,7 +69,28 @@ struct TBin {
     int Stock = 0;
     std::vector<TRect> Free;
     std::vector<TSheetFillPlacement> Placements;
+    std::vector<TRect> Used; // grown by the kerf
+    int32_t BinW = 0, BinH = 0;
     int32_t MostW = 0, MostH = 0;
+
+    // Of a piece at r, the length of its edges that touch the sheet's border or a piece.
+    int64_t Contact(const TRect &r) const {
+        int64_t touch = 0;
+        if (r.X == 0 || r.X + r.W == BinW)
+            touch += r.H;
+        if (r.Y == 0 || r.Y + r.H == BinH)
+            touch += r.W;
+        const auto overlap = [](int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+            return std::max<int64_t>(0, int64_t{std::min(a1, b1)} - std::max(a0, b0));
+        };
+        for (const TRect &u : Used) {
+            if (u.X == r.X + r.W || u.X + u.W == r.X)
+                touch += overlap(r.Y, r.Y + r.H, u.Y, u.Y + u.H);
+            if (u.Y == r.Y + r.H || u.Y + u.H == r.Y)
+                touch += overlap(r.X, r.X + r.W, u.X, u.X + u.W);
+        }
+        return touch;
+    }
 
     void Measure() {
         MostW = MostH = 0;
@@ -108,7 +138,26 @@ struct TBin {
         const TRect f = Free[at];
         Free.erase(Free.begin() + static_cast<std::ptrdiff_t>(at));
         const int32_t rightW = f.W - w, topH = f.H - h;
-        const bool acrossWidth = (rightW <= topH) == (split == TSplit::ShorterLeftover);
+        bool acrossWidth = rightW <= topH;
+        switch (split) {
+        case TSplit::ShorterLeftover:
+            break;
+        case TSplit::LongerLeftover:
+            acrossWidth = !acrossWidth;
+            break;
+        case TSplit::ShorterAxis:
+            acrossWidth = f.W <= f.H;
+            break;
+        case TSplit::LongerAxis:
+            acrossWidth = f.W > f.H;
+            break;
+        case TSplit::MinArea:
+            acrossWidth = int64_t{w} * topH > int64_t{rightW} * h;
+            break;
+        case TSplit::MaxArea:
+            acrossWidth = int64_t{w} * topH <= int64_t{rightW} * h;
+            break;
+        }
         const TRect right = {f.X + w, f.Y, rightW, acrossWidth ? h : f.H};
         const TRect top = {f.X, f.Y + h, acrossWidth ? f.W : w, topH};
         if (right.W > 0 && right.H > 0)
@@ -131,8 +180,11 @@ public:
         for (std::size_t i = 0; i < order.size(); ++i) {
             const int32_t piece = order[i];
             TChoice best;
-            for (std::size_t b = 0; b < bins_.size(); ++b)
+            for (std::size_t b = 0; b < bins_.size(); ++b) {
                 Search(best, bins_[b], b, piece, rule);
+                if (best.Bin >= 0 && rule.Sheet == TSheetChoice::FirstFit)
+                    break;
+            }
             if (best.Bin < 0) {
                 const int s = ChooseStock(piece, rule, left, order, i);
                 if (s >= 0) {
@@ -175,6 +227,8 @@ private:
         TBin bin;
         bin.Stock = s;
         bin.Free = {{0, 0, st.Width + kerf_, st.Length + kerf_}};
+        bin.BinW = st.Width + kerf_;
+        bin.BinH = st.Length + kerf_;
         bin.Measure();
         return bin;
     }
@@ -190,24 +244,27 @@ private:
         for (std::size_t i = 0; i < bin.Free.size(); ++i) {
             const TRect &f = bin.Free[i];
             if (straight && w <= f.W && h <= f.H)
-                Consider(best, b, i, f, w, h, false, rule);
+                Consider(best, bin, b, i, f, w, h, false, rule);
             if (turned && h <= f.W && w <= f.H)
-                Consider(best, b, i, f, h, w, true, rule);
+                Consider(best, bin, b, i, f, h, w, true, rule);
         }
     }
 
-    static void Consider(TChoice &best, std::size_t b, std::size_t i, const TRect &f, int32_t w, int32_t h,
-                         bool turned, const TRule &rule) {
-        const TScore value = Score(rule.Fit, f, w, h);
+    static void Consider(TChoice &best, const TBin &bin, std::size_t b, std::size_t i, const TRect &f,
+                         int32_t w, int32_t h, bool turned, const TRule &rule) {
+        const TScore value = rule.Fit == TFit::ContactPoint ? TScore{-bin.Contact({f.X, f.Y, w, h}), 0}
+                                                            : Score(rule.Fit, f, w, h);
         if (best.Bin < 0 || value < best.Value)
             best = {static_cast<int>(b), i, {f.X, f.Y, w, h}, turned, value};
     }
 
     void Place(TBin &bin, const TChoice &at, int32_t piece, const TRule &rule) const {
-        if (problem_.Guillotine)
+        if (rule.Guillotine)
             bin.PlaceGuillotine(at.Free, at.At.W, at.At.H, rule.Split);
         else
             bin.PlaceMaxRects(at.At);
+        if (rule.Fit == TFit::ContactPoint)
+            bin.Used.push_back(at.At);
         bin.Placements.push_back({piece, at.At.X + 1, at.At.Y + 1, at.At.W - kerf_, at.At.H - kerf_});
     }
 
@@ -238,6 +295,12 @@ private:
 
     int ChooseStock(int32_t piece, const TRule &rule, const std::vector<int32_t> &left,
                     const std::vector<int32_t> &order, std::size_t at) const {
+        if (rule.Choice == TStockChoice::InOrder) {
+            for (int s : rule.StockOrder)
+                if (left[static_cast<std::size_t>(s)] > 0 && Holds(s, piece))
+                    return s;
+            return -1;
+        }
         int chosen = -1;
         double chosenYield = -1;
         int64_t chosenArea = 0;
@@ -268,7 +331,7 @@ private:
     std::vector<TBin> bins_;
 };
 
-// Piece orders: by area, longest side, perimeter, length, width, each descending; pieces
+// Piece orders: by area, longest side, perimeter, length, width, shortest side, each descending; pieces
 // the key ranks alike go larger first by length and width, so pieces of one size are
 // interchangeable whatever order they came in.
 std::vector<std::vector<int32_t>> PieceOrders(const std::vector<TSheetFillPiece> &pieces) {
@@ -279,6 +342,7 @@ std::vector<std::vector<int32_t>> PieceOrders(const std::vector<TSheetFillPiece>
         [](const TSheetFillPiece &p) { return int64_t{p.Length} + p.Width; },
         [](const TSheetFillPiece &p) { return int64_t{p.Length}; },
         [](const TSheetFillPiece &p) { return int64_t{p.Width}; },
+        [](const TSheetFillPiece &p) { return int64_t{std::min(p.Length, p.Width)}; },
     };
     std::vector<std::vector<int32_t>> orders;
     for (TKey key : keys) {
@@ -297,22 +361,54 @@ std::vector<std::vector<int32_t>> PieceOrders(const std::vector<TSheetFillPiece>
     return orders;
 }
 
-std::vector<TRule> Rules(bool guillotine, bool severalStocks) {
+// Of up to four stocks every order is a rule of its own; of more, the largest and the
+// smallest first.
+std::vector<TRule> Rules(bool guillotine, const std::vector<int32_t> &quantities) {
+    std::vector<int> usable;
+    for (std::size_t s = 0; s < quantities.size(); ++s)
+        if (quantities[s] > 0)
+            usable.push_back(static_cast<int>(s));
+    constexpr std::size_t MostOrderedStocks = 4;
+    std::vector<TRule> choices;
+    if (usable.size() <= 1) {
+        choices.push_back({});
+    } else if (usable.size() <= MostOrderedStocks) {
+        std::vector<int> order = usable;
+        do {
+            TRule rule;
+            rule.Choice = TStockChoice::InOrder;
+            rule.StockOrder = order;
+            choices.push_back(std::move(rule));
+        } while (std::next_permutation(order.begin(), order.end()));
+        choices.emplace_back().Choice = TStockChoice::BestYield;
+    } else {
+        for (TStockChoice choice : {TStockChoice::Largest, TStockChoice::Smallest, TStockChoice::BestYield})
+            choices.emplace_back().Choice = choice;
+    }
     std::vector<TRule> rules;
-    const std::vector<TFit> fits =
-        guillotine ? std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area}
-                   : std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area, TFit::BottomLeft};
-    const std::vector<TSplit> splits =
-        guillotine ? std::vector<TSplit>{TSplit::ShorterLeftover, TSplit::LongerLeftover}
-                   : std::vector<TSplit>{TSplit::ShorterLeftover};
-    const std::vector<TStockChoice> choices =
-        severalStocks ? std::vector<TStockChoice>{TStockChoice::Largest, TStockChoice::Smallest,
-                                                  TStockChoice::BestYield}
-                      : std::vector<TStockChoice>{TStockChoice::Largest};
-    for (TFit fit : fits)
-        for (TSplit split : splits)
-            for (TStockChoice choice : choices)
-                rules.push_back({fit, split, choice});
+    // A layout cut right across is a layout too: both packers serve where sheets are not sheared.
+    for (const bool cut : {false, true}) {
+        if (!cut && guillotine)
+            continue;
+        const std::vector<TFit> fits = cut ? std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area}
+                                           : std::vector<TFit>{TFit::ShortSide, TFit::LongSide, TFit::Area,
+                                                               TFit::BottomLeft, TFit::ContactPoint};
+        const std::vector<TSplit> splits =
+            cut ? std::vector<TSplit>{TSplit::ShorterLeftover, TSplit::LongerLeftover, TSplit::ShorterAxis,
+                                      TSplit::LongerAxis,      TSplit::MinArea,        TSplit::MaxArea}
+                : std::vector<TSplit>{TSplit::ShorterLeftover};
+        for (TFit fit : fits)
+            for (TSplit split : splits)
+                for (TSheetChoice sheet : {TSheetChoice::BestFit, TSheetChoice::FirstFit})
+                    for (const TRule &choice : choices) {
+                        TRule rule = choice;
+                        rule.Fit = fit;
+                        rule.Split = split;
+                        rule.Sheet = sheet;
+                        rule.Guillotine = cut;
+                        rules.push_back(std::move(rule));
+                    }
+    }
     return rules;
 }
 
@@ -320,20 +416,28 @@ std::vector<TRule> Rules(bool guillotine, bool severalStocks) {
 // threads; of equal layouts the first in order and rule wins.
 void PackEveryRule(const TSimplePackProblem &problem, const std::vector<std::vector<int32_t>> &orders,
                    const std::vector<int32_t> &quantities, TSimplePackResult &best, bool &found) {
-    const auto stocks = std::count_if(quantities.begin(), quantities.end(), [](int32_t q) { return q > 0; });
-    const std::vector<TRule> rules = Rules(problem.Guillotine, stocks > 1);
+    const std::vector<TRule> rules = Rules(problem.Guillotine, quantities);
     const int count = static_cast<int>(orders.size() * rules.size());
-    std::vector<TSimplePackResult> results(static_cast<std::size_t>(count));
-    ForEachInParallel(count, problem.Threads, [&](int i) {
-        TSimplePacker packer(problem);
-        const auto at = static_cast<std::size_t>(i);
-        results[at] = packer.Pack(orders[at / rules.size()], rules[at % rules.size()], quantities);
-    });
-    for (TSimplePackResult &result : results)
-        if (!found || BetterSimplePacking(result, best)) {
-            best = std::move(result);
-            found = true;
-        }
+    // In rounds, so that only a round's layouts are held at once.
+    const int round = std::max(16, 4 * problem.Threads);
+    std::vector<TSimplePackResult> results;
+    for (int from = 0; from < count; from += round) {
+        const int size = std::min(round, count - from);
+        results.assign(static_cast<std::size_t>(size), {});
+        ForEachInParallel(size, problem.Threads, [&](int i) {
+            TSimplePacker packer(problem);
+            const auto at = static_cast<std::size_t>(from + i);
+            results[static_cast<std::size_t>(i)] =
+                packer.Pack(orders[at / rules.size()], rules[at % rules.size()], quantities);
+        });
+        for (TSimplePackResult &result : results)
+            if (!found || BetterSimplePacking(result, best)) {
+                best = std::move(result);
+                found = true;
+            }
+        if (found && best.LeftArea == 0 && best.StockArea <= problem.Bound)
+            return;
+    }
 }
 
 // The mixes of sheets whose area is at least `least` and below `below`, smallest first
@@ -383,31 +487,48 @@ TSimplePackResult PackBySimpleRules(const TSimplePackProblem &problem) {
     const std::vector<std::vector<int32_t>> orders = PieceOrders(problem.Pieces);
     TSimplePackResult best;
     bool found = false;
+    const auto done = [&] {
+        return (found && best.LeftArea == 0 && best.StockArea <= problem.Bound) ||
+               (problem.Stop && problem.Stop());
+    };
     std::vector<int32_t> all;
     for (const TSimplePackStock &s : problem.Stocks)
         all.push_back(s.Quantity);
     PackEveryRule(problem, orders, all, best, found);
-    const auto usable = std::count_if(all.begin(), all.end(), [](int32_t q) { return q > 0; });
-    if (usable > 1)
-        for (std::size_t s = 0; s < all.size(); ++s) {
-            if (all[s] <= 0)
-                continue;
-            if (problem.Stop && problem.Stop())
+    std::vector<std::size_t> usable;
+    for (std::size_t s = 0; s < all.size(); ++s)
+        if (all[s] > 0)
+            usable.push_back(s);
+    // Every smaller set of the stocks, each stock alone first; of many stocks only those.
+    constexpr std::size_t MostStocksInSets = 4;
+    if (usable.size() > 1) {
+        std::vector<uint32_t> sets;
+        for (std::size_t s = 0; s < usable.size(); ++s)
+            sets.push_back(1U << s);
+        if (usable.size() <= MostStocksInSets)
+            for (uint32_t set = 1; set + 1 < (1U << usable.size()); ++set)
+                if (std::popcount(set) > 1)
+                    sets.push_back(set);
+        for (uint32_t set : sets) {
+            if (done())
                 return best;
-            std::vector<int32_t> one(all.size(), 0);
-            one[s] = all[s];
-            PackEveryRule(problem, orders, one, best, found);
+            std::vector<int32_t> some(all.size(), 0);
+            for (std::size_t s = 0; s < usable.size(); ++s)
+                if (set & (1U << s))
+                    some[usable[s]] = all[usable[s]];
+            PackEveryRule(problem, orders, some, best, found);
         }
+    }
 
     int64_t pieceArea = 0;
     for (const TSheetFillPiece &p : problem.Pieces)
         pieceArea += int64_t{p.Width} * p.Length;
-    if (usable > 1) {
+    if (usable.size() > 1) {
         const int64_t below = best.LeftArea == 0 ? best.StockArea : INT64_MAX;
         int tried = 0;
         for (const std::vector<int32_t> &mix :
              SheetMixes(problem.Stocks, pieceArea, below, problem.MostMixes)) {
-            if (tried++ == problem.MixesTried || (problem.Stop && problem.Stop()))
+            if (tried++ == problem.MixesTried || done())
                 break;
             TSimplePackResult onMix;
             bool packed = false;

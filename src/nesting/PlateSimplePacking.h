@@ -39,6 +39,9 @@ struct TSimplePackProblem {
     // Mixes packed at most.
     int MixesTried = 24;
     int Threads = 1; // the rules run side by side on up to this many
+    // A stock area no layout goes below: a packing that takes every piece on it ends the
+    // search.
+    int64_t Bound = -1;
     // Asked on the caller's thread before each set of rules (an abort): true ends the packing.
     std::function<bool()> Stop;
 };

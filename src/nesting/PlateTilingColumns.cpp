@@ -21,6 +21,9 @@ constexpr std::size_t BlocksPerSize = 2;
 constexpr std::size_t SheetsPerBuild = 40;
 // Joins waiting for a size are cut back to the best this many once there are twice as many.
 constexpr std::size_t JoinsKept = 256;
+// Joins held at once over all sizes waiting: a build that needs more ends there, so the
+// stage's memory stays some tens of megabytes however many pieces it is given.
+constexpr std::size_t MostJoinsHeld = 600000;
 // Branch-and-bound nodes per exact cover: a count, not a time, so every machine agrees.
 constexpr int CoverNodes = 3000;
 // Builds in a row after which the relaxation needs no fewer sheets before the prices are
@@ -109,7 +112,9 @@ private:
                ySums_[std::size_t(length_ - h)];
     }
     bool Fits(int32_t w, int32_t h) const { return PlacesOnSheet(w, h) || (turning_ && PlacesOnSheet(h, w)); }
-    bool OutOfWork() { return work_ > p_.ColumnWork || ((checks_++ & 1023) == 0 && stop_()); }
+    bool OutOfWork() {
+        return work_ > p_.ColumnWork || joinsHeld_ > MostJoinsHeld || ((checks_++ & 1023) == 0 && stop_());
+    }
 
     static constexpr std::size_t NoSize = SIZE_MAX;
     // The size a block of w x h is kept under (turned to it when turning), made when new;
@@ -130,6 +135,7 @@ private:
     std::vector<char> xSums_, ySums_;
     int64_t work_ = 0;
     int64_t checks_ = 0;
+    std::size_t joinsHeld_ = 0;
     int64_t order_ = 0;
     std::vector<int32_t> left_;
     std::vector<TBlock> blocks_;
@@ -159,8 +165,10 @@ void TColumnTiler::Offer(std::size_t size, TJoin join) {
     join.Order = order_++;
     std::vector<TJoin> &joins = sizes_[size].Joins;
     joins.push_back(join);
+    ++joinsHeld_;
     if (joins.size() >= 2 * JoinsKept) {
         std::partial_sort(joins.begin(), joins.begin() + JoinsKept, joins.end(), Better);
+        joinsHeld_ -= joins.size() - JoinsKept;
         joins.resize(JoinsKept);
     }
 }
@@ -224,6 +232,7 @@ std::vector<std::vector<TTilingPlacement>> TColumnTiler::Build(const std::vector
     sizeAt_.clear();
     waiting_.clear();
     bySide_.clear();
+    joinsHeld_ = 0;
     for (std::size_t t = 0; t < p_.Pieces.size(); ++t) {
         if (left[t] <= 0)
             continue;
@@ -243,6 +252,8 @@ std::vector<std::vector<TTilingPlacement>> TColumnTiler::Build(const std::vector
         waiting_.erase(waiting_.begin());
         const std::size_t s = sizeAt_.at({w, h});
         std::vector<TJoin> joins = std::move(sizes_[s].Joins);
+        sizes_[s].Joins = {};
+        joinsHeld_ -= joins.size();
         std::stable_sort(joins.begin(), joins.end(), Better);
         const std::size_t keep = std::make_pair(w, h) == sheet ? SheetsPerBuild : BlocksPerSize;
         for (const TJoin &join : joins) {

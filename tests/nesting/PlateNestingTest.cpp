@@ -65,12 +65,14 @@ public:
     std::unique_ptr<TPlatePlacer> Clone(TNestingEngineLink &link) const override {
         return Clones ? std::make_unique<RowPlacer>(link, *this) : nullptr;
     }
+    bool PackersMayEndTheGroup() const override { return PackersEnd; }
 
     int NormalSearches = 0;
     int QuickSearches = 0;
     int AbortAtSearch = 0; // 0: never
     bool FillsFirstRows = false;
     bool Clones = false; // twins for searches side by side
+    bool PackersEnd = false; // the packers' layout at the bound ends the group, unsearched
 
 private:
     PlateLayoutRecord &EmptySheet(const TPlatePlacementInput &in) {
@@ -357,24 +359,26 @@ TEST_F(PlateNestingRunTest, ShearedGroupWithZeroKerfShowsKerfZero) {
 TEST_F(PlateNestingRunTest, WasteGivesASecondCycleAndSumsPast2To31CompareRight) {
     // 150 sheets of 10' x 40' (14,745,600 square sixteenths each): stock area and waste
     // pass 2^31. Each sheet holds one piece a little short of it, so there is waste and a
-    // second cycle runs.
-    Job({Plate(4, 1920, 7600, 150)}, {Stock(4, 1920, 7680, 200)});
+    // second cycle runs. A second entry too small for the piece keeps the bound below one
+    // sheet a piece.
+    Job({Plate(4, 1920, 7600, 150)}, {Stock(4, 1920, 7680, 200), Stock(4, 100, 100, 1)});
     const std::vector<int32_t> words = Run();
-    const std::vector<int32_t> expected = {1, 0, 0, 1, 1920, 7680, 0, 0, 150, 1, 1,
-                                           1, 0, 1, 1, L,    0,    0, E, E,   E};
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 1920, 7680, 0, 0, 100, 100, 0, 0, 150,
+                                           1, 1, 1, 0, 1,    1,    L, 0, 0,   E,   E, E};
     EXPECT_EQ(words, expected);
     EXPECT_EQ(placer.NormalSearches, 2);
 }
 
 TEST_F(PlateNestingRunTest, OneUsableFirstSheetDropsToOnePass) {
     // Intensity 5 would run two passes over two entries, but only the second holds the
-    // piece; the waste brings a second cycle: one search per cycle, no quick scoring.
+    // piece; the waste brings a second cycle: one search per cycle, no quick scoring, at
+    // each of intensities 1 to 5 in turn.
     input.IntensityLevel = 5;
     Job({Plate(4, 500, 500, 1)}, {Stock(4, 400, 400, 5), Stock(4, 768, 1536, 5)});
     const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
                                            1, 2, 1, 1, 0,   1,   1, L, 0,   0,    E, E, E};
     EXPECT_EQ(Run(), expected);
-    EXPECT_EQ(placer.NormalSearches, 2);
+    EXPECT_EQ(placer.NormalSearches, 2 * 5);
     EXPECT_EQ(placer.QuickSearches, 0);
 }
 
@@ -386,7 +390,7 @@ TEST_F(PlateNestingRunTest, AnItemWithNothingToCutMakesNoEntryUsable) {
     const std::vector<int32_t> expected = {1, 0, 0, 2, 400, 400, 0, 0, 768, 1536, 0, 0, //
                                            1, 2, 1, 1, 0,   1,   1, L, 0,   0,    E, E, E};
     EXPECT_EQ(Run(), expected);
-    EXPECT_EQ(placer.NormalSearches, 2);
+    EXPECT_EQ(placer.NormalSearches, 2 * 5);
     EXPECT_EQ(placer.QuickSearches, 0);
 }
 
@@ -456,9 +460,10 @@ TEST_F(PlateNestingRunTest, TwoEntriesAreScoredAndTheLeastWasteWins) {
 TEST_F(PlateNestingRunTest, OfTrialsThatLeaveAndWasteAlikeTheFirstIsKept) {
     // Two 500 x 500 pieces need a 768 x 768 sheet each; the two entries are alike, so the
     // trials from either leave nothing over and waste the same. The first (entry 1) stays.
+    // A third entry too small for a piece keeps the bound below two sheets.
     input.IntensityLevel = 5;
-    Job({Plate(4, 500, 500, 2)}, {Stock(4, 768, 768, 9), Stock(4, 768, 768, 9)});
-    const std::vector<int32_t> expected = {1, 0, 0, 2, 768, 768, 0, 0, 768, 768, 0, 0, //
+    Job({Plate(4, 500, 500, 2)}, {Stock(4, 768, 768, 9), Stock(4, 768, 768, 9), Stock(4, 400, 400, 1)});
+    const std::vector<int32_t> expected = {1, 0, 0, 3, 768, 768, 0, 0, 768, 768, 0, 0, 400, 400, 0, 0, //
                                            2, 1, 1, 1, 0,   1,   1, L, 0,   0,   E, E, E};
     EXPECT_EQ(Run(), expected);
     EXPECT_GT(placer.NormalSearches, 1); // more than one trial was made
@@ -500,6 +505,40 @@ TEST(PlateNestingDecisions, StockAreaBoundCoversThePiecesWithinTheQuantities) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(PlateStockAreaBound(c.pieces, c.sheets), c.bound) << c.name;
+}
+
+TEST(PlateNestingDecisions, PiecesOverHalfASheetBothWaysTakeASheetEach) {
+    auto sheet = [](int32_t width, int32_t length, int32_t quantity, int32_t kerf, bool flips = false) {
+        TGroupStockSheet s;
+        s.Quantity = quantity;
+        s.Width = width;
+        s.Length = length;
+        s.Area = int64_t{width} * length;
+        s.Kerf = kerf;
+        s.FlipsAllowed = flips;
+        return s;
+    };
+    struct Case {
+        const char *name;
+        std::vector<TPlateAreaPiece> pieces;
+        std::vector<TGroupStockSheet> sheets;
+        int64_t bound;
+    } cases[] = {
+        {"three big, two half", {{51, 51, 3}, {50, 100, 2}}, {sheet(100, 100, 9, 0)}, 30000},
+        // 50 + 2 kerf twice is more than 100 + 2: no two share a sheet.
+        {"the kerf", {{50, 50, 2}}, {sheet(100, 100, 9, 2)}, 20000},
+        {"half exactly, no kerf", {{50, 50, 2}}, {sheet(100, 100, 9, 0)}, 0},
+        // 60 x 80 is over half of 100 x 150 both ways unturned, but turned only across.
+        {"unturned", {{60, 80, 2}}, {sheet(100, 150, 9, 0)}, 30000},
+        {"turned too", {{60, 80, 2}}, {sheet(100, 150, 9, 0, true)}, 0},
+        {"a piece no sheet holds", {{200, 200, 1}}, {sheet(100, 100, 9, 0)}, 0},
+        {"pieces the sheet's own size", {{100, 100, 2}}, {sheet(100, 100, 9, 0)}, 20000},
+        {"entries of one size", {{60, 60, 2}}, {sheet(100, 100, 1, 0), sheet(100, 100, 1, 0)}, 20000},
+        {"two sizes", {{60, 60, 2}}, {sheet(100, 100, 9, 0), sheet(100, 120, 9, 0)}, 0},
+        {"a size with none left", {{60, 60, 2}}, {sheet(100, 100, 9, 0), sheet(100, 120, 0, 0)}, 20000},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PlateBigPieceBound(c.pieces, c.sheets), c.bound) << c.name;
 }
 
 TEST_F(PlateNestingRunTest, TheLargeSheetIsTakenForItsBetterYield) {
@@ -729,18 +768,33 @@ TEST_F(PlateNestingRunTest, MendingFirstEmptiesTheSheetThatUsesTheLeastShareOfIt
     EXPECT_EQ(Run(), expected);
 }
 
+TEST_F(PlateNestingRunTest, PackersAtTheBoundEndTheGroupUnsearched) {
+    // Four 384 x 768s fill a 768 x 1536 and a 500 x 1000 takes another: the packers lay
+    // them on two sheets, the area bound, and no search runs.
+    placer.PackersEnd = true;
+    Job({Plate(4, 384, 768, 4), Plate(4, 500, 1000, 1)}, {Stock(4, 768, 1536, 10)});
+    EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{2 * 768 * 1536, 0}));
+    EXPECT_EQ(placer.NormalSearches + placer.QuickSearches, 0);
+    // A fifth 384 x 768 fits beside no other piece: three sheets, over the bound of two, so
+    // the search runs.
+    Job({Plate(4, 384, 768, 5), Plate(4, 500, 1000, 1)}, {Stock(4, 768, 1536, 10)});
+    EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{3 * 768 * 1536, 0}));
+    EXPECT_GT(placer.NormalSearches, 0);
+}
+
 TEST_F(PlateNestingRunTest, MendingThatOnlyEmptyingThreeSheetsHelpsOnOneOrThreeProcessors) {
     // On 120 x 200 the rows lay two 50 x 150s twice, a 50 x 150 and the 70 x 100, four
     // 20 x 150s and a 25 x 100, then the last 25 x 100: five sheets. Emptying the least
     // used, then it and the 50 x 150 with the 70 x 100, finds no room; emptying those and
     // the 20 x 150s too puts a 20 x 150 top right on each of the first two and the rest on
-    // two new sheets: four. Tries made side by side come to the same.
-    const std::vector<int32_t> expected = {1, 0, 0, 2, 30, 30, 0, 1, 120, 200, 0, 0, //
-                                           1, 2, 3, 3, 0, 1, 1, 3, 0, 51, 1, 4, 0, 101, 1, //
-                                           1, 2, 3, 3, 0, 1, 1, 3, 0, 51, 1, 4, 0, 101, 1, //
-                                           1, 2, 2, 3, 0, 1, 1, 1, 0, 51, 1, //
-                                           1, 2, 4, 4, 0, 1, 1, 4, 0, 21, 1, 2, 0, 41, 1, 2, 0, 66, 1, //
-                                           L, 0, 0, E, E, E};
+    // two new sheets: four, the first two alike and so one pattern cut twice. Tries made
+    // side by side come to the same.
+    const std::vector<int32_t> expected = {1, 0, 0,  2, 30, 30, 0, 1, 120, 200, 0, 0,            //
+                                           2, 2, 3,  3, 0,  1,  1, 3, 0,   51,  1, 4, 0, 101, 1, //
+                                           1, 2, 2,  3, 0,  1,  1, 1, 0,   51,  1,               //
+                                           1, 2, 4,  4, 0,  1,  1, 4, 0,   21,  1, 2, 0, 41,  1,
+                                           2, 0, 66, 1, //
+                                           L, 0, 0,  E, E,  E};
     placer.FillsFirstRows = true;
     placer.Clones = true;
     Job({Plate(4, 70, 100, 1), Plate(4, 25, 100, 2), Plate(4, 50, 150, 5), Plate(4, 20, 150, 4)},

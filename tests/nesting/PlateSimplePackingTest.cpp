@@ -256,7 +256,8 @@ TEST(PlateSimplePacking, OfStocksOfEqualAreaTheFirstListedIsTaken) {
 // the first mix of that area (one sheet); the next is still tried. A second 180 x 60 listed
 // last makes a mix just as good with it; the one listed first is taken. The sheets of one
 // each make 2^4 = 16 mixes (32 with a fifth): a limit of just that many still lets them be
-// tried, one fewer leaves best yield's answer.
+// tried, one fewer leaves best yield's answer, but for the four stocks alone, whose sets of
+// two stocks (the 120 x 120 with the 180 x 60) are packed on their own.
 TEST(PlateSimplePacking, AMixOfJustThePiecesAreaIsTried) {
     const std::vector<std::vector<TSimplePackStock>> extras = {{}, {{840, 30, false, 1}}, {{180, 60, false, 1}}};
     for (const std::vector<TSimplePackStock> &extra : extras) {
@@ -267,7 +268,7 @@ TEST(PlateSimplePacking, AMixOfJustThePiecesAreaIsTried) {
             problem.Stocks = {{180, 120, false, 1}, {120, 120, false, 1}, {180, 60, false, 1}, {70, 70, false, 1}};
             problem.Stocks.insert(problem.Stocks.end(), extra.begin(), extra.end());
             problem.MostMixes = most;
-            const bool mixed = most >= mixes;
+            const bool mixed = most >= mixes || extra.empty();
             const TSimplePackResult packed = PackBySimpleRules(problem);
             const std::string name = std::to_string(extra.empty() ? 0 : extra[0].Width) + " " + std::to_string(most);
             EXPECT_EQ(packed.LeftArea, 0) << name;
