@@ -13,6 +13,7 @@
 // The reference beside them is the scale search as it was: every one of the 127 scales
 // drawn in full and compared, kept here, timed on the same 750 patterns with the same plate
 // list. Its choices must equal the report's.
+#include "NestedPlateJob.h"
 #include "ScratchFolder.h"
 #include "UiStall.h"
 #include "core/Folders.h"
@@ -67,9 +68,9 @@ using namespace twk;
 namespace {
 
 int kPatterns = 750; // 3,000 with the argument 60000
-constexpr int kItems = 20;
-constexpr int kPlateWidth = 384;   // 24"
-constexpr int kPlateLength = 768;  // 48"
+constexpr int kItems = bench::kNestedPlateItems;
+constexpr int kPlateWidth = bench::kNestedPlateWidth;
+constexpr int kPlateLength = bench::kNestedPlateLength;
 
 struct Sheet {
     const char *name;
@@ -83,10 +84,6 @@ double Seconds(const std::function<void()> &work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Word(std::string &bytes, int value) {
-    AppendSmallIntWord(bytes, value);
-}
-
 TPlateLayoutPattern Pattern(const Sheet &sheet) {
     TPlateLayoutPattern pattern;
     pattern.SheetWidth = sheet.width;
@@ -98,39 +95,7 @@ TPlateLayoutPattern Pattern(const Sheet &sheet) {
 }
 
 void WriteJob(const Sheet &sheet, const std::string &dataRoot) {
-    TTypesPresent present{};
-    present[10] = true;
-    WriteTypesFile(dataRoot, 1, 1, 'E', present);
-    std::vector<TMaterialItem> items(kItems);
-    for (int i = 0; i < kItems; ++i) {
-        TMaterialItem &item = items[static_cast<std::size_t>(i)];
-        item.MaterialType = 10;
-        item.PieceMark = "P" + std::to_string(i + 1);
-        item.Quantity = kPatterns;
-        item.Desc1 = 8;
-        item.Desc2 = kPlateWidth;
-        item.ItemLength = kPlateLength;
-        item.Grade = 36;
-    }
-    WriteItemFile(MaterialTypeFileName(10, dataRoot, 1, 1), 10, items);
-    std::string bytes;
-    for (int flag : {1, 0, 0})
-        Word(bytes, flag);
-    for (int word : {1, sheet.width, sheet.length, 0, 2})
-        Word(bytes, word);
-    const TPlateLayoutPattern pattern = Pattern(sheet);
-    for (int p = 0; p < kPatterns; ++p) {
-        for (int word : {1, 1, kItems})
-            Word(bytes, word);
-        for (int plate = 0; plate < kItems; ++plate) {
-            const TPlateLayoutPlate &at = pattern.Plates[static_cast<std::size_t>(plate)];
-            for (int word : {plate + 1, 0, at.X, at.Y})
-                Word(bytes, word);
-        }
-    }
-    for (int word : {-32000, 0, 0, -32001, -32001, -32001})
-        Word(bytes, word);
-    std::ofstream(PlateNestResultFileName(dataRoot, 1, 1), std::ios::binary) << bytes;
+    bench::WriteNestedPlateJob(dataRoot, kPatterns, sheet.width, sheet.length, sheet.across);
 }
 
 // The scale search as it was before it counted pages first: every scale drawn in full.
@@ -260,12 +225,13 @@ std::string WithoutCreationDate(std::string text) {
     return text;
 }
 
-// Whether two PDFs have the same words in the same places (pdftotext -bbox) and the same
-// pixels on their first, middle and last pages (pdftoppm at 100 pixels per inch).
+// Whether two PDFs have the same text laid out alike (pdftotext -layout: word boxes would
+// tell apart positions a millionth of a point off, which no page shows) and the same pixels
+// on their first, middle and last pages (pdftoppm at 100 pixels per inch).
 bool SamePdfTextAndPixels(const std::string &a, const std::string &b, int pages, const std::string &scratch) {
     auto run = [](const std::string &command) { return std::system(command.c_str()) == 0; };
-    if (!run("pdftotext -bbox '" + a + "' '" + scratch + "/a.txt'") ||
-        !run("pdftotext -bbox '" + b + "' '" + scratch + "/b.txt'") ||
+    if (!run("pdftotext -layout '" + a + "' '" + scratch + "/a.txt'") ||
+        !run("pdftotext -layout '" + b + "' '" + scratch + "/b.txt'") ||
         WithoutCreationDate(ReadBytes(scratch + "/a.txt")) !=
             WithoutCreationDate(ReadBytes(scratch + "/b.txt"))) {
         std::system(("cp '" + a + "' /tmp/a.pdf; cp '" + b + "' /tmp/b.pdf").c_str());

@@ -8,6 +8,7 @@
 // The reference beside it, in the same run: the same work file drawn on a page set-up made
 // by hand (letter portrait, 5 lines per inch, 164 characters), as the report benchmarks
 // drew it before.
+#include "NestedPlateJob.h"
 #include "ScratchFolder.h"
 #include "UiStall.h"
 #include "core/Folders.h"
@@ -44,45 +45,13 @@ using namespace twk;
 namespace {
 
 int kPatterns = 750;
-constexpr int kItems = 20;
-constexpr int kPlateWidth = 384;   // 24"
-constexpr int kPlateLength = 768;  // 48"
+constexpr int kItems = bench::kNestedPlateItems;
 constexpr int kSheetWidth = 768;   // 4'
 constexpr int kSheetLength = 7680; // 40'
 constexpr int kAcross = 2;
 
-// The nest: every pattern the same 20 plates, two across and ten along the sheet.
 void WriteJob(const std::string &dataRoot) {
-    TTypesPresent present{};
-    present[10] = true;
-    WriteTypesFile(dataRoot, 1, 1, 'E', present);
-    std::vector<TMaterialItem> items(kItems);
-    for (int i = 0; i < kItems; ++i) {
-        TMaterialItem &item = items[static_cast<std::size_t>(i)];
-        item.MaterialType = 10;
-        item.PieceMark = "P" + std::to_string(i + 1);
-        item.Quantity = kPatterns;
-        item.Desc1 = 8;
-        item.Desc2 = kPlateWidth;
-        item.ItemLength = kPlateLength;
-        item.Grade = 36;
-    }
-    WriteItemFile(MaterialTypeFileName(10, dataRoot, 1, 1), 10, items);
-    std::string bytes;
-    auto word = [&bytes](int value) { AppendSmallIntWord(bytes, value); };
-    for (int value : {1, 0, 0, 1, kSheetWidth, kSheetLength, 0, 2})
-        word(value);
-    for (int p = 0; p < kPatterns; ++p) {
-        for (int value : {1, 1, kItems})
-            word(value);
-        for (int plate = 0; plate < kItems; ++plate)
-            for (int value :
-                 {plate + 1, 0, 1 + (plate % kAcross) * kPlateWidth, 1 + (plate / kAcross) * kPlateLength})
-                word(value);
-    }
-    for (int value : {-32000, 0, 0, -32001, -32001, -32001})
-        word(value);
-    std::ofstream(PlateNestResultFileName(dataRoot, 1, 1), std::ios::binary) << bytes;
+    bench::WriteNestedPlateJob(dataRoot, kPatterns, kSheetWidth, kSheetLength, kAcross);
 }
 
 // The dialog with the save dialog answered; the work file kept for the reference.
