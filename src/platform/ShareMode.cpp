@@ -1,34 +1,49 @@
 #include "platform/ShareMode.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Each open holds shared OFD locks on one reserved byte per access it has (read, write)
-// and one per access it denies to others (deny-read, deny-write). An open conflicts with
-// another when its access meets the other's denial or its denial meets the other's
-// access. OFD locks belong to the open file description, so they conflict between opens
-// in one process as between processes and workstations (NFS), survive other
-// descriptors of the file being closed, and vanish with a dying process.
+// Each open holds shared OFD locks on one byte per access it has (read, write) and one
+// per access it denies to others (deny-read, deny-write), each byte in that role's own
+// range at a slot the open picks at random. An open conflicts with another when its access
+// meets the other's denial or its denial meets the other's access. OFD locks belong to the
+// open file description, so they conflict between opens in one process as between
+// processes and workstations (NFS, SMB), survive other descriptors of the file being
+// closed, and vanish with a dying process.
 //
-// The check runs under a short lock on a fifth byte: exclusive for descriptors opened
-// for writing, shared for read-only ones (a read-only descriptor cannot take an
-// exclusive lock). To stay sound while two read-only opens check at once, an open takes
-// its own locks before it checks, and backs out on a conflict: of two conflicting opens
-// the later check always sees the earlier one's locks.
+// An open asks about a role's range on both sides of its own slot and never about its own
+// lock: an SMB client asks the server by trying the lock through the same handle, and the
+// server counts the handle's own shared lock as a conflict.
+//
+// The check runs under a short lock on a byte of its own: exclusive for descriptors opened
+// for writing, shared for read-only ones (a read-only descriptor cannot take an exclusive
+// lock). To stay sound while two read-only opens check at once, an open takes its own
+// locks before it checks, and backs out on a conflict: of two conflicting opens the later
+// check always sees the earlier one's locks.
 
 namespace twk {
 namespace {
 
-// Far past any real data; positive in a 64-bit off_t and within NFS lock ranges.
+// Far past any real data; positive in a 64-bit off_t and within NFS and SMB lock ranges.
+// Two opens picking one slot of 2^58 would miss each other: far too rare to matter.
 constexpr off_t kLockBase = off_t(1) << 62;
-constexpr off_t kReadAccessByte = kLockBase + 0;
-constexpr off_t kWriteAccessByte = kLockBase + 1;
-constexpr off_t kDenyReadByte = kLockBase + 2;
-constexpr off_t kDenyWriteByte = kLockBase + 3;
-constexpr off_t kCheckByte = kLockBase + 4;
+constexpr off_t kRoleRange = off_t(1) << 58;
+constexpr off_t kReadAccessRange = kLockBase + 0 * kRoleRange;
+constexpr off_t kWriteAccessRange = kLockBase + 1 * kRoleRange;
+constexpr off_t kDenyReadRange = kLockBase + 2 * kRoleRange;
+constexpr off_t kDenyWriteRange = kLockBase + 3 * kRoleRange;
+constexpr off_t kCheckByte = kLockBase + 4 * kRoleRange;
+
+// A slot inside every role's range, away from both ends.
+off_t PickSlot() {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    return 1 + static_cast<off_t>(random() % static_cast<std::uint64_t>(kRoleRange - 2));
+}
 
 bool HasRead(FileAccess a) {
     return a != FileAccess::Write;
@@ -43,15 +58,19 @@ bool DeniesWrite(FileSharing s) {
     return s == FileSharing::None || s == FileSharing::Read;
 }
 
-// A lock of the given type on the one byte at offset.
-struct flock ByteLock(short type, off_t offset) {
+// A lock of the given type on length bytes from offset.
+struct flock RangeLock(short type, off_t offset, off_t length) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = offset;
-    lock.l_len = 1;
+    lock.l_len = length;
     lock.l_pid = 0;
     return lock;
+}
+
+struct flock ByteLock(short type, off_t offset) {
+    return RangeLock(type, offset, 1);
 }
 
 int SetLock(int fd, short type, off_t offset, bool wait) {
@@ -64,12 +83,21 @@ int SetLock(int fd, short type, off_t offset, bool wait) {
     }
 }
 
-// 1 when another open description holds a lock on the byte, 0 when none, -errno.
-int OtherHoldsByte(int fd, off_t offset) {
-    struct flock lock = ByteLock(F_WRLCK, offset);
+// 1 when an open description holds a lock in the range, 0 when none, -errno.
+int AnyHoldsRange(int fd, off_t offset, off_t length) {
+    struct flock lock = RangeLock(F_WRLCK, offset, length);
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return -errno;
     return lock.l_type == F_UNLCK ? 0 : 1;
+}
+
+// 1 when another open holds a lock in the role's range, 0 when none, -errno; the slot is
+// this open's own, and is left out.
+int OtherHoldsRole(int fd, off_t range, off_t slot) {
+    const int below = AnyHoldsRange(fd, range, slot);
+    if (below != 0)
+        return below;
+    return AnyHoldsRange(fd, range + slot + 1, kRoleRange - slot - 1);
 }
 
 [[noreturn]] void RaiseHeld() {
@@ -143,22 +171,23 @@ void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, F
     if (int rc = SetLock(fd, writable ? F_WRLCK : F_RDLCK, kCheckByte, true))
         fail(rc);
 
-    const off_t mine[] = {HasRead(access) ? kReadAccessByte : -1, HasWrite(access) ? kWriteAccessByte : -1,
-                          DeniesRead(sharing) ? kDenyReadByte : -1,
-                          DeniesWrite(sharing) ? kDenyWriteByte : -1};
-    for (off_t offset : mine)
-        if (offset >= 0)
-            if (int rc = SetLock(fd, F_RDLCK, offset, false))
+    const off_t slot = PickSlot();
+    const off_t mine[] = {HasRead(access) ? kReadAccessRange : -1, HasWrite(access) ? kWriteAccessRange : -1,
+                          DeniesRead(sharing) ? kDenyReadRange : -1,
+                          DeniesWrite(sharing) ? kDenyWriteRange : -1};
+    for (off_t range : mine)
+        if (range >= 0)
+            if (int rc = SetLock(fd, F_RDLCK, range + slot, false))
                 fail(rc);
 
     // My access against the others' denials, my denials against the others' access.
-    const off_t against[] = {HasRead(access) ? kDenyReadByte : -1, HasWrite(access) ? kDenyWriteByte : -1,
-                             DeniesRead(sharing) ? kReadAccessByte : -1,
-                             DeniesWrite(sharing) ? kWriteAccessByte : -1};
-    for (off_t offset : against) {
-        if (offset < 0)
+    const off_t against[] = {HasRead(access) ? kDenyReadRange : -1, HasWrite(access) ? kDenyWriteRange : -1,
+                             DeniesRead(sharing) ? kReadAccessRange : -1,
+                             DeniesWrite(sharing) ? kWriteAccessRange : -1};
+    for (off_t range : against) {
+        if (range < 0)
             continue;
-        int held = OtherHoldsByte(fd, offset);
+        int held = OtherHoldsRole(fd, range, slot);
         if (held < 0)
             fail(-held);
         if (held > 0)
