@@ -1,7 +1,7 @@
+#include "core/Folders.h"
 #include "common/SecondWorkstation.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
-#include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/JobTestData.h"
 #include "core/SafeSave.h"
@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sys/stat.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +39,14 @@ public:
         // The data root, reached as the second workstation reaches it.
         if (arguments.size() > 1)
             arguments[1] = QString::fromStdString(test::OnSecondWorkstation(arguments[1].toStdString()));
-        process_.start(QString::fromStdString(test::TestToolPath("h8_lockjob")), arguments);
+        std::vector<std::string> args;
+        for (const QString &argument : arguments)
+            args.push_back(argument.toStdString());
+        args = test::OnSecondWorkstationCommand(test::TestToolPath("h8_lockjob"), args);
+        QStringList rest;
+        for (std::size_t i = 1; i < args.size(); ++i)
+            rest << QString::fromStdString(args[i]);
+        process_.start(QString::fromStdString(args[0]), rest);
         process_.waitForStarted();
     }
     ~SecondUser() {
@@ -58,7 +65,10 @@ public:
     }
     void Send(const std::string &line) { process_.write(QByteArray::fromStdString(line + "\n")); }
     void Kill() {
-        process_.kill();
+        if (test::SecondHost())
+            ::kill(static_cast<pid_t>(process_.processId()), test::SecondWorkstationKillSignal());
+        else
+            process_.kill();
         process_.waitForFinished();
     }
 
@@ -583,11 +593,12 @@ TEST_F(JobLockTest, OfferToOpenReceivingJobMovesTheLockedJobToSlotOne) {
     std::string title;
     EXPECT_TRUE(OfferToOpenCopiedJob(
         root, slots, lockFiles, [&](const std::string &t) { title = t; }, *prompt));
-    EXPECT_EQ(prompt->Texts(PromptKind::ConfirmYesNo),
-              std::vector<std::string>{
-                  "Job \"A\" has been copied to Job \"B\".\r\n\r\nThe act of copying a job to a new one "
-                  "does not automatically open the copy.  Would you like to close the currently-open job, and "
-                  "open job \"B\"?  Click Yes to do so, or click No if you want Job \"A\" to remain open."});
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::ConfirmYesNo),
+        std::vector<std::string>{
+            "Job \"A\" has been copied to Job \"B\".\r\n\r\nThe act of copying a job to a new one "
+            "does not automatically open the copy.  Would you like to close the currently-open job, and "
+            "open job \"B\"?  Click Yes to do so, or click No if you want Job \"A\" to remain open."});
     EXPECT_EQ(title, "Tarnwick   <B>");
     EXPECT_EQ(slots[1].Job.Index, 2);
     EXPECT_EQ(slots[1].Job.Name, "B");
