@@ -48,19 +48,26 @@ bool AddName(const std::string &root, const std::string &name) {
         const FileOpenStatus read = ReadJobDirectoryFile(file, root, kFolder, jobs, used, free, true);
         if (read == kFileHeldByAnotherUser)
             continue; // the other writer holds it: ask again, as a user would
-        if (read != kFileOpened)
+        if (read != kFileOpened) {
+            std::cerr << "names: the job list read as status " << static_cast<int>(read) << std::endl;
             return false;
+        }
         int slot = 1;
         while (slot <= MaxJobsPerFolder && !jobs[slot].Name.empty() && jobs[slot].Name != name)
             ++slot;
-        if (slot > MaxJobsPerFolder)
+        if (slot > MaxJobsPerFolder) {
+            std::cerr << "names: the job list is full" << std::endl;
             return false;
+        }
         if (jobs[slot].Name == name) { // added before this process was killed
             CloseFileQuietly(file);
             return true;
         }
         jobs[slot].Name = name;
-        return WriteJobDirectoryFile(file, jobs, root, kFolder, true, true) == kFileOpened;
+        const FileOpenStatus written = WriteJobDirectoryFile(file, jobs, root, kFolder, true, true);
+        if (written != kFileOpened)
+            std::cerr << "names: the job list written with status " << static_cast<int>(written) << std::endl;
+        return written == kFileOpened;
     }
 }
 

@@ -102,6 +102,9 @@ int main(int argc, char **argv) {
               << (bLocked ? "yes" : "no (" + answer + ")") << ", A's save "
               << (landed ? "written" : "refused" + (saveError.empty() ? "" : ": " + saveError))
               << "; saves written through a lost lock: " << through << std::endl;
-    std::filesystem::remove_all(root);
+    TFolderAndJobCombo slot = Combo(kJob);
+    UnlockJob(slot, lock);
+    std::error_code ignored; // an NFS client's renamed-away open file may still be there
+    std::filesystem::remove_all(root, ignored);
     return through == 0 && restarted == 0 ? 0 : 1;
 }
