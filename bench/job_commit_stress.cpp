@@ -80,7 +80,8 @@ int TwoWorkstations(const std::string &tool, int argc, char **argv) {
         std::fflush(stdout);
         clean = clean && c.Doubles == 0 && c.Neither == 0 && c.Leftovers == 0 && c.Errors == 0 &&
                 c.Stuck == 0 && c.FinalWhole && c.FinalLeftovers == 0;
-        std::filesystem::remove_all(a);
+        std::error_code ignored; // a share may keep a killed writer's file a moment longer
+        std::filesystem::remove_all(a, ignored);
     }
     {
         const auto [a, b] = SharedScratch(rootA, rootB);
@@ -93,7 +94,8 @@ int TwoWorkstations(const std::string &tool, int argc, char **argv) {
         std::printf("list: 2 x %d names in %.1f s, %d kills, %d lost, %d doubled, %d failures\n", names,
                     seconds, c.Kills, c.Lost, c.Doubled, c.Failures);
         clean = clean && c.Lost == 0 && c.Doubled == 0 && c.Failures == 0;
-        std::filesystem::remove_all(a);
+        std::error_code ignored; // a share may keep a killed writer's file a moment longer
+        std::filesystem::remove_all(a, ignored);
     }
     if (!network)
         ::unlink(local);

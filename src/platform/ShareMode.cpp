@@ -175,10 +175,12 @@ void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, F
     const off_t mine[] = {HasRead(access) ? kReadAccessRange : -1, HasWrite(access) ? kWriteAccessRange : -1,
                           DeniesRead(sharing) ? kDenyReadRange : -1,
                           DeniesWrite(sharing) ? kDenyWriteRange : -1};
+    // Only an exclusive lock keeps a shared one out: an SMB client tests a range by holding
+    // it exclusively at the server for a moment. A held file, asked again later.
     for (off_t range : mine)
         if (range >= 0)
             if (int rc = SetLock(fd, F_RDLCK, range + slot, false))
-                fail(rc);
+                fail(rc == EAGAIN || rc == EACCES ? 0 : rc);
 
     // My access against the others' denials, my denials against the others' access.
     const off_t against[] = {HasRead(access) ? kDenyReadRange : -1, HasWrite(access) ? kDenyWriteRange : -1,

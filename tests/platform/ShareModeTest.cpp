@@ -10,10 +10,10 @@
 #include <fcntl.h>
 #include <latch>
 #include <memory>
-#include <thread>
-#include <vector>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace twk {
 namespace {
@@ -225,6 +225,27 @@ TEST(ShareModeTest, LiteralMatrixOfTheModesTheProgramUses) {
     }
 }
 
+// An SMB client tests another open's locks by holding the range exclusively at the server
+// for a moment; an open that meets such a lock finds the file held, to be asked again.
+TEST(ShareModeTest, AnExclusiveLockOverTheSharingRangesIsAHolder) {
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "data");
+    const int prober = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(prober, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(1) << 62;
+    lock.l_len = off_t(1) << 60;
+    ASSERT_EQ(fcntl(prober, F_OFD_SETLK, &lock), 0);
+    for (const Mode &mine : kModes)
+        EXPECT_EQ(TryOpen(name, mine), 0) << Describe(mine);
+    ::close(prober);
+    for (const Mode &mine : kModes)
+        EXPECT_EQ(TryOpen(name, mine), 1) << Describe(mine);
+}
+
 // Threads of this process and other processes all ask for the same file at the same moment
 // with no sharing; each winner keeps it until every attempt has answered, so exactly one
 // may have been granted.
@@ -246,7 +267,8 @@ TEST(ShareModeTest, OpensRacingFromThreadsAndProcessesLeaveOneHolder) {
                 auto file = std::make_unique<ShareModeFile>();
                 start.arrive_and_wait();
                 try {
-                    file->open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::OpenExisting);
+                    file->open(name, FileAccess::ReadWrite, FileSharing::None,
+                               ShareOpenDisposition::OpenExisting);
                     ++holders;
                     files[static_cast<std::size_t>(i)] = std::move(file);
                 } catch (const TwkError &e) {
