@@ -190,6 +190,19 @@ std::string PlainFailureWords(int systemErrorCode) {
         return "The file, or the folder that should hold it, does not exist.";
     case ENOTDIR:
         return "A part of the file's path that should be a folder is not one.";
+    case ENOTCONN:
+        return "The connection to the file server that holds this file was lost. Wait until the server is "
+               "back on the network, then try again.";
+    case ECONNABORTED:
+        return "The file server that holds this file broke off the connection. Wait until the server is "
+               "back, "
+               "then try again.";
+    case EHOSTDOWN:
+        return "The file server that holds this file cannot be reached: it is switched off or off the "
+               "network.";
+    case EIO:
+        return "The disk or the file server that holds this file reported a fault while the file was read or "
+               "written.";
     case ESTALE:
         return "The network file system kept losing track of this file while another workstation changed it.";
     case kHeldByAnotherUserCode:

@@ -1,6 +1,7 @@
 #include "core/Folders.h"
 
 #include "core/Files.h"
+#include "core/FilesInternal.h"
 #include "core/ItemMessages.h"
 #include "core/JobCommit.h"
 #include "core/Math2.h"
@@ -13,12 +14,13 @@
 #include <algorithm>
 #include <exception>
 #include <fcntl.h>
+#include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
 namespace twk {
-
 
 namespace {
 
@@ -191,7 +193,11 @@ std::string JobDirectoryFileName(const std::string &dataRoot, int folderNumber) 
 }
 
 std::string JobLockFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
-    return DataFolderPath(dataRoot, folderNumber) + "/Job" + JobNumberSuffix(jobNumber) + ".Lck";
+    return JobLockFileNameIn(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber));
+}
+
+std::string JobLockFileNameIn(const std::string &dataDirectory, const std::string &jobSuffix) {
+    return dataDirectory + "/Job" + jobSuffix + ".Lck";
 }
 
 void ChangeToFolderDirectory(const TFolder &folder) {
@@ -375,55 +381,257 @@ void ShowMaximumFoldersMessage(Prompt &prompt) {
 // ---------------------------------------------------------------------------------------
 // Job locks
 
+// One held job lock. The held locks of the process are known by name, so that the one
+// commit routine of every rewrite can check the lock of the job it writes.
+struct TJobLockFile::THold {
+    ShareModeFile File;
+    std::string Name;
+    std::string Key; // the normal form of Name
+    std::mutex Mutex;
+    ~THold();
+};
+
+namespace {
+
+std::string NormalName(const std::string &name) {
+    return std::filesystem::path(name).lexically_normal().string();
+}
+
+std::mutex gHeldLocksMutex;
+std::unordered_map<std::string, std::weak_ptr<TJobLockFile::THold>> &HeldLocks() {
+    static std::unordered_map<std::string, std::weak_ptr<TJobLockFile::THold>> held;
+    return held;
+}
+
+std::shared_ptr<TJobLockFile::THold> HeldLockNamed(const std::string &name) {
+    std::lock_guard guard(gHeldLocksMutex);
+    auto &held = HeldLocks();
+    const auto found = held.find(NormalName(name));
+    return found == held.end() ? nullptr : found->second.lock();
+}
+
+// A job's lock file is held open for reading and writing with no sharing: the sharing
+// emulation (platform/ShareMode.cpp) then holds shared locks on the four bytes of read and
+// write access and of the denial of both, and serialises its opens with a fifth byte.
+constexpr off_t kShareLockBase = off_t(1) << 62;
+constexpr off_t kShareCheckByte = kShareLockBase + 4;
+constexpr off_t kJobLockBytes[] = {kShareLockBase + 0, kShareLockBase + 1, kShareLockBase + 2,
+                                   kShareLockBase + 3};
+
+int SetByteLock(int fd, short type, off_t offset, bool wait) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+enum class TLockCheck { Held, HeldByAnother, Failed };
+
+// Takes the job lock's bytes again on the held descriptor, as an open takes them: a no-op
+// while they are held; taken anew when the file system dropped them and nobody else took
+// the job meanwhile. Another open's lock on any of them is another holder.
+TLockCheck TakeJobLockAgain(int fd, int &code) {
+    code = SetByteLock(fd, F_WRLCK, kShareCheckByte, true);
+    if (code != 0)
+        return TLockCheck::Failed;
+    TLockCheck answer = TLockCheck::Held;
+    for (off_t offset : kJobLockBytes) {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = offset;
+        probe.l_len = 1;
+        if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) {
+            code = errno;
+            answer = TLockCheck::Failed;
+            break;
+        }
+        if (probe.l_type != F_UNLCK) {
+            answer = TLockCheck::HeldByAnother;
+            break;
+        }
+    }
+    if (answer == TLockCheck::Held)
+        for (off_t offset : kJobLockBytes)
+            if ((code = SetByteLock(fd, F_RDLCK, offset, false)) != 0) {
+                answer = code == EAGAIN || code == EACCES ? TLockCheck::HeldByAnother : TLockCheck::Failed;
+                break;
+            }
+    SetByteLock(fd, F_UNLCK, kShareCheckByte, false);
+    return answer;
+}
+
+// An open that tests for a holder keeps its lock for a moment: another holder is one that
+// is still there after a few looks.
+TLockCheck CheckHold(TJobLockFile::THold &hold, int &code, TFileRetryPolicy &policy) {
+    TLockCheck answer = TLockCheck::Failed;
+    for (int look = 1; look <= 3; ++look) {
+        answer = TakeJobLockAgain(hold.File.descriptor(), code);
+        if (answer != TLockCheck::HeldByAnother)
+            return answer;
+        if (look < 3)
+            policy.Pause(RetryPauseKind::Short);
+    }
+    return answer;
+}
+
+// The lock of the file that bears the name now, when the held one no longer does: free,
+// it is taken in place of the held one.
+TLockCheck TakeRenamedLockFile(TJobLockFile::THold &hold, int &code) {
+    ShareModeFile file;
+    try {
+        file.open(hold.Name, FileAccess::ReadWrite, FileSharing::None,
+                  ShareOpenDisposition::CreateOrTruncate);
+    } catch (const TwkError &error) {
+        code = error.systemErrorCode();
+        return IsHeldByAnotherUser(error) ? TLockCheck::HeldByAnother : TLockCheck::Failed;
+    }
+    hold.File = std::move(file);
+    return TLockCheck::Held;
+}
+
+} // namespace
+
+TJobLockFile::THold::~THold() {
+    std::lock_guard guard(gHeldLocksMutex);
+    auto &held = HeldLocks();
+    const auto found = held.find(Key);
+    if (found != held.end() && found->second.expired())
+        held.erase(found);
+}
+
 TJobLockFile &TJobLockFile::operator=(TJobLockFile &&other) noexcept {
     if (this != &other) {
-        file_.closeQuietly();
-        file_ = std::move(other.file_);
-        name_ = std::move(other.name_);
-        other.name_.clear();
+        hold_ = std::move(other.hold_);
+        other.hold_.reset();
     }
     return *this;
 }
 
+bool TJobLockFile::IsHeld() const noexcept {
+    return hold_ && hold_->File.isOpen();
+}
+
+const std::string &TJobLockFile::Name() const noexcept {
+    static const std::string none;
+    return hold_ ? hold_->Name : none;
+}
+
 bool TJobLockFile::HoldsNamedFile() const {
-    return IsHeld() && DescriptorIsFileNamed(file_.descriptor(), name_);
+    if (!IsHeld())
+        return false;
+    std::lock_guard guard(hold_->Mutex);
+    if (!DescriptorIsFileNamed(hold_->File.descriptor(), hold_->Name))
+        return false;
+    int code = 0;
+    return CheckHold(*hold_, code, ProgramFileRetryPolicy()) == TLockCheck::Held;
 }
 
 void TJobLockFile::Release() {
     // The file stays: a workstation whose file system client still knows the name from a
     // cache reaches the same file, and so the same locks, as every other.
-    file_.closeQuietly();
-    name_.clear();
+    hold_.reset();
 }
 
 bool JobIsLocked(const std::string &dataRoot, int folderNumber, int jobNumber) {
     return FileIsLockedInShareExclusiveMode(JobLockFileName(dataRoot, folderNumber, jobNumber));
 }
 
+std::string LostJobLockMessage() {
+    return "The job's files were not changed: this workstation no longer holds the job's lock (the file "
+           "server may have been restarted), and another user has opened the job since." +
+           std::string(DoubleLineBreak) +
+           "Nothing was written, and what you changed is still here.  Ask the other user to close the job, "
+           "then try again.";
+}
+
+void CheckJobLockBeforeWrite(const std::string &dataDirectory, const std::string &jobSuffix,
+                             TFileRetryPolicy &policy) {
+    const std::shared_ptr<TJobLockFile::THold> hold =
+        HeldLockNamed(JobLockFileNameIn(dataDirectory, jobSuffix));
+    if (!hold)
+        return;
+    std::lock_guard guard(hold->Mutex);
+    RefreshNameLookup(hold->Name); // whether the name still bears the held file, asked of the server
+    TRetryCourse course(hold->Name);
+    for (int attempt = 1;; ++attempt) {
+        int code = 0;
+        TLockCheck answer;
+        if (hold->File.isOpen() && DescriptorIsFileNamed(hold->File.descriptor(), hold->Name)) {
+            answer = CheckHold(*hold, code, policy);
+        } else {
+            answer = TakeRenamedLockFile(*hold, code);
+        }
+        if (answer == TLockCheck::Held)
+            return;
+        if (answer == TLockCheck::HeldByAnother)
+            throw TwkError(LostJobLockMessage(), ErrorKind::InOut);
+        bool pause = true;
+        if (attempt >= kAttempts || !course.GoOn(code, pause)) {
+            std::string text = "The lock of the job could not be checked before its files were changed:" +
+                               std::string(LineBreak) + hold->Name + DoubleLineBreak +
+                               "Nothing was written, and what you changed is still here.";
+            const std::string words = PlainFailureWords(code);
+            if (!words.empty())
+                text += DoubleLineBreak + words;
+            throw TwkError(text, ErrorKind::InOut, code);
+        }
+        if (pause)
+            policy.Pause(RetryPauseKind::Short);
+    }
+}
+
 bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile,
-             Prompt &prompt) {
+             Prompt &prompt, TFileRetryPolicy &policy) {
     lockFile.Release();
     FinishInterruptedRestore(dataRoot, folderNumber);
     const std::string name = JobLockFileName(dataRoot, folderNumber, jobNumber);
+    TRetryCourse course(name);
+    int lastCode = 0;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         ShareModeFile file;
         try {
+            if (int code = policy.BeforeFileCall(FileCall::Open))
+                RaiseSystemFileError(code);
             // An existing file nobody holds (its holder died) is taken over and emptied.
             file.open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::CreateOrTruncate);
         } catch (const TwkError &error) {
-            if (!IsHeldByAnotherUser(error))
+            lastCode = error.systemErrorCode();
+            if (IsHeldByAnotherUser(error)) {
+                if (attempt < kAttempts)
+                    policy.Pause(RetryPauseKind::Long);
+                continue;
+            }
+            // A file server that is away for a while is waited for; what no wait can mend
+            // (no access, a disk that may only be read, a missing folder) is said at once.
+            bool pause = true;
+            if (!course.GoOn(lastCode, pause))
                 break;
-            if (attempt < kAttempts)
-                RetryPause(RetryPauseKind::Long);
+            if (pause && attempt < kAttempts)
+                policy.Pause(RetryPauseKind::Short);
             continue;
         }
         // Kept for good, so every user of the shared tree must be able to take it (only its
         // owner can say so; the others find it so).
         ::fchmod(file.descriptor(), 0666);
-        lockFile.file_ = std::move(file);
-        lockFile.name_ = name;
+        auto hold = std::make_shared<TJobLockFile::THold>();
+        hold->File = std::move(file);
+        hold->Name = name;
+        hold->Key = NormalName(name);
+        lockFile.hold_ = hold;
         RefreshNameLookup(name); // the check below must not be answered by a cache
-        if (lockFile.HoldsNamedFile()) {
+        if (DescriptorIsFileNamed(hold->File.descriptor(), name)) {
+            {
+                std::lock_guard guard(gHeldLocksMutex);
+                HeldLocks()[hold->Key] = hold;
+            }
             // Whoever takes the lock finishes what an interrupted rewrite of the job left.
             try {
                 RecoverJobFiles(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber));
@@ -435,10 +643,18 @@ bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobL
         }
         // The file was removed between our open and our lock (by a release that removed
         // it, or a deleted job): start again on the file that bears the name now.
-        lockFile.file_.closeQuietly();
-        lockFile.name_.clear();
+        lockFile.Release();
+        lastCode = 0;
     }
-    ErrorWithRestartAdvice("Job could not be locked.", true, prompt);
+    const std::string words =
+        lastCode == kHeldByAnotherUserCode || lastCode == 0 ? std::string() : PlainFailureWords(lastCode);
+    if (words.empty()) {
+        ErrorWithRestartAdvice("Job could not be locked.", true, prompt);
+    } else {
+        prompt.Beep();
+        prompt.ShowError("Job could not be locked." + std::string(DoubleLineBreak) + words + LineBreak +
+                         name);
+    }
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ShareMode.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,8 @@ std::string FolderListFileName(const std::string &dataRoot); // dataRoot/folders
 std::string JobDirectoryFileName(const std::string &dataRoot, int folderNumber);
 // The folder's data directory, "/Job", the job suffix and ".Lck" (Job_0007.Lck).
 std::string JobLockFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The same from the data directory and the job's suffix (JobNumberSuffix).
+std::string JobLockFileNameIn(const std::string &dataDirectory, const std::string &jobSuffix);
 // Verifies that the folder's data directory can be entered (retried as a directory change).
 // The process's current directory is never changed: every file call takes a full path.
 void ChangeToFolderDirectory(const TFolder &folder);
@@ -141,46 +144,61 @@ void ShowMaximumFoldersMessage(Prompt &prompt);
 
 // The held lock file of one job slot. While held, the file is open with no sharing, so
 // every other process's JobIsLocked answers true; the lock falls away when the holder
-// dies. Move-only.
+// dies. Move-only; the destructor releases the lock.
 class TJobLockFile {
 public:
+    struct THold;
+
     TJobLockFile() = default;
     TJobLockFile(TJobLockFile &&) noexcept = default;
     TJobLockFile &operator=(TJobLockFile &&other) noexcept;
-    ~TJobLockFile() = default; // a held lock is released when the program ends
+    ~TJobLockFile() = default;
 
-    bool IsHeld() const noexcept { return file_.isOpen(); }
-    const std::string &Name() const noexcept { return name_; }
-    // True while the held file is still the one that bears the name.
+    bool IsHeld() const noexcept;
+    const std::string &Name() const noexcept;
+    // True while the held file is still the one that bears the name and its lock is still
+    // this process's alone. A lock the file system dropped meanwhile (a file server that
+    // restarted forgets its locks) is taken again when nobody else holds the job.
     bool HoldsNamedFile() const;
 
 private:
-    friend bool LockJob(const std::string &, int, int, TJobLockFile &, Prompt &);
+    friend bool LockJob(const std::string &, int, int, TJobLockFile &, Prompt &, TFileRetryPolicy &);
     friend void UnlockJob(TFolderAndJobCombo &, TJobLockFile &);
     void Release();
 
-    ShareModeFile file_;
-    std::string name_;
+    std::shared_ptr<THold> hold_;
 };
-
 // The lock files of JobSlots 1..3 (the workstation's JobLockFiles).
 using TJobLockFiles = IndexedArray<TJobLockFile, 1, 3>;
 
 // True when another process holds the job's lock file; false when it does not exist.
 bool JobIsLocked(const std::string &dataRoot, int folderNumber, int jobNumber);
-// Creates and holds the job's lock file, waiting while another user holds it. On failure
-// shows "Job could not be locked." with the restart advice and answers false: the caller
-// must not adopt the job. A lock file left by a program that died is taken over. Once
+// Creates and holds the job's lock file, waiting while another user holds it and, with the
+// retry layer's attempts, while the file server does not answer. When another user kept
+// it the whole time, shows "Job could not be locked." with the restart advice; what no wait
+// can mend (no access, a disk that may only be read, a missing folder) is said at once, in
+// plain words with the file's name. A failure answers false: the caller must not adopt the
+// job. A lock file left by a program that died is taken over. Once
 // held, an interrupted rewrite of the job is finished (RecoverJobFiles); when that fails
 // the lock is released and the failure raises.
 bool LockJob(const std::string &dataRoot, int folderNumber, int jobNumber, TJobLockFile &lockFile,
-             Prompt &prompt);
+             Prompt &prompt, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // With both numbers of the slot set: releases the lock file and sets the numbers to 0. The
 // lock file is kept, never erased, so that every workstation always reaches the same file
 // by its name, whatever its file system client keeps in a cache. A slot with a 0 number is
 // left alone.
 void UnlockJob(TFolderAndJobCombo &slot, TJobLockFile &lockFile);
 void ShowJobInUseMessage(Prompt &prompt);
+
+// Run before a rewrite of a job touches its files and again at its commit
+// (TJobFileTransaction). Where this process holds the job's lock, makes sure it still holds
+// it and nobody else does: a lock the file system dropped is taken again when it is free;
+// when another user holds the job now, raises LostJobLockMessage and nothing may be
+// written. A job whose lock this process does not hold is left to the caller. A check the
+// file server cannot answer is retried like every file operation, then raises.
+void CheckJobLockBeforeWrite(const std::string &dataDirectory, const std::string &jobSuffix,
+                             TFileRetryPolicy &policy = ProgramFileRetryPolicy());
+std::string LostJobLockMessage();
 
 // ---------------------------------------------------------------------------------------
 // Notices after a job received a copy, extracted sequences or a buy list (job slot 2,

@@ -1,5 +1,6 @@
 #include "core/JobCommit.h"
 
+#include "core/Folders.h"
 #include "core/Jobs.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
@@ -101,12 +102,14 @@ std::vector<TJournalEntry> ParseJournal(const std::string &journalName, const st
         } else if (line.rfind("D\t", 0) == 0) {
             entry.Target = line.substr(2);
         } else {
-            RaiseDamagedFileError(journalName, "Line " + std::to_string(i + 1) + " is not a step of a journal.");
+            RaiseDamagedFileError(journalName,
+                                  "Line " + std::to_string(i + 1) + " is not a step of a journal.");
         }
         // A journal only ever moves and removes the job's own files.
         if (!NameOfJob(entry.Target, suffix) || (entry.Rename && !TemporaryOfJob(entry.Temporary, suffix)))
             RaiseDamagedFileError(journalName, "Line " + std::to_string(i + 1) +
-                                                   " names a file that is not one of the job " + suffix + ".");
+                                                   " names a file that is not one of the job " + suffix +
+                                                   ".");
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -201,8 +204,8 @@ void RecoverJobFiles(const std::string &dataDirectory, const std::string &jobSuf
                      TJobFileOperations &operations) {
     const std::string journalName = JobJournalFileName(dataDirectory, jobSuffix);
     if (AnyEntryExists(journalName))
-        RollForward(dataDirectory, journalName, ParseJournal(journalName, ReadSmallFile(journalName), jobSuffix),
-                    operations);
+        RollForward(dataDirectory, journalName,
+                    ParseJournal(journalName, ReadSmallFile(journalName), jobSuffix), operations);
 
     std::error_code ec;
     std::vector<std::string> orphans;
@@ -237,6 +240,8 @@ struct TJobFileTransaction::TStep {
 TJobFileTransaction::TJobFileTransaction(std::string dataDirectory, std::string jobSuffix,
                                          TJobFileOperations &operations)
     : folder_(Normal(dataDirectory)), suffix_(std::move(jobSuffix)), operations_(operations) {
+    // A lock lost meanwhile may be another user's now: then even the recovery is theirs.
+    CheckJobLockBeforeWrite(folder_, suffix_);
     RecoverJobFiles(folder_, suffix_, operations_);
 }
 
@@ -252,9 +257,11 @@ void TJobFileTransaction::Discard() noexcept {
 
 TJobFileTransaction::TStep &TJobFileTransaction::StepFor(const std::string &targetName) {
     if (committed_)
-        throw TwkError("The rewrite of the job " + suffix_ + " has already been committed.", ErrorKind::General);
+        throw TwkError("The rewrite of the job " + suffix_ + " has already been committed.",
+                       ErrorKind::General);
     if (FolderOf(targetName) != folder_ || !NameOfJob(BaseName(targetName), suffix_))
-        throw TwkError("The file " + targetName + " is not one of the job " + suffix_ + " in " + folder_ + ".",
+        throw TwkError("The file " + targetName + " is not one of the job " + suffix_ + " in " + folder_ +
+                           ".",
                        ErrorKind::Range);
     for (auto &step : steps_)
         if (step->Target == targetName)
@@ -288,11 +295,13 @@ void TJobFileTransaction::Delete(const std::string &targetName) {
 
 void TJobFileTransaction::Commit() {
     if (committed_)
-        throw TwkError("The rewrite of the job " + suffix_ + " has already been committed.", ErrorKind::General);
+        throw TwkError("The rewrite of the job " + suffix_ + " has already been committed.",
+                       ErrorKind::General);
     std::vector<TJournalEntry> entries;
     const std::string journalName = JobJournalFileName(folder_, suffix_);
     const std::string journalTemporary = NewTemporaryNameFor(journalName);
     try {
+        CheckJobLockBeforeWrite(folder_, suffix_);
         for (auto &step : steps_) {
             if (!step->Temporary.empty()) {
                 step->File.Sync();

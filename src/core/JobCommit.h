@@ -17,8 +17,10 @@
 // fails after it raises, and whoever next takes the job's lock (or starts a transaction on
 // it) rolls the journal forward.
 //
-// The caller holds the job's lock for the whole transaction. Every name is a file of the
-// job in its folder's data directory.
+// The caller holds the job's lock for the whole transaction; the transaction makes sure
+// it still does when it starts and at the commit (CheckJobLockBeforeWrite), and a lock
+// that another user holds now refuses the rewrite with nothing written. Every name is a
+// file of the job in its folder's data directory.
 #include "core/Files.h"
 
 #include <cstdint>

@@ -2,8 +2,10 @@
 #include "common/SecondWorkstation.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
+#include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/JobTestData.h"
+#include "core/RetryTestSupport.h"
 #include "core/SafeSave.h"
 #include "mainwindow/ui/FolderComboBox.h"
 #include "platform/Prompt.h"
@@ -13,11 +15,16 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace twk;
 using twk::test::ReadAllBytes;
@@ -533,11 +540,114 @@ TEST_F(JobLockTest, UnlockOfAnEmptySlotTouchesNothing) {
     EXPECT_EQ(slot.Job.Index, 7);
 }
 
-TEST_F(JobLockTest, LockInAMissingFolderFailsAtOnce) {
-    ScopedScriptedPrompt prompt;
+// A file server that is away is waited for with the attempts of every file operation;
+// what no wait can mend is said at once, in plain words.
+TEST_F(JobLockTest, AServerAwayIsWaitedForAndWhatNoWaitMendsIsSaidAtOnce) {
+    const std::string lost =
+        "The connection to the file server that holds this file was lost. Wait until the "
+        "server is back on the network, then try again.";
+    struct Case {
+        int folder, code, failures;
+        bool locked;
+        int pauses;
+        std::string words; // empty: no message
+    } cases[] = {
+        {1, ENOTCONN, 5, true, 5, ""},
+        {1, ENOTCONN, 18, false, 17, lost},
+        {1, EACCES, 1, false, 0, "You are not allowed to use this file or its folder."},
+        {1, EROFS, 1, false, 0,
+         "The disk that holds this file can only be read: nothing can be written to it."},
+        {2, 0, 0, false, 0, "The file, or the folder that should hold it, does not exist."},
+    };
+    for (const Case &c : cases) {
+        ScopedScriptedPrompt prompt;
+        test::PauseCounter policy;
+        policy.Fail(c.code, c.failures, {FileCall::Open});
+        TJobLockFile lock;
+        EXPECT_EQ(LockJob(root, c.folder, 7, lock, *prompt, policy), c.locked) << c.code;
+        EXPECT_EQ(lock.IsHeld(), c.locked);
+        EXPECT_EQ(policy.shortPauses + policy.longPauses, c.pauses) << c.code;
+        if (c.words.empty()) {
+            EXPECT_TRUE(prompt->AllTexts().empty());
+        } else {
+            ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+            EXPECT_EQ(prompt->Texts(PromptKind::Error)[0], "Job could not be locked.\r\n\r\n" + c.words +
+                                                               "\r\n" + JobLockFileName(root, c.folder, 7));
+        }
+        TFolderAndJobCombo slot;
+        slot.Folder.Index = 1;
+        slot.Job.Index = 7;
+        UnlockJob(slot, lock);
+    }
+}
+
+namespace {
+
+// What a file server that restarts does to a held lock: it forgets it, while the program
+// keeps its descriptor open. Answers how many descriptors of the file lost their locks.
+int ForgetLocksOf(const std::string &name) {
+    const std::filesystem::path target = std::filesystem::canonical(name);
+    std::vector<int> descriptors;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) == target && !ec)
+            descriptors.push_back(std::stoi(entry.path().filename().string()));
+    }
+    int forgotten = 0;
+    for (int fd : descriptors) {
+        struct flock all {};
+        all.l_type = F_UNLCK;
+        all.l_whence = SEEK_SET;
+        forgotten += ::fcntl(fd, F_OFD_SETLK, &all) == 0;
+    }
+    return forgotten;
+}
+
+} // namespace
+
+// A lost lock is never written through: while another user holds the job the rewrite is
+// refused with nothing written; once the job is free the lock is taken again.
+TEST_F(JobLockTest, ALostLockRefusesTheWriteWhileAnotherHoldsTheJobAndIsTakenAgainWhenFree) {
+    const std::string folder = DataFolderPath(root, 1);
+    const std::string itemFile = folder + "/Ww_0007";
+    WriteAllBytes(itemFile, "old");
     TJobLockFile lock;
-    EXPECT_FALSE(LockJob(root, 2, 1, lock, *prompt));
-    EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    ASSERT_TRUE(LockJob(root, 1, 7, lock, CurrentPrompt()));
+    EXPECT_TRUE(lock.HoldsNamedFile());
+    auto started = std::make_unique<TJobFileTransaction>(folder, "_0007");
+    started->ReplaceWithBytes(itemFile, "new");
+
+    ASSERT_EQ(ForgetLocksOf(LockName()), 1);
+    EXPECT_FALSE(JobIsLocked(root, 1, 7));
+    SecondUser other(LockArguments());
+    ASSERT_EQ(other.ReadLine(), "locked");
+    EXPECT_FALSE(lock.HoldsNamedFile());
+    EXPECT_EQ(test::MessageOf([&] { started->Commit(); }), LostJobLockMessage());
+    started.reset();
+    EXPECT_EQ(test::MessageOf([&] { TJobFileTransaction refused(folder, "_0007"); }), LostJobLockMessage());
+    EXPECT_EQ(ReadAllBytes(itemFile), "old");
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Job_0007.Lck", "Ww_0007"}));
+
+    other.Send("unlock");
+    ASSERT_EQ(other.ReadLine(), "unlocked");
+    {
+        TJobFileTransaction save(folder, "_0007");
+        save.ReplaceWithBytes(itemFile, "new");
+        save.Commit();
+    }
+    EXPECT_EQ(ReadAllBytes(itemFile), "new");
+    EXPECT_TRUE(JobIsLocked(root, 1, 7));
+    SecondUser third(LockArguments());
+    EXPECT_EQ(third.ReadLine(), "failed");
+
+    // Asked whether it holds the job, the holder takes a dropped lock again too.
+    ASSERT_EQ(ForgetLocksOf(LockName()), 1);
+    EXPECT_TRUE(lock.HoldsNamedFile());
+    EXPECT_TRUE(JobIsLocked(root, 1, 7));
 }
 
 // ---------------------------------------------------------------------------------------
