@@ -33,11 +33,19 @@ namespace {
 // Two opens picking one slot of 2^58 would miss each other: far too rare to matter.
 constexpr off_t kLockBase = off_t(1) << 62;
 constexpr off_t kRoleRange = off_t(1) << 58;
-constexpr off_t kReadAccessRange = kLockBase + 0 * kRoleRange;
-constexpr off_t kWriteAccessRange = kLockBase + 1 * kRoleRange;
-constexpr off_t kDenyReadRange = kLockBase + 2 * kRoleRange;
-constexpr off_t kDenyWriteRange = kLockBase + 3 * kRoleRange;
-constexpr off_t kCheckByte = kLockBase + 4 * kRoleRange;
+constexpr off_t kReadAccessRange = kLockBase + 1 * kRoleRange;
+constexpr off_t kWriteAccessRange = kLockBase + 2 * kRoleRange;
+constexpr off_t kDenyReadRange = kLockBase + 3 * kRoleRange;
+constexpr off_t kDenyWriteRange = kLockBase + 4 * kRoleRange;
+constexpr off_t kCheckByte = kLockBase + 5 * kRoleRange;
+// The single bytes of each role that earlier builds held and tested, held still so that
+// they see this build's opens; never tested here.
+constexpr off_t kLegacyReadAccessByte = kLockBase + 0;
+constexpr off_t kLegacyWriteAccessByte = kLockBase + 1;
+constexpr off_t kLegacyDenyReadByte = kLockBase + 2;
+constexpr off_t kLegacyDenyWriteByte = kLockBase + 3;
+// What TakeSharingLocks answers when another open conflicts (never an errno).
+constexpr int kConflict = -1;
 
 // A slot inside every role's range, away from both ends.
 off_t PickSlot() {
@@ -100,6 +108,45 @@ int OtherHoldsRole(int fd, off_t range, off_t slot) {
     return AnyHoldsRange(fd, range + slot + 1, kRoleRange - slot - 1);
 }
 
+// Takes (or takes again) one open's locks at its slot and checks the others' against
+// them: 0, kConflict when another open's access or denial meets this one's, else errno.
+int TakeSharingLocks(int fd, FileAccess access, FileSharing sharing, off_t slot) {
+    if (int rc = SetLock(fd, HasWrite(access) ? F_WRLCK : F_RDLCK, kCheckByte, true))
+        return rc;
+    int answer = 0;
+    const off_t mine[] = {
+        HasRead(access) ? kReadAccessRange + slot : -1,   HasWrite(access) ? kWriteAccessRange + slot : -1,
+        DeniesRead(sharing) ? kDenyReadRange + slot : -1, DeniesWrite(sharing) ? kDenyWriteRange + slot : -1,
+        HasRead(access) ? kLegacyReadAccessByte : -1,     HasWrite(access) ? kLegacyWriteAccessByte : -1,
+        DeniesRead(sharing) ? kLegacyDenyReadByte : -1,   DeniesWrite(sharing) ? kLegacyDenyWriteByte : -1};
+    // Only an exclusive lock keeps a shared one out: an SMB client tests a range by holding
+    // it exclusively at the server for a moment. A held file, asked again later.
+    for (off_t offset : mine) {
+        if (offset < 0)
+            continue;
+        if (int rc = SetLock(fd, F_RDLCK, offset, false)) {
+            answer = rc == EAGAIN || rc == EACCES ? kConflict : rc;
+            break;
+        }
+    }
+    // My access against the others' denials, my denials against the others' access.
+    const off_t against[] = {HasRead(access) ? kDenyReadRange : -1, HasWrite(access) ? kDenyWriteRange : -1,
+                             DeniesRead(sharing) ? kReadAccessRange : -1,
+                             DeniesWrite(sharing) ? kWriteAccessRange : -1};
+    for (off_t range : against) {
+        if (answer != 0)
+            break;
+        if (range < 0)
+            continue;
+        const int held = OtherHoldsRole(fd, range, slot);
+        if (held != 0)
+            answer = held < 0 ? -held : kConflict;
+    }
+    if (int rc = SetLock(fd, F_UNLCK, kCheckByte, false); rc != 0 && answer == 0)
+        answer = rc;
+    return answer;
+}
+
 [[noreturn]] void RaiseHeld() {
     throw TwkError("The process cannot access the file because it is being used by another process.",
                    ErrorKind::InOut, kHeldByAnotherUserCode);
@@ -123,7 +170,7 @@ ShareModeFile::~ShareModeFile() {
 }
 
 ShareModeFile::ShareModeFile(ShareModeFile &&other) noexcept
-    : fd_(other.fd_), access_(other.access_), sharing_(other.sharing_) {
+    : fd_(other.fd_), access_(other.access_), sharing_(other.sharing_), slot_(other.slot_) {
     other.fd_ = -1;
 }
 
@@ -133,6 +180,7 @@ ShareModeFile &ShareModeFile::operator=(ShareModeFile &&other) noexcept {
         fd_ = other.fd_;
         access_ = other.access_;
         sharing_ = other.sharing_;
+        slot_ = other.slot_;
         other.fd_ = -1;
     }
     return *this;
@@ -167,37 +215,9 @@ void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, F
         RaiseSystemFileError(code);
     };
 
-    const bool writable = HasWrite(access);
-    if (int rc = SetLock(fd, writable ? F_WRLCK : F_RDLCK, kCheckByte, true))
-        fail(rc);
-
     const off_t slot = PickSlot();
-    const off_t mine[] = {HasRead(access) ? kReadAccessRange : -1, HasWrite(access) ? kWriteAccessRange : -1,
-                          DeniesRead(sharing) ? kDenyReadRange : -1,
-                          DeniesWrite(sharing) ? kDenyWriteRange : -1};
-    // Only an exclusive lock keeps a shared one out: an SMB client tests a range by holding
-    // it exclusively at the server for a moment. A held file, asked again later.
-    for (off_t range : mine)
-        if (range >= 0)
-            if (int rc = SetLock(fd, F_RDLCK, range + slot, false))
-                fail(rc == EAGAIN || rc == EACCES ? 0 : rc);
-
-    // My access against the others' denials, my denials against the others' access.
-    const off_t against[] = {HasRead(access) ? kDenyReadRange : -1, HasWrite(access) ? kDenyWriteRange : -1,
-                             DeniesRead(sharing) ? kReadAccessRange : -1,
-                             DeniesWrite(sharing) ? kWriteAccessRange : -1};
-    for (off_t range : against) {
-        if (range < 0)
-            continue;
-        int held = OtherHoldsRole(fd, range, slot);
-        if (held < 0)
-            fail(-held);
-        if (held > 0)
-            fail(0);
-    }
-
-    if (int rc = SetLock(fd, F_UNLCK, kCheckByte, false))
-        fail(rc);
+    if (int rc = TakeSharingLocks(fd, access, sharing, slot))
+        fail(rc == kConflict ? 0 : rc);
 
     if (disposition == ShareOpenDisposition::CreateOrTruncate) {
         int rc;
@@ -211,6 +231,19 @@ void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, F
     fd_ = fd;
     access_ = access;
     sharing_ = sharing;
+    slot_ = slot;
+}
+
+int ShareModeFile::takeLocksAgain() noexcept {
+    if (fd_ < 0)
+        return EBADF;
+    const int rc = TakeSharingLocks(fd_, access_, sharing_, slot_);
+    if (rc != kConflict)
+        return rc;
+    // Lost to another open: what was taken again goes, as a refused open's would.
+    struct flock all = RangeLock(F_UNLCK, kLockBase, kCheckByte - kLockBase);
+    ::fcntl(fd_, F_OFD_SETLK, &all);
+    return kHeldByAnotherUserCode;
 }
 
 void ShareModeFile::close() {
