@@ -137,6 +137,8 @@ void TRecordFile::openFile(std::uint16_t recordSize, FileOpenMode mode, ShareOpe
     if (int code = policy_->BeforeFileCall(FileCall::Open))
         RaiseSystemFileError(code);
     file_.open(name_, mode.access, mode.sharing, disposition);
+    if (disposition == ShareOpenDisposition::CreateOrTruncate)
+        ShareNewEntryWithFolderGroup(file_.descriptor(), name_);
     recordSize_ = recordSize;
     mode_ = mode;
     pos_ = 0;
@@ -371,6 +373,8 @@ void TTextFile::open(FileAccess access, ShareOpenDisposition disposition, bool a
     if (int code = policy_->BeforeFileCall(FileCall::Open))
         RaiseSystemFileError(code);
     file_.open(name_, access, FileSharing::Read, disposition);
+    if (disposition == ShareOpenDisposition::CreateOrTruncate)
+        ShareNewEntryWithFolderGroup(file_.descriptor(), name_);
     writing_ = access != FileAccess::Read;
     buffer_.clear();
     bufferPos_ = 0;

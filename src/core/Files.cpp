@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <fcntl.h>
@@ -441,6 +442,52 @@ void SafeCloseUntypedFile(TRecordFile &file) {
         [&] { return Described("The following file could not be closed: ", file.ShownName()); });
 }
 
+void ShareNewEntryWithFolderGroup(int fd, const std::string &name) noexcept {
+    std::string path = name;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::string parent = std::filesystem::path(path).parent_path().string();
+    struct stat folder {};
+    if (::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0 ||
+        (folder.st_mode & (S_ISGID | S_IWGRP)) == 0)
+        return;
+    struct stat entry {};
+    if (::fstat(fd, &entry) != 0 || entry.st_uid != ::geteuid())
+        return;
+    mode_t wanted = (entry.st_mode & 07777) | S_IRGRP | S_IWGRP;
+    if (S_ISDIR(entry.st_mode))
+        wanted |= S_IXGRP | (folder.st_mode & S_ISGID);
+    if (wanted != (entry.st_mode & 07777))
+        ::fchmod(fd, wanted);
+}
+
+void ShareNewFolderWithFolderGroup(const std::string &folder) noexcept {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ShareNewEntryWithFolderGroup(fd, folder);
+    ::close(fd);
+}
+
+void SafeSyncFile(TRecordFile &file) {
+    Retry(
+        file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Sync(); },
+        [&] { return Described("A BlockWrite to the following file failed: ", file.ShownName()); });
+}
+
+void RaiseNamingOperation(const std::string &operationSentence) {
+    const std::string lead = operationSentence + DoubleLineBreak;
+    try {
+        throw;
+    } catch (TwkError &e) {
+        if (e.kind() == ErrorKind::InOut && e.message().rfind(lead, 0) != 0)
+            e.setMessage(lead + e.message());
+        throw;
+    } catch (const std::system_error &e) {
+        throw TwkError(lead + e.what(), ErrorKind::InOut, e.code().value());
+    }
+}
+
 void SafeCloseTextFile(TTextFile &file) {
     Retry(
         file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
@@ -591,8 +638,23 @@ void RenameFileVerified(const std::string &oldName, const std::string &newName, 
                 RaiseSystemFileError(errno);
         },
         [&] { return "The file " + oldName + " could not be renamed to " + newName + "."; });
-    if (!WaitUntil([&] { return AnyEntryExists(newName); }))
-        throw TwkError("The file " + oldName + " could not be renamed to " + newName + ".", ErrorKind::InOut);
+    if (!WaitUntil([&] { return AnyEntryExists(newName); })) {
+        // Say why the new name cannot be seen: a server that went away, or a name that is
+        // simply not there.
+        struct statx look {};
+        const int code = ::statx(AT_FDCWD, newName.c_str(), AT_STATX_FORCE_SYNC | AT_SYMLINK_NOFOLLOW,
+                                 STATX_TYPE, &look) == 0
+                             ? 0
+                             : errno;
+        std::string words = PlainFailureWords(code);
+        if (words.empty())
+            words = code == 0
+                        ? std::string("The file was renamed, but its new name could not be seen afterwards.")
+                        : std::string(std::strerror(code)) + ".";
+        throw TwkError("The file " + oldName + " could not be renamed to " + newName + "." + DoubleLineBreak +
+                           words,
+                       ErrorKind::InOut, code);
+    }
 }
 
 void CopyFileWithMessage(const std::string &sourceName, const std::string &targetName,
@@ -612,6 +674,7 @@ void CreateDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy
                 RaiseSystemFileError(code);
             if (mkdir(folder.c_str(), 0777) != 0)
                 RaiseSystemFileError(errno);
+            ShareNewFolderWithFolderGroup(folder);
         },
         [&] { return Described("Could not create the following directory: ", folder); });
     for (int check = 1; check <= kRetryAttempts; ++check) {
@@ -632,7 +695,17 @@ void ForceDirectoriesVerified(const std::string &folder, TFileRetryPolicy &polic
         if (int code = policy.BeforeFileCall(FileCall::MakeFolder)) {
             ec.assign(code, std::generic_category());
         } else if (!folder.empty()) {
+            // The folders made here, outermost first, are shared like every new folder.
+            std::vector<std::string> made;
+            for (std::filesystem::path step(folder); !step.empty() && !FolderExists(step.string());
+                 step = step.parent_path()) {
+                made.insert(made.begin(), step.string());
+                if (step == step.parent_path())
+                    break;
+            }
             std::filesystem::create_directories(folder, ec);
+            for (const std::string &step : made)
+                ShareNewFolderWithFolderGroup(step);
             if (!ec && FolderExists(folder))
                 return;
         }

@@ -266,6 +266,18 @@ void SafeResetTextFile(TTextFile &file);
 void SafeRewriteTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode = kDefaultOpenMode);
 void SafeRewriteTextFile(TTextFile &file);
 void SafeAppendTextFile(TTextFile &file);
+// A file or folder this user has just made in a folder that its group shares (a setgid or
+// group-writable folder, as the data tree's are) becomes readable and writable by that
+// group whatever the user's umask; a folder also becomes enterable by it and setgid like
+// its parent. Entries of other users are left as they are.
+void ShareNewEntryWithFolderGroup(int fd, const std::string &name) noexcept;
+void ShareNewFolderWithFolderGroup(const std::string &folder) noexcept;
+// Writes out what is buffered and makes the file durable, retried like a write.
+void SafeSyncFile(TRecordFile &file);
+// In a catch block: raises the error being handled again; a file failure's message is then
+// led by the sentence that names the operation that failed ("The job could not be
+// saved."), once.
+[[noreturn]] void RaiseNamingOperation(const std::string &operationSentence);
 void SafeCloseUntypedFile(TRecordFile &file);
 void SafeCloseTextFile(TTextFile &file);
 // The first line of an existing text file, "" when the file is empty; opened and closed

@@ -10,11 +10,13 @@
 #include "core/Strings2.h"
 #include "platform/FileIdentity.h"
 #include "platform/Prompt.h"
+#include "platform/UserAccount.h"
 
 #include <algorithm>
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,7 +113,7 @@ FileOpenStatus WriteListFile(TRecordFile &file, const std::string &name,
             return kFileOpenFailed;
         }
         SafeBlockWrite(save.File(), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        save.File().Sync();
+        SafeSyncFile(save.File());
         save.Commit();
         if (closeAfter)
             SafeCloseUntypedFile(file);
@@ -425,12 +427,13 @@ TLockCheck TakeJobLockAgain(ShareModeFile &file, int &code) {
 // An open that tests for a holder keeps its lock for a moment: another holder is one that
 // is still there after a few looks.
 TLockCheck CheckHold(TJobLockFile::THold &hold, int &code, TFileRetryPolicy &policy) {
+    constexpr int kLooks = 3;
     TLockCheck answer = TLockCheck::Failed;
-    for (int look = 1; look <= 3; ++look) {
+    for (int look = 1; look <= kLooks; ++look) {
         answer = TakeJobLockAgain(hold.File, code);
         if (answer != TLockCheck::HeldByAnother)
             return answer;
-        if (look < 3)
+        if (look < kLooks)
             policy.Pause(RetryPauseKind::Short);
     }
     return answer;
@@ -447,6 +450,7 @@ TLockCheck TakeRenamedLockFile(TJobLockFile::THold &hold, int &code) {
         code = error.systemErrorCode();
         return IsHeldByAnotherUser(error) ? TLockCheck::HeldByAnother : TLockCheck::Failed;
     }
+    ::fchmod(file.descriptor(), 0666); // kept for good, as every job lock file
     hold.File = std::move(file);
     return TLockCheck::Held;
 }
@@ -629,6 +633,35 @@ void UnlockJob(TFolderAndJobCombo &slot, TJobLockFile &lockFile) {
 
 void ShowJobInUseMessage(Prompt &prompt) {
     prompt.ShowError("This Job could not be accessed.  It is probably being used by another network user.");
+}
+
+std::string DataTreeSharingAdvice(const std::string &dataRoot) {
+    std::vector<std::string> folders{dataRoot, dataRoot + "/Data"};
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dataRoot + "/Data", ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_directory(ec) && it->path().filename().string().rfind("Data_", 0) == 0)
+            folders.push_back(it->path().string());
+    for (const std::string &folder : folders) {
+        if (!FolderExists(folder) ||
+            ::faccessat(AT_FDCWD, folder.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0)
+            continue;
+        if (errno != EACCES && errno != EPERM)
+            continue; // a server that is away says so where it is used
+        struct stat st {};
+        ::stat(folder.c_str(), &st);
+        std::string group = std::to_string(st.st_gid);
+        if (const struct group *entry = ::getgrgid(st.st_gid))
+            group = entry->gr_name;
+        return "Your user account (" + CurrentUserName().value_or(std::to_string(::geteuid())) +
+               ") may not change the files in the Tarnwick data folder " + folder + "." + DoubleLineBreak +
+               "Every Tarnwick user must be a member of the group that owns the data folders (" + group +
+               "), and those folders must let that group read and write.  Ask whoever looks after the "
+               "office's computers to add your account to the group and to run the setup program's file "
+               "permission step on " +
+               dataRoot + " again.";
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------

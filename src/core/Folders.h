@@ -200,6 +200,11 @@ void CheckJobLockBeforeWrite(const std::string &dataDirectory, const std::string
                              TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 std::string LostJobLockMessage();
 
+// What the office must do when this user cannot change the data tree (the root, its Data
+// folder and the folders in it): every user must be in the tree's group, and the tree's
+// folders must let that group write. Empty when the tree is open to this user.
+std::string DataTreeSharingAdvice(const std::string &dataRoot);
+
 // ---------------------------------------------------------------------------------------
 // Notices after a job received a copy, extracted sequences or a buy list (job slot 2,
 // locked by the caller) while job slot 1 is open. Yes: slot 2's job becomes the open job

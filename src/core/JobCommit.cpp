@@ -152,12 +152,14 @@ void RollForward(const std::string &folder, const std::string &journalName,
     operations.SyncFolder(folder);
 }
 
-void WriteDurableFile(const std::string &name, const std::string &bytes) {
-    TRecordFile file(name);
+void WriteDurableFile(const std::string &name, const std::string &shownName, const std::string &bytes,
+                      TFileRetryPolicy &policy) {
+    TRecordFile file(name, policy);
+    file.ShowAs(shownName);
     SafeRewriteTypedFile(file, 1, kOpenReadWriteExclusive);
     try {
         SafeBlockWrite(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        file.Sync();
+        SafeSyncFile(file);
         SafeCloseUntypedFile(file);
     } catch (...) {
         CloseFileQuietly(file);
@@ -189,6 +191,10 @@ void TJobFileOperations::SyncFolder(const std::string &folder) {
     // Some file systems cannot sync a folder; their renames are durable as they stand.
     if (result != 0 && code != EINVAL && code != EROFS)
         RaiseInOutError("Could not make the changes of the folder " + folder + " durable.", code);
+}
+
+TFileRetryPolicy &TJobFileOperations::FilePolicy() {
+    return ProgramFileRetryPolicy();
 }
 
 TJobFileOperations &ProgramJobFileOperations() {
@@ -276,7 +282,8 @@ TRecordFile &TJobFileTransaction::Replace(const std::string &targetName, std::ui
     step.DropTemporary();
     step.Remove = false;
     step.Temporary = NewTemporaryNameFor(targetName);
-    step.File.Assign(step.Temporary);
+    step.File = TRecordFile(step.Temporary, operations_.FilePolicy());
+    step.File.ShowAs(targetName); // the user knows the file, not its temporary
     SafeRewriteTypedFile(step.File, recordSize, kOpenReadWriteExclusive);
     return step.File;
 }
@@ -304,14 +311,15 @@ void TJobFileTransaction::Commit() {
         CheckJobLockBeforeWrite(folder_, suffix_);
         for (auto &step : steps_) {
             if (!step->Temporary.empty()) {
-                step->File.Sync();
+                SafeSyncFile(step->File);
                 SafeCloseUntypedFile(step->File);
                 entries.push_back({true, BaseName(step->Temporary), BaseName(step->Target)});
             } else if (step->Remove) {
                 entries.push_back({false, {}, BaseName(step->Target)});
             }
         }
-        WriteDurableFile(journalTemporary, BuildJournal(suffix_, entries));
+        WriteDurableFile(journalTemporary, journalName, BuildJournal(suffix_, entries),
+                         operations_.FilePolicy());
         operations_.Rename(journalTemporary, journalName);
     } catch (...) {
         // A rename that failed after all leaves the journal in place: the job is committed.

@@ -42,6 +42,8 @@ public:
     virtual void Delete(const std::string &name);
     // Makes the folder's entries (renames, deletions) durable.
     virtual void SyncFolder(const std::string &folder);
+    // The retry policy of the new files and the journal.
+    virtual TFileRetryPolicy &FilePolicy();
 };
 
 // The program's own operations (they hold no state).

@@ -132,7 +132,7 @@ FileOpenStatus DeleteJobFiles(TRecordFile &directoryFile, const std::string &dat
 }
 
 void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, int destinationFolder,
-                  int destinationJob, bool copyShippingHistory, TJobFileOperations &operations) {
+                  int destinationJob, bool copyShippingHistory, TJobFileOperations &operations) try {
     const std::string &root = dataRoot;
     const int sf = sourceFolder;
     const int sj = sourceJob;
@@ -160,6 +160,8 @@ void CopyJobFiles(const std::string &dataRoot, int sourceFolder, int sourceJob, 
     for (std::size_t i = 0; i < sources.size(); ++i)
         StageCopyIfPresent(tx, sources[i], destinations[i]);
     tx.Commit();
+} catch (...) {
+    RaiseNamingOperation("The job could not be copied.");
 }
 
 bool RemoveJobOfFailedCopy(const std::string &dataRoot, int folderNumber, int jobNumber, Prompt &prompt) {

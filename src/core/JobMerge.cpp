@@ -153,7 +153,7 @@ int FindDuplicateShippedMarks(const std::string &dataRoot, const TFolderAndJobCo
 int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &open,
                        const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
                        const TTypesPresent &otherTypes, char dimensionSystem,
-                       const TMergeHistoryChange &history, TJobFileOperations &operations) {
+                       const TMergeHistoryChange &history, TJobFileOperations &operations) try {
     const int of = open.Folder.Index;
     const int oj = open.Job.Index;
     TTypesPresent merged;
@@ -205,6 +205,8 @@ int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &op
         merge.Delete(name);
     merge.Commit();
     return MergeDone;
+} catch (...) {
+    RaiseNamingOperation("The jobs could not be merged.");
 }
 
 std::string MergeSuccessText(int times, const TFolderAndJobCombo &open, const TFolderAndJobCombo &other) {

@@ -188,7 +188,7 @@ bool TSafeSaveFile::CommitIfAbsent() {
 
 TRecordFile TSafeSaveFile::CommitAndHold() {
     try {
-        file_.Sync();
+        SafeSyncFile(file_);
         RenameFileVerified(temporary_, target_, true, file_.Policy());
         committed_ = true;
     } catch (...) {

@@ -684,7 +684,7 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
 
 void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
                      bool normalMarkScheme, bool reportPhysicalSort, TSortingCallbacks &callbacks,
-                     TEventPump &events, Prompt &prompt, TJobFileOperations &operations) {
+                     TEventPump &events, Prompt &prompt, TJobFileOperations &operations) try {
     char dimensionSystem = 'E';
     TTypesPresent typesPresent;
     ReadTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, typesPresent);
@@ -709,6 +709,8 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
 
     if (reportPhysicalSort && method != TSortingMethod::NonPhysicallyBySize)
         prompt.ShowInformation(PhysicalSortCompletedMessage(method));
+} catch (...) {
+    RaiseNamingOperation("The job could not be sorted.");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -107,7 +107,7 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
 
 void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
               TTypesToWrite typesToWrite, TJobFileProgress &progress, TEventPump &events,
-              TJobFileOperations &operations) {
+              TJobFileOperations &operations) try {
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     const int count = openJob.JobItemCount;
@@ -194,6 +194,8 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
     progress.Hide();
     openJob.JobChangeCount = 0;
     openJob.TimeOfLastJobSave = CurrentMoment();
+} catch (...) {
+    RaiseNamingOperation("The job could not be saved.");
 }
 
 void LoadOpenJobSettings(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,

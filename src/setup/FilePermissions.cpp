@@ -5,7 +5,9 @@
 #include "core/Version.h"
 
 #include <acl/libacl.h>
+#include <cerrno>
 #include <filesystem>
+#include <grp.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +47,10 @@ bool FinishAcl(acl_t acl) {
     return acl_calc_mask(&acl) == 0 && acl_valid(acl) == 0;
 }
 
+bool AclsUnsupported() {
+    return errno == ENOTSUP || errno == EOPNOTSUPP;
+}
+
 bool GrantObject(const fs::path &path, const struct stat &st, gid_t group, bool inheritable) {
     const bool folder = S_ISDIR(st.st_mode);
     if (st.st_gid != group && ::chown(path.c_str(), static_cast<uid_t>(-1), group) != 0)
@@ -60,9 +66,11 @@ bool GrantObject(const fs::path &path, const struct stat &st, gid_t group, bool 
     if (::chmod(path.c_str(), mode) != 0)
         return false;
 
+    // A file system without access lists (many SMB and NFS shares) is shared by the group
+    // modes set above alone; the programs keep them on every file and folder they make.
     acl_t access = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
     if (!access)
-        return false;
+        return AclsUnsupported();
     const acl_perm_t exec = anyExecute ? ACL_EXECUTE : 0;
     bool ok = SetAclPermissions(access, ACL_GROUP_OBJ, ACL_READ, ACL_WRITE, exec) && FinishAcl(access) &&
               acl_set_file(path.c_str(), ACL_TYPE_ACCESS, access) == 0;
@@ -81,6 +89,8 @@ bool GrantObject(const fs::path &path, const struct stat &st, gid_t group, bool 
         if (inherited)
             acl_free(inherited);
     }
+    if (!ok && AclsUnsupported())
+        ok = true;
     acl_free(access);
     return ok;
 }
@@ -162,6 +172,22 @@ bool GrantFolderTreeAccess(const std::string &folder) {
             return false;
     }
     return !ec;
+}
+
+std::string FolderTreeAccessAdvice(const std::string &folder) {
+    std::string group = "the folder's group";
+    struct stat st {};
+    if (::stat(TrimBlanks(folder).c_str(), &st) == 0) {
+        group = std::to_string(st.st_gid);
+        if (const struct group *entry = ::getgrgid(st.st_gid))
+            group = entry->gr_name;
+    }
+    return "The file permissions of the Tarnwick folder " + TrimBlanks(folder) +
+           " could not all be set, so other users may not be able to work with its data." + DoubleLineBreak +
+           "Every Tarnwick user must be a member of the group that owns the folder (" + group +
+           "), and the data folders and files must let that group read and write (folders 2770, files 660; "
+           "on a network share the share's own settings must allow it too).  Ask whoever looks after the "
+           "office's computers to see to it, then run the setup program again.";
 }
 
 bool IsWindowsNTPlatform() {

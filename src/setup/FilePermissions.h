@@ -19,6 +19,9 @@ bool IsProgramFileName(const std::string &name);
 // changed (the objects done so far stay changed). Links are never followed.
 bool GrantFolderTreeAccess(const std::string &folder);
 
+// What the office must do when GrantFolderTreeAccess could not open the tree to its group.
+std::string FolderTreeAccessAdvice(const std::string &folder);
+
 // The Linux meaning of the NT platform test: access lists exist here.
 bool IsWindowsNTPlatform();
 

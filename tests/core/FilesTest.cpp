@@ -367,7 +367,9 @@ TEST(FilesTest, OtherExceptionsAreRetriedAndDescribedByTheirCode) {
          ErrorKind::General, 0, 17},
         {"system", [] { throw std::system_error(EIO, std::generic_category(), "disk"); },
          head + "Standard exception message: disk: " + SystemText(EIO) + DLB +
-             "Exception occurred at address: 5",
+             "Exception occurred at address: 5" + DLB +
+             "The disk or the file server that holds this file reported a fault while the file was read or "
+             "written.",
          ErrorKind::InOut, EIO, 17},
         {"system, full disk", [] { throw std::system_error(ENOSPC, std::generic_category(), "disk"); },
          head + "Standard exception message: disk: " + SystemText(ENOSPC) + DLB +
@@ -478,7 +480,19 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
          "try again."},
         {EROFS, 0, "The disk that holds this file can only be read: nothing can be written to it."},
         {EFBIG, 0, "The file would grow larger than its disk allows."},
-        {EIO, 17, ""},
+        // A file server that is away or faulty is waited for, then named in plain words.
+        {EIO, 17,
+         "The disk or the file server that holds this file reported a fault while the file was read or "
+         "written."},
+        {ENOTCONN, 17,
+         "The connection to the file server that holds this file was lost. Wait until the server is back on "
+         "the network, then try again."},
+        {ECONNABORTED, 17,
+         "The file server that holds this file broke off the connection. Wait until the server is back, then "
+         "try again."},
+        {EHOSTDOWN, 17,
+         "The file server that holds this file cannot be reached: it is switched off or off the network."},
+        {EPROTO, 17, ""},
     };
     for (const Case &c : cases) {
         PauseCounter pauses;
@@ -943,6 +957,44 @@ TEST(FilesTest, OpenModeValues) {
     EXPECT_EQ(OpenModeFromValue(32), (FileOpenMode{FileAccess::Read, FileSharing::Read}));
     EXPECT_EQ(OpenModeFromValue(48), (FileOpenMode{FileAccess::Read, FileSharing::Write}));
     EXPECT_EQ(OpenModeFromValue(64), (FileOpenMode{FileAccess::Read, FileSharing::ReadWrite}));
+}
+
+// What the program makes in a folder its group shares is the group's to read and write
+// whatever the umask; what it makes elsewhere, and folders that were already there, keep
+// their modes.
+TEST(FilesTest, NewEntriesOfAGroupSharedFolderAreTheGroupsWhateverTheUmask) {
+    TempDir dir;
+    const auto modeOf = [](const std::string &name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+        return st.st_mode & 07777;
+    };
+    const std::string shared = dir / "shared";
+    const std::string own = dir / "own";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02770), 0);
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((shared + "/kept").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((shared + "/kept").c_str(), 0700), 0); // not setgid, no group rights
+    const mode_t previous = ::umask(077);
+    ForceDirectoriesVerified(shared + "/A/B/");
+    CreateDirectoryVerified(shared + "/C");
+    ForceDirectoriesVerified(own + "/D");
+    ForceDirectoriesVerified(shared + "/kept/E");
+    for (const std::string &name : {shared + "/A/B/f", own + "/D/f"}) {
+        TRecordFile file(name);
+        SafeRewriteTypedFile(file, 1);
+        SafeCloseUntypedFile(file);
+    }
+    ::umask(previous);
+    EXPECT_EQ(modeOf(shared + "/A"), mode_t(02770));
+    EXPECT_EQ(modeOf(shared + "/A/B"), mode_t(02770));
+    EXPECT_EQ(modeOf(shared + "/C"), mode_t(02770));
+    EXPECT_EQ(modeOf(shared + "/A/B/f"), mode_t(0660));
+    EXPECT_EQ(modeOf(own + "/D"), mode_t(0700));
+    EXPECT_EQ(modeOf(own + "/D/f"), mode_t(0600));
+    EXPECT_EQ(modeOf(shared + "/kept"), mode_t(0700));
+    EXPECT_EQ(modeOf(shared + "/kept/E"), mode_t(0700));
 }
 
 } // namespace

@@ -650,6 +650,48 @@ TEST_F(JobLockTest, ALostLockRefusesTheWriteWhileAnotherHoldsTheJobAndIsTakenAga
     EXPECT_TRUE(JobIsLocked(root, 1, 7));
 }
 
+// A check costs no pause while the lock holds; another holder is looked at three times
+// (an open that only tests for a holder keeps its lock for a moment) before the refusal.
+TEST_F(JobLockTest, TheLockCheckPausesOnlyWhileAnotherSeemsToHoldTheJob) {
+    const std::string folder = DataFolderPath(root, 1);
+    TJobLockFile lock;
+    ASSERT_TRUE(LockJob(root, 1, 7, lock, CurrentPrompt()));
+    test::PauseCounter held;
+    CheckJobLockBeforeWrite(folder, "_0007", held);
+    EXPECT_EQ(held.shortPauses + held.longPauses, 0);
+
+    ASSERT_EQ(ForgetLocksOf(LockName()), 1);
+    SecondUser other(LockArguments());
+    ASSERT_EQ(other.ReadLine(), "locked");
+    test::PauseCounter lost;
+    EXPECT_EQ(test::MessageOf([&] { CheckJobLockBeforeWrite(folder, "_0007", lost); }), LostJobLockMessage());
+    EXPECT_EQ(lost.shortPauses, 2);
+    EXPECT_EQ(lost.longPauses, 0);
+}
+
+// A lock file that came to be replaced under its name: the job is whoever holds the file
+// that bears the name now.
+TEST_F(JobLockTest, AReplacedLockFileIsTakenWhenFreeAndRefusesTheWriteWhenHeld) {
+    const std::string folder = DataFolderPath(root, 1);
+    TJobLockFile lock;
+    ASSERT_TRUE(LockJob(root, 1, 7, lock, CurrentPrompt()));
+    std::filesystem::rename(LockName(), LockName() + ".old");
+    WriteAllBytes(LockName(), "");
+    {
+        SecondUser other(LockArguments());
+        ASSERT_EQ(other.ReadLine(), "locked");
+        EXPECT_EQ(test::MessageOf([&] { TJobFileTransaction refused(folder, "_0007"); }),
+                  LostJobLockMessage());
+        other.Send("unlock");
+        ASSERT_EQ(other.ReadLine(), "unlocked");
+    }
+    TJobFileTransaction save(folder, "_0007");
+    save.ReplaceWithBytes(folder + "/Ww_0007", "new");
+    save.Commit();
+    EXPECT_EQ(ReadAllBytes(folder + "/Ww_0007"), "new");
+    EXPECT_TRUE(JobIsLocked(root, 1, 7));
+}
+
 // ---------------------------------------------------------------------------------------
 // Notices after a job received a result
 

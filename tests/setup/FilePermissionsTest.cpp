@@ -5,8 +5,12 @@
 #include <acl/libacl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace twk {
 namespace {
@@ -106,6 +110,45 @@ TEST(FilePermissions, PathsThatCannotBeGranted) {
     fs::permissions(dir / "one.txt", fs::perms(0604));
     EXPECT_TRUE(GrantFolderTreeAccess((dir / "one.txt").string()));
     EXPECT_EQ(ModeOf(dir / "one.txt"), mode_t(0664));
+    // A file that some may run stays one the group may run.
+    WriteAllBytes(dir / "run.sh", "x");
+    fs::permissions(dir / "run.sh", fs::perms(0700));
+    EXPECT_TRUE(GrantFolderTreeAccess((dir / "run.sh").string()));
+    EXPECT_EQ(ModeOf(dir / "run.sh"), mode_t(0770));
+}
+
+// A share without access lists (ramfs has none, as many SMB and NFS shares) is shared by
+// the group modes alone, through the whole tree.
+TEST(FilePermissions, AFileSystemWithoutAccessListsIsSharedByGroupModes) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system without access lists needs root";
+    TempDir dir;
+    const fs::path mountPoint = dir / "share";
+    fs::create_directories(mountPoint);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A mount of this child's own, gone with it.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("twk", mountPoint.c_str(), "ramfs", 0, "mode=0755") != 0)
+            ::_exit(2);
+        const fs::path root = mountPoint / "BRK";
+        fs::create_directories(root / "Data" / "Data_0001");
+        WriteAllBytes(root / "Data" / "Data_0001" / "Directry", "d");
+        fs::permissions(root / "Data" / "Data_0001", fs::perms(0755));
+        fs::permissions(root / "Data" / "Data_0001" / "Directry", fs::perms(0644));
+        if (acl_get_file(root.c_str(), ACL_TYPE_DEFAULT) != nullptr)
+            ::_exit(3); // access lists after all: not the case under test
+        if (!GrantFolderTreeAccess(root.string()))
+            ::_exit(4);
+        const bool shared =
+            (ModeOf(root / "Data" / "Data_0001") & (S_ISGID | S_IRWXG)) == (S_ISGID | S_IRWXG) &&
+            (ModeOf(root / "Data" / "Data_0001" / "Directry") & S_IRWXG) == (S_IRGRP | S_IWGRP);
+        ::_exit(shared ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

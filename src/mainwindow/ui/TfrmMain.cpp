@@ -558,6 +558,10 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
             SaveAppStyle(ApplicationTitle, settings_);
     }
 
+    // A tree this user may not change is said once, with what the office must do.
+    if (const std::string advice = DataTreeSharingAdvice(workstation_.DataRoot); !advice.empty())
+        ShowErrorBox(advice);
+
     // 3. and 4.
     OpenAJob();
     if (workstation_.JobSlots[1].Folder.Index == 0)

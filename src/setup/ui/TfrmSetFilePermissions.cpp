@@ -2,6 +2,7 @@
 
 #include "core/ui/GUI.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 #include "setup/FilePermissions.h"
 
@@ -62,6 +63,7 @@ void TfrmSetFilePermissions::tmrStartTaskTimer() {
     if (poll_->isActive() || finished_)
         return;
     const std::string folder = DestinationDriveAndPath;
+    folder_ = folder;
     task_.Start([this, folder] { granted_ = GrantFolderTreeAccess(folder); });
     poll_->start();
 }
@@ -77,6 +79,8 @@ void TfrmSetFilePermissions::PollTask() {
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
     }
+    if (!granted_)
+        ShowErrorBox(FolderTreeAccessAdvice(folder_));
     finished_ = true;
     accept();
 }

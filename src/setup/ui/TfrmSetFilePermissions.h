@@ -42,6 +42,7 @@ private:
 
     QTimer *poll_ = nullptr;
     bool granted_ = false; // written by the worker, read once it has ended
+    std::string folder_;
     bool finished_ = false;
     TWorkerThread task_; // last: it waits for the grant before the rest goes
 };
