@@ -35,7 +35,7 @@ run: deps $(BUILD_DIR)/build.ninja
 # The tests through a network file system's two mounts (label netfs) run apart, by
 # scripts/netfs-test: they take minutes and want the mounts to themselves.
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE netfs
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE 'netfs|officefs'
 
 # The locks, lists and job commits between two workstations on a network file system mounted
 # twice on this machine (root, FUSE; see scripts/netfs-test).
@@ -60,7 +60,7 @@ asan-build: deps $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 asan-test: asan-build
-	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE netfs
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE 'netfs|officefs'
 
 # The nesting engine runs its two optimisers on worker threads, pricing its walk and the
 # setup forms the installation and backup, all asking through the window hand-over: their

@@ -13,8 +13,8 @@
 //   bench_job_commit_stress two <rootA> <rootB> [lockHolds lockKills saves saveKills names nameKills]
 //   (defaults 2000 50 400 30 1000 15)
 // The writer is the test tool h16_jobwriter, found in testtools/ beside this program.
-#include "ScratchFolder.h"
 #include "../tests/tools/h16_JobKillRounds.h"
+#include "ScratchFolder.h"
 #include "platform/RetrySettings.h"
 
 #include <chrono>
@@ -51,11 +51,16 @@ int TwoWorkstations(const std::string &tool, int argc, char **argv) {
     // client's caches (a second), and a waiting workstation takes the job soon after.
     SetRetryPauses(100, 250);
     ::setenv("TWK_STRESS_PAUSES", "100,250", 1);
-    char witness[] = "/tmp/twkwitness-XXXXXX";
-    const int fd = mkstemp(witness);
-    if (fd < 0)
-        return 2;
-    close(fd);
+    // TWK_TEST_WITNESS=tcp:<address>:<port> when the workstations are machines of their own.
+    char local[] = "/tmp/twkwitness-XXXXXX";
+    const char *network = std::getenv("TWK_TEST_WITNESS");
+    if (!network) {
+        const int fd = mkstemp(local);
+        if (fd < 0)
+            return 2;
+        close(fd);
+    }
+    const std::string witness = network ? network : local;
     bool clean = true;
     for (const char *mode : {"locks", "saves"}) {
         const bool locks = std::string(mode) == "locks";
@@ -75,7 +80,8 @@ int TwoWorkstations(const std::string &tool, int argc, char **argv) {
         std::fflush(stdout);
         clean = clean && c.Doubles == 0 && c.Neither == 0 && c.Leftovers == 0 && c.Errors == 0 &&
                 c.Stuck == 0 && c.FinalWhole && c.FinalLeftovers == 0;
-        std::filesystem::remove_all(a);
+        std::error_code ignored; // a share may keep a killed writer's file a moment longer
+        std::filesystem::remove_all(a, ignored);
     }
     {
         const auto [a, b] = SharedScratch(rootA, rootB);
@@ -88,9 +94,11 @@ int TwoWorkstations(const std::string &tool, int argc, char **argv) {
         std::printf("list: 2 x %d names in %.1f s, %d kills, %d lost, %d doubled, %d failures\n", names,
                     seconds, c.Kills, c.Lost, c.Doubled, c.Failures);
         clean = clean && c.Lost == 0 && c.Doubled == 0 && c.Failures == 0;
-        std::filesystem::remove_all(a);
+        std::error_code ignored; // a share may keep a killed writer's file a moment longer
+        std::filesystem::remove_all(a, ignored);
     }
-    ::unlink(witness);
+    if (!network)
+        ::unlink(local);
     return clean ? 0 : 1;
 }
 

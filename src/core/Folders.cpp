@@ -412,62 +412,16 @@ std::shared_ptr<TJobLockFile::THold> HeldLockNamed(const std::string &name) {
     return found == held.end() ? nullptr : found->second.lock();
 }
 
-// A job's lock file is held open for reading and writing with no sharing: the sharing
-// emulation (platform/ShareMode.cpp) then holds shared locks on the four bytes of read and
-// write access and of the denial of both, and serialises its opens with a fifth byte.
-constexpr off_t kShareLockBase = off_t(1) << 62;
-constexpr off_t kShareCheckByte = kShareLockBase + 4;
-constexpr off_t kJobLockBytes[] = {kShareLockBase + 0, kShareLockBase + 1, kShareLockBase + 2,
-                                   kShareLockBase + 3};
-
-int SetByteLock(int fd, short type, off_t offset, bool wait) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = offset;
-    lock.l_len = 1;
-    for (;;) {
-        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
-            return 0;
-        if (errno != EINTR)
-            return errno;
-    }
-}
-
 enum class TLockCheck { Held, HeldByAnother, Failed };
 
-// Takes the job lock's bytes again on the held descriptor, as an open takes them: a no-op
-// while they are held; taken anew when the file system dropped them and nobody else took
-// the job meanwhile. Another open's lock on any of them is another holder.
-TLockCheck TakeJobLockAgain(int fd, int &code) {
-    code = SetByteLock(fd, F_WRLCK, kShareCheckByte, true);
-    if (code != 0)
-        return TLockCheck::Failed;
-    TLockCheck answer = TLockCheck::Held;
-    for (off_t offset : kJobLockBytes) {
-        struct flock probe {};
-        probe.l_type = F_WRLCK;
-        probe.l_whence = SEEK_SET;
-        probe.l_start = offset;
-        probe.l_len = 1;
-        if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) {
-            code = errno;
-            answer = TLockCheck::Failed;
-            break;
-        }
-        if (probe.l_type != F_UNLCK) {
-            answer = TLockCheck::HeldByAnother;
-            break;
-        }
-    }
-    if (answer == TLockCheck::Held)
-        for (off_t offset : kJobLockBytes)
-            if ((code = SetByteLock(fd, F_RDLCK, offset, false)) != 0) {
-                answer = code == EAGAIN || code == EACCES ? TLockCheck::HeldByAnother : TLockCheck::Failed;
-                break;
-            }
-    SetByteLock(fd, F_UNLCK, kShareCheckByte, false);
-    return answer;
+// Takes the job lock file's sharing locks again on the held descriptor, as its open took
+// them: a no-op while they are held; taken anew when the file system dropped them and nobody
+// else took the job meanwhile. The sharing layer keeps its own lock layout.
+TLockCheck TakeJobLockAgain(ShareModeFile &file, int &code) {
+    code = file.takeLocksAgain();
+    if (code == 0)
+        return TLockCheck::Held;
+    return code == kHeldByAnotherUserCode ? TLockCheck::HeldByAnother : TLockCheck::Failed;
 }
 
 // An open that tests for a holder keeps its lock for a moment: another holder is one that
@@ -476,7 +430,7 @@ TLockCheck CheckHold(TJobLockFile::THold &hold, int &code, TFileRetryPolicy &pol
     constexpr int kLooks = 3;
     TLockCheck answer = TLockCheck::Failed;
     for (int look = 1; look <= kLooks; ++look) {
-        answer = TakeJobLockAgain(hold.File.descriptor(), code);
+        answer = TakeJobLockAgain(hold.File, code);
         if (answer != TLockCheck::HeldByAnother)
             return answer;
         if (look < kLooks)

@@ -1,34 +1,57 @@
 #include "platform/ShareMode.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Each open holds shared OFD locks on one reserved byte per access it has (read, write)
-// and one per access it denies to others (deny-read, deny-write). An open conflicts with
-// another when its access meets the other's denial or its denial meets the other's
-// access. OFD locks belong to the open file description, so they conflict between opens
-// in one process as between processes and workstations (NFS), survive other
-// descriptors of the file being closed, and vanish with a dying process.
+// Each open holds shared OFD locks on one byte per access it has (read, write) and one
+// per access it denies to others (deny-read, deny-write), each byte in that role's own
+// range at a slot the open picks at random. An open conflicts with another when its access
+// meets the other's denial or its denial meets the other's access. OFD locks belong to the
+// open file description, so they conflict between opens in one process as between
+// processes and workstations (NFS, SMB), survive other descriptors of the file being
+// closed, and vanish with a dying process.
 //
-// The check runs under a short lock on a fifth byte: exclusive for descriptors opened
-// for writing, shared for read-only ones (a read-only descriptor cannot take an
-// exclusive lock). To stay sound while two read-only opens check at once, an open takes
-// its own locks before it checks, and backs out on a conflict: of two conflicting opens
-// the later check always sees the earlier one's locks.
+// An open asks about a role's range on both sides of its own slot and never about its own
+// lock: an SMB client asks the server by trying the lock through the same handle, and the
+// server counts the handle's own shared lock as a conflict.
+//
+// The check runs under a short lock on a byte of its own: exclusive for descriptors opened
+// for writing, shared for read-only ones (a read-only descriptor cannot take an exclusive
+// lock). To stay sound while two read-only opens check at once, an open takes its own
+// locks before it checks, and backs out on a conflict: of two conflicting opens the later
+// check always sees the earlier one's locks.
 
 namespace twk {
 namespace {
 
-// Far past any real data; positive in a 64-bit off_t and within NFS lock ranges.
+// Far past any real data; positive in a 64-bit off_t and within NFS and SMB lock ranges.
+// Two opens picking one slot of 2^58 would miss each other: far too rare to matter.
 constexpr off_t kLockBase = off_t(1) << 62;
-constexpr off_t kReadAccessByte = kLockBase + 0;
-constexpr off_t kWriteAccessByte = kLockBase + 1;
-constexpr off_t kDenyReadByte = kLockBase + 2;
-constexpr off_t kDenyWriteByte = kLockBase + 3;
-constexpr off_t kCheckByte = kLockBase + 4;
+constexpr off_t kRoleRange = off_t(1) << 58;
+constexpr off_t kReadAccessRange = kLockBase + 1 * kRoleRange;
+constexpr off_t kWriteAccessRange = kLockBase + 2 * kRoleRange;
+constexpr off_t kDenyReadRange = kLockBase + 3 * kRoleRange;
+constexpr off_t kDenyWriteRange = kLockBase + 4 * kRoleRange;
+constexpr off_t kCheckByte = kLockBase + 5 * kRoleRange;
+// The single bytes of each role that earlier builds held and tested, held still so that
+// they see this build's opens; never tested here.
+constexpr off_t kLegacyReadAccessByte = kLockBase + 0;
+constexpr off_t kLegacyWriteAccessByte = kLockBase + 1;
+constexpr off_t kLegacyDenyReadByte = kLockBase + 2;
+constexpr off_t kLegacyDenyWriteByte = kLockBase + 3;
+// What TakeSharingLocks answers when another open conflicts (never an errno).
+constexpr int kConflict = -1;
+
+// A slot inside every role's range, away from both ends.
+off_t PickSlot() {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    return 1 + static_cast<off_t>(random() % static_cast<std::uint64_t>(kRoleRange - 2));
+}
 
 bool HasRead(FileAccess a) {
     return a != FileAccess::Write;
@@ -43,15 +66,19 @@ bool DeniesWrite(FileSharing s) {
     return s == FileSharing::None || s == FileSharing::Read;
 }
 
-// A lock of the given type on the one byte at offset.
-struct flock ByteLock(short type, off_t offset) {
+// A lock of the given type on length bytes from offset.
+struct flock RangeLock(short type, off_t offset, off_t length) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = offset;
-    lock.l_len = 1;
+    lock.l_len = length;
     lock.l_pid = 0;
     return lock;
+}
+
+struct flock ByteLock(short type, off_t offset) {
+    return RangeLock(type, offset, 1);
 }
 
 int SetLock(int fd, short type, off_t offset, bool wait) {
@@ -64,12 +91,60 @@ int SetLock(int fd, short type, off_t offset, bool wait) {
     }
 }
 
-// 1 when another open description holds a lock on the byte, 0 when none, -errno.
-int OtherHoldsByte(int fd, off_t offset) {
-    struct flock lock = ByteLock(F_WRLCK, offset);
+// 1 when an open description holds a lock in the range, 0 when none, -errno.
+int AnyHoldsRange(int fd, off_t offset, off_t length) {
+    struct flock lock = RangeLock(F_WRLCK, offset, length);
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return -errno;
     return lock.l_type == F_UNLCK ? 0 : 1;
+}
+
+// 1 when another open holds a lock in the role's range, 0 when none, -errno; the slot is
+// this open's own, and is left out.
+int OtherHoldsRole(int fd, off_t range, off_t slot) {
+    const int below = AnyHoldsRange(fd, range, slot);
+    if (below != 0)
+        return below;
+    return AnyHoldsRange(fd, range + slot + 1, kRoleRange - slot - 1);
+}
+
+// Takes (or takes again) one open's locks at its slot and checks the others' against
+// them: 0, kConflict when another open's access or denial meets this one's, else errno.
+int TakeSharingLocks(int fd, FileAccess access, FileSharing sharing, off_t slot) {
+    if (int rc = SetLock(fd, HasWrite(access) ? F_WRLCK : F_RDLCK, kCheckByte, true))
+        return rc;
+    int answer = 0;
+    const off_t mine[] = {
+        HasRead(access) ? kReadAccessRange + slot : -1,   HasWrite(access) ? kWriteAccessRange + slot : -1,
+        DeniesRead(sharing) ? kDenyReadRange + slot : -1, DeniesWrite(sharing) ? kDenyWriteRange + slot : -1,
+        HasRead(access) ? kLegacyReadAccessByte : -1,     HasWrite(access) ? kLegacyWriteAccessByte : -1,
+        DeniesRead(sharing) ? kLegacyDenyReadByte : -1,   DeniesWrite(sharing) ? kLegacyDenyWriteByte : -1};
+    // Only an exclusive lock keeps a shared one out: an SMB client tests a range by holding
+    // it exclusively at the server for a moment. A held file, asked again later.
+    for (off_t offset : mine) {
+        if (offset < 0)
+            continue;
+        if (int rc = SetLock(fd, F_RDLCK, offset, false)) {
+            answer = rc == EAGAIN || rc == EACCES ? kConflict : rc;
+            break;
+        }
+    }
+    // My access against the others' denials, my denials against the others' access.
+    const off_t against[] = {HasRead(access) ? kDenyReadRange : -1, HasWrite(access) ? kDenyWriteRange : -1,
+                             DeniesRead(sharing) ? kReadAccessRange : -1,
+                             DeniesWrite(sharing) ? kWriteAccessRange : -1};
+    for (off_t range : against) {
+        if (answer != 0)
+            break;
+        if (range < 0)
+            continue;
+        const int held = OtherHoldsRole(fd, range, slot);
+        if (held != 0)
+            answer = held < 0 ? -held : kConflict;
+    }
+    if (int rc = SetLock(fd, F_UNLCK, kCheckByte, false); rc != 0 && answer == 0)
+        answer = rc;
+    return answer;
 }
 
 [[noreturn]] void RaiseHeld() {
@@ -95,7 +170,7 @@ ShareModeFile::~ShareModeFile() {
 }
 
 ShareModeFile::ShareModeFile(ShareModeFile &&other) noexcept
-    : fd_(other.fd_), access_(other.access_), sharing_(other.sharing_) {
+    : fd_(other.fd_), access_(other.access_), sharing_(other.sharing_), slot_(other.slot_) {
     other.fd_ = -1;
 }
 
@@ -105,6 +180,7 @@ ShareModeFile &ShareModeFile::operator=(ShareModeFile &&other) noexcept {
         fd_ = other.fd_;
         access_ = other.access_;
         sharing_ = other.sharing_;
+        slot_ = other.slot_;
         other.fd_ = -1;
     }
     return *this;
@@ -139,34 +215,9 @@ void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, F
         RaiseSystemFileError(code);
     };
 
-    const bool writable = HasWrite(access);
-    if (int rc = SetLock(fd, writable ? F_WRLCK : F_RDLCK, kCheckByte, true))
-        fail(rc);
-
-    const off_t mine[] = {HasRead(access) ? kReadAccessByte : -1, HasWrite(access) ? kWriteAccessByte : -1,
-                          DeniesRead(sharing) ? kDenyReadByte : -1,
-                          DeniesWrite(sharing) ? kDenyWriteByte : -1};
-    for (off_t offset : mine)
-        if (offset >= 0)
-            if (int rc = SetLock(fd, F_RDLCK, offset, false))
-                fail(rc);
-
-    // My access against the others' denials, my denials against the others' access.
-    const off_t against[] = {HasRead(access) ? kDenyReadByte : -1, HasWrite(access) ? kDenyWriteByte : -1,
-                             DeniesRead(sharing) ? kReadAccessByte : -1,
-                             DeniesWrite(sharing) ? kWriteAccessByte : -1};
-    for (off_t offset : against) {
-        if (offset < 0)
-            continue;
-        int held = OtherHoldsByte(fd, offset);
-        if (held < 0)
-            fail(-held);
-        if (held > 0)
-            fail(0);
-    }
-
-    if (int rc = SetLock(fd, F_UNLCK, kCheckByte, false))
-        fail(rc);
+    const off_t slot = PickSlot();
+    if (int rc = TakeSharingLocks(fd, access, sharing, slot))
+        fail(rc == kConflict ? 0 : rc);
 
     if (disposition == ShareOpenDisposition::CreateOrTruncate) {
         int rc;
@@ -180,6 +231,19 @@ void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, F
     fd_ = fd;
     access_ = access;
     sharing_ = sharing;
+    slot_ = slot;
+}
+
+int ShareModeFile::takeLocksAgain() noexcept {
+    if (fd_ < 0)
+        return EBADF;
+    const int rc = TakeSharingLocks(fd_, access_, sharing_, slot_);
+    if (rc != kConflict)
+        return rc;
+    // Lost to another open: what was taken again goes, as a refused open's would.
+    struct flock all = RangeLock(F_UNLCK, kLockBase, kCheckByte - kLockBase);
+    ::fcntl(fd_, F_OFD_SETLK, &all);
+    return kHeldByAnotherUserCode;
 }
 
 void ShareModeFile::close() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <sys/types.h>
 
 namespace twk {
 
@@ -50,6 +51,12 @@ public:
     void close();
     // Closes and ignores any error.
     void closeQuietly() noexcept;
+    // Takes this open's locks again and checks the other opens against them, as open does:
+    // a no-op while they are held; taken anew where the file system dropped them (a file
+    // server that restarted) and no other open conflicts. Answers 0, kHeldByAnotherUserCode
+    // when another open conflicts (the locks were lost to it), or the errno of a failure.
+    // On SMB an open must never test bytes it holds itself (the server counts them).
+    int takeLocksAgain() noexcept;
 
     bool isOpen() const noexcept { return fd_ >= 0; }
     int descriptor() const noexcept { return fd_; }
@@ -60,6 +67,7 @@ private:
     int fd_ = -1;
     FileAccess access_ = FileAccess::Read;
     FileSharing sharing_ = FileSharing::ReadWrite;
+    off_t slot_ = 0;
 };
 
 // The TwkError of a failed system call on a file: the system's text and errno.

@@ -120,7 +120,8 @@ TEST_F(FilesHolderTest, MissingFilesAndOtherFailures) {
     // A name that cannot be opened for another reason is a failed open at once, not a
     // file held by another user.
     const std::string dangling = dir / "dangling.dat";
-    ASSERT_EQ(symlink((dir / "nowhere").c_str(), dangling.c_str()), 0);
+    if (symlink((dir / "nowhere").c_str(), dangling.c_str()) != 0)
+        GTEST_SKIP() << "this file system holds no symbolic links (an SMB share)";
     EXPECT_FALSE(FileIsLockedInSomeSharingMode(dangling, pauses));
     EXPECT_EQ(OpenExistingFileWithRetry(dangling, 1, file), kFileOpenFailed);
     EXPECT_EQ(OpenFileExclusiveWithRetry(dangling, 1, false, true, file), kFileOpenFailed);

@@ -46,7 +46,14 @@ public:
         // The data root, reached as the second workstation reaches it.
         if (arguments.size() > 1)
             arguments[1] = QString::fromStdString(test::OnSecondWorkstation(arguments[1].toStdString()));
-        process_.start(QString::fromStdString(test::TestToolPath("h8_lockjob")), arguments);
+        std::vector<std::string> args;
+        for (const QString &argument : arguments)
+            args.push_back(argument.toStdString());
+        args = test::OnSecondWorkstationCommand(test::TestToolPath("h8_lockjob"), args);
+        QStringList rest;
+        for (std::size_t i = 1; i < args.size(); ++i)
+            rest << QString::fromStdString(args[i]);
+        process_.start(QString::fromStdString(args[0]), rest);
         process_.waitForStarted();
     }
     ~SecondUser() {
@@ -65,7 +72,10 @@ public:
     }
     void Send(const std::string &line) { process_.write(QByteArray::fromStdString(line + "\n")); }
     void Kill() {
-        process_.kill();
+        if (test::SecondHost())
+            ::kill(static_cast<pid_t>(process_.processId()), test::SecondWorkstationKillSignal());
+        else
+            process_.kill();
         process_.waitForFinished();
     }
 

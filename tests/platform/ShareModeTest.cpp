@@ -10,10 +10,10 @@
 #include <fcntl.h>
 #include <latch>
 #include <memory>
-#include <thread>
-#include <vector>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace twk {
 namespace {
@@ -225,6 +225,64 @@ TEST(ShareModeTest, LiteralMatrixOfTheModesTheProgramUses) {
     }
 }
 
+// An SMB client tests another open's locks by holding the range exclusively at the server
+// for a moment; an open that meets such a lock finds the file held, to be asked again.
+TEST(ShareModeTest, AnExclusiveLockOverTheSharingRangesIsAHolder) {
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "data");
+    const int prober = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(prober, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(1) << 62;
+    lock.l_len = off_t(5) << 58; // every role's range, not the byte the checks run under
+    ASSERT_EQ(fcntl(prober, F_OFD_SETLK, &lock), 0);
+    for (const Mode &mine : kModes)
+        EXPECT_EQ(TryOpen(name, mine), 0) << Describe(mine);
+    ::close(prober);
+    for (const Mode &mine : kModes)
+        EXPECT_EQ(TryOpen(name, mine), 1) << Describe(mine);
+}
+
+// A file server that restarted dropped the holder's locks: taking them again is a no-op while
+// they are held, takes them anew while nobody else opened the file, and reports the open
+// that took it meanwhile.
+TEST(ShareModeTest, LocksTakenAgainAfterTheFileSystemDroppedThem) {
+    TempDir dir;
+    const std::string name = dir / "job.lck";
+    WriteAllBytes(name, "");
+    auto dropLocks = [](int fd) {
+        struct flock all {};
+        all.l_type = F_UNLCK;
+        all.l_whence = SEEK_SET;
+        ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &all), 0);
+    };
+    ShareModeFile mine;
+    mine.open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::OpenExisting);
+    EXPECT_EQ(mine.takeLocksAgain(), 0);
+    EXPECT_EQ(TryOpen(name, kModes[0]), 0);
+
+    dropLocks(mine.descriptor());
+    EXPECT_EQ(mine.takeLocksAgain(), 0);
+    EXPECT_EQ(TryOpen(name, kModes[0]), 0); // held again
+    EXPECT_EQ(HolderProcess(name, "r", "rw").Status(), "busy");
+
+    dropLocks(mine.descriptor());
+    {
+        HolderProcess other(name, "rw", "none");
+        ASSERT_EQ(other.Status(), "held");
+        EXPECT_EQ(mine.takeLocksAgain(), kHeldByAnotherUserCode);
+    }
+    // A reader that lets others read and write is in the way of no one but a denier.
+    ShareModeFile reader;
+    reader.open(name, FileAccess::Read, FileSharing::ReadWrite, ShareOpenDisposition::OpenExisting);
+    EXPECT_EQ(reader.takeLocksAgain(), 0);
+    EXPECT_EQ(TryOpen(name, kModes[5]), 1);
+    EXPECT_EQ(TryOpen(name, kModes[3]), 0);
+}
+
 // Threads of this process and other processes all ask for the same file at the same moment
 // with no sharing; each winner keeps it until every attempt has answered, so exactly one
 // may have been granted.
@@ -246,7 +304,8 @@ TEST(ShareModeTest, OpensRacingFromThreadsAndProcessesLeaveOneHolder) {
                 auto file = std::make_unique<ShareModeFile>();
                 start.arrive_and_wait();
                 try {
-                    file->open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::OpenExisting);
+                    file->open(name, FileAccess::ReadWrite, FileSharing::None,
+                               ShareOpenDisposition::OpenExisting);
                     ++holders;
                     files[static_cast<std::size_t>(i)] = std::move(file);
                 } catch (const TwkError &e) {

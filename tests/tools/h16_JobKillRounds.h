@@ -136,21 +136,26 @@ inline void PrepareTree(const std::string &root) {
                     CurrentPrompt());
 }
 
-// Starts the tool with these arguments, stdout to a pipe; answers its pid and the pipe.
-inline pid_t StartTool(const std::string &tool, std::vector<std::string> args, int &output) {
+// Starts the tool with these arguments, stdout to a pipe, on this workstation or the second;
+// answers its pid and the pipe.
+inline pid_t StartTool(const std::string &tool, std::vector<std::string> args, int &output,
+                       bool second = false) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    args.insert(args.begin(), tool);
+    args = second ? test::OnSecondWorkstationCommand(tool, std::move(args)) : [&] {
+        args.insert(args.begin(), tool);
+        return args;
+    }();
     std::vector<char *> argv;
     for (auto &arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     output = out[0];
@@ -177,7 +182,7 @@ inline TKillCounts RunKillRounds(const std::string &tool, const std::string &roo
     for (int round = 0; round < rounds; ++round) {
         ++counts.Rounds;
         int output = -1;
-        const pid_t pid = StartTool(tool, {mode, test::OnSecondWorkstation(root)}, output);
+        const pid_t pid = StartTool(tool, {mode, test::OnSecondWorkstation(root)}, output, true);
         if (pid < 0) {
             ++counts.Failures;
             continue;
@@ -187,7 +192,7 @@ inline TKillCounts RunKillRounds(const std::string &tool, const std::string &roo
         close(output);
         if (started)
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        kill(pid, SIGKILL);
+        kill(pid, test::SecondWorkstationKillSignal());
         int status = 0;
         waitpid(pid, &status, 0);
 
@@ -213,7 +218,7 @@ inline int RunNameAdders(const std::string &tool, const std::string &root, int c
     int outB = -1;
     const pid_t a = StartTool(tool, {"names", root, "P", std::to_string(count)}, outA);
     const pid_t b =
-        StartTool(tool, {"names", test::OnSecondWorkstation(root), "Q", std::to_string(count)}, outB);
+        StartTool(tool, {"names", test::OnSecondWorkstation(root), "Q", std::to_string(count)}, outB, true);
     close(outA);
     close(outB);
     int statusA = 0;
@@ -263,6 +268,7 @@ namespace detail {
 struct TChild {
     pid_t Pid = -1;
     int Output = -1;
+    bool Second = false; // on the second workstation
 };
 
 inline void Tally(const char *bytes, ssize_t n, TTwoWorkstationCounts &counts) {
@@ -314,7 +320,7 @@ inline void Drain(TChild &child, TTwoWorkstationCounts &counts, bool wait) {
 inline void End(TChild &child, TTwoWorkstationCounts &counts) {
     if (child.Pid <= 0)
         return;
-    kill(child.Pid, SIGKILL);
+    kill(child.Pid, child.Second ? test::SecondWorkstationKillSignal() : SIGKILL);
     int status = 0;
     bool ended = false;
     for (int i = 0; i < 1000 && !ended; ++i) {
@@ -351,7 +357,8 @@ inline TTwoWorkstationCounts RunTwoWorkstationHolds(const std::string &tool, con
     const std::string roots[2] = {rootA, rootB};
     detail::TChild children[2];
     auto start = [&](int side) {
-        children[side].Pid = StartTool(tool, {mode, roots[side], witness}, children[side].Output);
+        children[side].Second = side == 1;
+        children[side].Pid = StartTool(tool, {mode, roots[side], witness}, children[side].Output, side == 1);
     };
     start(0);
     start(1);
@@ -417,7 +424,8 @@ inline TNameCounts RunTwoWorkstationNames(const std::string &tool, const std::st
     int killsLeft[2] = {kills, kills};
     auto start = [&](int side) {
         int output = -1;
-        pids[side] = StartTool(tool, {"names", roots[side], prefixes[side], std::to_string(count)}, output);
+        pids[side] =
+            StartTool(tool, {"names", roots[side], prefixes[side], std::to_string(count)}, output, side == 1);
         close(output);
     };
     start(0);
@@ -441,7 +449,7 @@ inline TNameCounts RunTwoWorkstationNames(const std::string &tool, const std::st
             if (pids[side] > 0 && killsLeft[side] > 0) {
                 --killsLeft[side];
                 ++counts.Kills;
-                kill(pids[side], SIGKILL);
+                kill(pids[side], side == 1 ? test::SecondWorkstationKillSignal() : SIGKILL);
                 int status = 0;
                 waitpid(pids[side], &status, 0);
                 start(side);

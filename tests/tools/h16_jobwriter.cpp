@@ -16,16 +16,23 @@
 // TWK_STRESS_PAUSES=short,long sets the retry pauses in milliseconds (default none).
 // The witness is a file on a local disk that each holder locks with flock while it holds
 // the job: two workstations of one machine holding the job at once cannot both lock it.
+// "tcp:<address>:<port>" names a witness on the network instead (`twk_remote witness`), for
+// workstations that are machines of their own.
 #include "h16_JobKillRounds.h"
 #include "platform/Prompt.h"
 #include "platform/RetrySettings.h"
 
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace twk;
 using namespace twk::killrounds;
@@ -41,19 +48,26 @@ bool AddName(const std::string &root, const std::string &name) {
         const FileOpenStatus read = ReadJobDirectoryFile(file, root, kFolder, jobs, used, free, true);
         if (read == kFileHeldByAnotherUser)
             continue; // the other writer holds it: ask again, as a user would
-        if (read != kFileOpened)
+        if (read != kFileOpened) {
+            std::cerr << "names: the job list read as status " << static_cast<int>(read) << std::endl;
             return false;
+        }
         int slot = 1;
         while (slot <= MaxJobsPerFolder && !jobs[slot].Name.empty() && jobs[slot].Name != name)
             ++slot;
-        if (slot > MaxJobsPerFolder)
+        if (slot > MaxJobsPerFolder) {
+            std::cerr << "names: the job list is full" << std::endl;
             return false;
+        }
         if (jobs[slot].Name == name) { // added before this process was killed
             CloseFileQuietly(file);
             return true;
         }
         jobs[slot].Name = name;
-        return WriteJobDirectoryFile(file, jobs, root, kFolder, true, true) == kFileOpened;
+        const FileOpenStatus written = WriteJobDirectoryFile(file, jobs, root, kFolder, true, true);
+        if (written != kFileOpened)
+            std::cerr << "names: the job list written with status " << static_cast<int>(written) << std::endl;
+        return written == kFileOpened;
     }
 }
 
@@ -61,10 +75,56 @@ void Say(char c) {
     std::cout << c << std::flush;
 }
 
+// The witness: a local file under flock, or a connection to a network witness.
+class TWitness {
+public:
+    explicit TWitness(const std::string &name) {
+        if (name.rfind("tcp:", 0) != 0) {
+            fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            return;
+        }
+        network_ = true;
+        const std::string hostPort = name.substr(4);
+        const std::size_t colon = hostPort.rfind(':');
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(std::atoi(hostPort.c_str() + colon + 1)));
+        if (colon == std::string::npos ||
+            ::inet_pton(AF_INET, hostPort.substr(0, colon).c_str(), &address.sin_addr) != 1)
+            return;
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    bool Usable() const { return fd_ >= 0; }
+    // True when no other holder holds the witness.
+    bool Hold() {
+        if (!network_)
+            return ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        char answer = 0;
+        return ::write(fd_, "H", 1) == 1 && ::read(fd_, &answer, 1) == 1 && answer == 'Y';
+    }
+    void Release() {
+        if (!network_)
+            ::flock(fd_, LOCK_UN);
+        else if (::write(fd_, "R", 1) != 1)
+            std::cerr << "the witness is gone" << std::endl;
+    }
+
+private:
+    int fd_ = -1;
+    bool network_ = false;
+};
+
 // Holds job 1 in a loop; each hold runs `work`.
 template <typename Work> int HoldInTurns(const std::string &root, const std::string &witnessName, Work work) {
-    const int witness = ::open(witnessName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (witness < 0)
+    TWitness witness(witnessName);
+    if (!witness.Usable())
         return 1;
     for (;;) {
         try {
@@ -73,17 +133,17 @@ template <typename Work> int HoldInTurns(const std::string &root, const std::str
                 Say('F');
                 continue;
             }
-            const bool alone = ::flock(witness, LOCK_EX | LOCK_NB) == 0;
+            const bool alone = witness.Hold();
             Say(alone ? 'L' : 'D');
             try {
                 work();
             } catch (...) {
                 if (alone)
-                    ::flock(witness, LOCK_UN);
+                    witness.Release();
                 throw;
             }
             if (alone)
-                ::flock(witness, LOCK_UN);
+                witness.Release();
             TFolderAndJobCombo slot = Combo(kJob);
             UnlockJob(slot, lock);
         } catch (const std::exception &e) {

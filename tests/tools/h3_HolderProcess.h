@@ -30,12 +30,13 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         const std::string tool = TestToolPath("h3_holder");
-        std::vector<std::string> args{tool, OnSecondWorkstation(file), access, sharing};
+        std::vector<std::string> args =
+            OnSecondWorkstationCommand(tool, {OnSecondWorkstation(file), access, sharing});
         std::vector<char *> argv;
         for (auto &a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        int rc = posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv.data(), environ);
+        int rc = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
@@ -63,7 +64,7 @@ public:
     // Ends the holder without letting it close anything.
     void Kill() {
         if (pid_ > 0)
-            kill(pid_, SIGKILL);
+            kill(pid_, SecondWorkstationKillSignal());
         Release();
     }
 

@@ -10,6 +10,7 @@
 #include "platform/RetrySettings.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -17,6 +18,11 @@ using namespace twk;
 
 int main(int argc, char **argv) {
     SetRetryPauses(0, 0);
+    // TWK_LOCK_PAUSES=short,long: the retry pauses in milliseconds (a restarted file server).
+    if (const char *pauses = std::getenv("TWK_LOCK_PAUSES")) {
+        const char *comma = std::strchr(pauses, ',');
+        SetRetryPauses(std::atoi(pauses), std::atoi(comma ? comma + 1 : pauses));
+    }
     if (argc == 5 && std::string(argv[1]) == "lock") {
         TFolderAndJobCombo slot;
         slot.Folder.Index = std::atoi(argv[3]);
