@@ -557,7 +557,9 @@ TEST_F(JobLockTest, AServerAwayIsWaitedForAndWhatNoWaitMendsIsSaidAtOnce) {
         {1, EACCES, 1, false, 0, "You are not allowed to use this file or its folder."},
         {1, EROFS, 1, false, 0,
          "The disk that holds this file can only be read: nothing can be written to it."},
-        {2, 0, 0, false, 0, "The file, or the folder that should hold it, does not exist."},
+        // A missing name may be a network client's stale cache: only a local disk answers at once.
+        {2, 0, 0, false, OnNetworkFileSystem(root) ? 16 : 0,
+         "The file, or the folder that should hold it, does not exist."},
     };
     for (const Case &c : cases) {
         ScopedScriptedPrompt prompt;
