@@ -4,6 +4,7 @@
 // and the patterns written, as (stock index, record numbers, used, drop).
 #include "nesting/LengthPatternSearch.h"
 
+#include <mutex>
 #include <vector>
 
 namespace twk::test {
@@ -26,11 +27,14 @@ public:
     int BufferLimitReports = 0;
     std::vector<TWrittenPattern> Written;
 
+    // Cbc's tree search asks these from its own thread too.
     int64_t ElapsedMilliseconds() override {
+        std::lock_guard guard(mutex_);
         Now += StepPerReading;
         return Now;
     }
     bool NestAborted() override {
+        std::lock_guard guard(mutex_);
         ++AbortTests;
         if (AbortAfterTests >= 0 && AbortTests >= AbortAfterTests)
             Aborted = true;
@@ -44,6 +48,9 @@ public:
     void WritePattern(int stockIndex, std::span<const int32_t> records, int32_t used, int32_t drop) override {
         Written.push_back({stockIndex, std::vector<int32_t>(records.begin(), records.end()), used, drop});
     }
+
+private:
+    std::mutex mutex_;
 };
 
 } // namespace twk::test
