@@ -1,4 +1,5 @@
 #include "core/ui/GUI.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -140,16 +141,16 @@ std::vector<QAction *> FormMenuItems(QWidget *form) {
 
 void DisableFormControls(QWidget *form, bool keepMenusEnabled, QWidget *exemptControl,
                          Qt::CursorShape cursor) {
-    SetFormCursor(form, cursor);
-    SetScreenCursor(cursor);
-    QCoreApplication::processEvents();
+    // Everything is off before the window repaints, so nothing queued can start a command.
     if (!keepMenusEnabled)
         for (QAction *action : FormMenuItems(form))
             action->setEnabled(false);
     for (QWidget *control : FormControls(form))
         if (control != exemptControl && !StaysEnabledWhileBusy(control))
             control->setEnabled(false);
-    QCoreApplication::processEvents();
+    SetFormCursor(form, cursor);
+    SetScreenCursor(cursor);
+    ProcessPendingEvents();
 }
 
 void DisableFormWhileBusy(QWidget *form, QWidget *exemptControl, Qt::CursorShape cursor) {
@@ -166,7 +167,7 @@ void EnableFormAfterBusy(QWidget *form, Qt::CursorShape cursor, QWidget *focusCo
     SetFormCursor(form, cursor);
     SetScreenCursor(cursor);
     NudgeMousePointer();
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 TFormBusyGuard::TFormBusyGuard(QWidget *form, bool keepMenusEnabled, QWidget *exemptControl,
@@ -201,7 +202,7 @@ void TFormBusyGuard::Release() {
         SetFormCursor(form_, crDefault);
     SetScreenCursor(crDefault);
     NudgeMousePointer();
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 THourglassGuard::THourglassGuard(bool show) : shown_(show) {
@@ -212,7 +213,7 @@ THourglassGuard::THourglassGuard(bool show) : shown_(show) {
         previous_ = current->shape();
     }
     SetScreenCursor(crHourGlass);
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 THourglassGuard::~THourglassGuard() {
@@ -225,7 +226,7 @@ THourglassGuard::~THourglassGuard() {
         // drop); nothing when a step inside ended the busy state.
         QApplication::changeOverrideCursor(QCursor(previous_));
     }
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 } // namespace twk

@@ -1,4 +1,5 @@
 #include "reports/ui/MaterialTypeBoxes.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ QHBoxLayout *NewTypeChooserButtons(QWidget *owner, QPushButton *&ok, QPushButton
 void CheckAllTypeBoxes(std::span<QCheckBox *const> boxes, bool checked) {
     for (QCheckBox *box : boxes)
         box->setChecked(checked);
-    QApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 } // namespace twk
