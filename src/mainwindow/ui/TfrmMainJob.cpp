@@ -159,7 +159,6 @@ void TfrmMain::LoadOrReloadMainDisplay() {
     progress.Show(ItemsBeingLoadedLabel(job_.JobItemCount), job_.JobItemCount);
     LoadListViewWithEntireJob();
     progress.Hide();
-    ProcessPendingEvents();
     EnableMainFormGUI();
     // The last line was selected while the window was busy, when selection changes are not
     // followed, and the rows in view may not have moved: the labels are not refreshed by then.
@@ -236,7 +235,6 @@ void TfrmMain::OpenAJob() {
         QApplication::restoreOverrideCursor();
         throw;
     }
-    ProcessPendingEvents();
     QApplication::restoreOverrideCursor();
     ProcessPendingEvents();
 }
@@ -244,7 +242,6 @@ void TfrmMain::OpenAJob() {
 void TfrmMain::ShowNoJobState() {
     EnableFormAfterBusy(this, crDefault, nullptr);
     MainFormGUIDisabled = false;
-    ProcessPendingEvents();
     DisableFormControls(this, true, nullptr, crDefault);
     EnableJobDependentMenuItems(false);
     EnableOrDisableControlsBasedOnItemCount();
