@@ -1,4 +1,5 @@
 #include "core/ui/GUI.h"
+
 #include "platform/ui/QtEventPump.h"
 
 #include <QAbstractScrollArea>

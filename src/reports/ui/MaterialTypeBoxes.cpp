@@ -1,4 +1,5 @@
 #include "reports/ui/MaterialTypeBoxes.h"
+
 #include "platform/ui/QtEventPump.h"
 
 #include <QApplication>
