@@ -1,7 +1,7 @@
 #pragma once
 // Long work on the user-interface thread is handed a TEventPump by whoever shows it and
-// calls it now and then, so the window repaints and its buttons answer meanwhile; the work
-// never runs the event loop itself. Tests, tools and callers without a window hand in
+// calls it now and then, so the window repaints meanwhile; the work never runs the event
+// loop itself. Tests, tools and callers without a window hand in
 // NoEventPump().
 
 namespace twk {

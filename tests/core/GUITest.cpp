@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -81,6 +82,29 @@ TEST(GUI, BusyStateDisablesActionableControlsAndLeavesTheRest) {
     EXPECT_FALSE(QApplication::overrideCursor());
     const QPoint after = QCursor::pos();
     EXPECT_EQ(std::abs(after.x() - before.x()) + std::abs(after.y() - before.y()), 1);
+}
+
+// Whatever the busy state lets run while it repaints (a queued click's command, say) finds
+// the form's controls and menus already off.
+TEST(GUI, BusyStateDisablesBeforeAnythingQueuedRuns) {
+    BusyForm form;
+    QApplication::processEvents();
+    bool ran = false;
+    bool okEnabled = true;
+    bool menuItemEnabled = true;
+    QMetaObject::invokeMethod(
+        &form.window,
+        [&] {
+            ran = true;
+            okEnabled = form.ok->isEnabled();
+            menuItemEnabled = form.menuItem->isEnabled();
+        },
+        Qt::QueuedConnection);
+    DisableFormControls(&form.window, false, nullptr, crHourGlass);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_FALSE(menuItemEnabled);
+    EnableFormAfterBusy(&form.window, crDefault, nullptr);
 }
 
 TEST(GUI, KeepMenusLeavesMenuItemsUsable) {

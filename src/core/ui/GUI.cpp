@@ -1,5 +1,7 @@
 #include "core/ui/GUI.h"
 
+#include "platform/ui/QtEventPump.h"
+
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -140,16 +142,16 @@ std::vector<QAction *> FormMenuItems(QWidget *form) {
 
 void DisableFormControls(QWidget *form, bool keepMenusEnabled, QWidget *exemptControl,
                          Qt::CursorShape cursor) {
-    SetFormCursor(form, cursor);
-    SetScreenCursor(cursor);
-    QCoreApplication::processEvents();
+    // Everything is off before the window repaints, so nothing queued can start a command.
     if (!keepMenusEnabled)
         for (QAction *action : FormMenuItems(form))
             action->setEnabled(false);
     for (QWidget *control : FormControls(form))
         if (control != exemptControl && !StaysEnabledWhileBusy(control))
             control->setEnabled(false);
-    QCoreApplication::processEvents();
+    SetFormCursor(form, cursor);
+    SetScreenCursor(cursor);
+    ProcessPendingEvents();
 }
 
 void DisableFormWhileBusy(QWidget *form, QWidget *exemptControl, Qt::CursorShape cursor) {
@@ -166,7 +168,7 @@ void EnableFormAfterBusy(QWidget *form, Qt::CursorShape cursor, QWidget *focusCo
     SetFormCursor(form, cursor);
     SetScreenCursor(cursor);
     NudgeMousePointer();
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 TFormBusyGuard::TFormBusyGuard(QWidget *form, bool keepMenusEnabled, QWidget *exemptControl,
@@ -201,7 +203,7 @@ void TFormBusyGuard::Release() {
         SetFormCursor(form_, crDefault);
     SetScreenCursor(crDefault);
     NudgeMousePointer();
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 THourglassGuard::THourglassGuard(bool show) : shown_(show) {
@@ -212,7 +214,7 @@ THourglassGuard::THourglassGuard(bool show) : shown_(show) {
         previous_ = current->shape();
     }
     SetScreenCursor(crHourGlass);
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 THourglassGuard::~THourglassGuard() {
@@ -225,7 +227,7 @@ THourglassGuard::~THourglassGuard() {
         // drop); nothing when a step inside ended the busy state.
         QApplication::changeOverrideCursor(QCursor(previous_));
     }
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 } // namespace twk

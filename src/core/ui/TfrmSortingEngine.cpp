@@ -64,7 +64,7 @@ void TfrmSortingEngine::SortMaterial() {
     // reports the unfinished status instead of the form waiting forever.
     RunGuarded([this] {
         TFormBusyGuard busy(this);
-        QCoreApplication::processEvents();
+        ProcessPendingEvents();
         // The pump keeps the form painted between sort passes. The form refuses to close
         // meanwhile, and its timer has stopped, so nothing it delivers starts a second run.
         TSortingCallbacks callbacks;

@@ -29,10 +29,8 @@ void DeactivateArchiveGauge(QLabel *label, QProgressBar *bar) {
 
 void ShowArchiveProgress(QLabel *label, QProgressBar *bar, double percent, int phase, const std::string &caption,
                          int pauseMilliseconds) {
-    if (phase == 0) {
+    if (phase == 0)
         ActivateArchiveGauge(label, bar, caption);
-        ProcessPendingEvents();
-    }
     const int value = static_cast<int>(percent + 0.5);
     bar->setValue(value);
     if (value % 2 == 0)
@@ -40,7 +38,6 @@ void ShowArchiveProgress(QLabel *label, QProgressBar *bar, double percent, int p
     if (phase == 2) {
         DelayMilliseconds(pauseMilliseconds);
         DeactivateArchiveGauge(label, bar);
-        ProcessPendingEvents();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +28,7 @@ class TConversionBusyState {
 public:
     explicit TConversionBusyState(TMainWindowLink &window) : window_(window) {
         window_.BeginBusy(true);
-        QCoreApplication::processEvents();
+        ProcessPendingEvents();
     }
     ~TConversionBusyState() {
         if (!window_.Busy())

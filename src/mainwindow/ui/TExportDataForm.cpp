@@ -249,7 +249,7 @@ void TExportDataForm::btbtnExportClick() {
         }
         canceled = ExportJobToDelimitedFile(dataRoot_, job_, FileName, DelimitingMethod, customer,
                                             options_.MiscTextInDescriptionColumn, PrintingCanceled,
-                                            QtEventPump(), CurrentPrompt());
+                                            QtEventPumpWithCancel(), CurrentPrompt());
     }
     if (!canceled)
         accept();

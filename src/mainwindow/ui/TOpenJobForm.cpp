@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -108,7 +109,7 @@ template <typename F> void TOpenJobForm::BusyStep(F &&work) {
     bCreateNewFolder->setEnabled(!OpenJobDialogSpecs.MustOpenExistingJob);
     eJobName->setFocus();
     busy_ = false;
-    QApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 void TOpenJobForm::Timer1Timer() {

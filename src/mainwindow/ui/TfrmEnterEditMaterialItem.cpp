@@ -9,6 +9,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -340,7 +341,7 @@ void TfrmEnterEditMaterialItem::Grunt() {
     // Interactive use lays out from inside the show event, where running events could end
     // the dialog before its modal loop has begun; only invisible use lets them run here.
     if (AutomaticEntryMode) {
-        QCoreApplication::processEvents();
+        ProcessPendingEvents();
         btnOkClick();
     }
     ListView1 = TListRow();
@@ -384,7 +385,7 @@ void TfrmEnterEditMaterialItem::btnOkClick() {
             // Modal from the start: the caller waits for the answer in the dialog's own loop.
             setWindowModality(Qt::ApplicationModal);
             show();
-            QCoreApplication::processEvents();
+            ProcessPendingEvents();
         }
         ShowMaterialItemError(outcome.ErrorCode, CurrentPrompt());
         return;
@@ -426,7 +427,7 @@ void TfrmEnterEditMaterialItem::HideAllDataEntryComponents() {
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (!qobject_cast<QPushButton *>(child))
             child->hide();
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 void TfrmEnterEditMaterialItem::KeyHandlerCommonToAllEditBoxes(QLineEdit *, char &key) {

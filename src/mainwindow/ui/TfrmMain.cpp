@@ -376,7 +376,7 @@ void TfrmMain::ConnectCommands() {
     WireMenuEntry("StyleEntireApp", [this] { StyleEntireAppClick(); });
     WireMenuEntry("pmnuStyleEntireApp", [this] { pmnuStyleEntireAppClick(); });
     connect(btnDummyButtonForActivatingAccelerators, &QPushButton::clicked, this,
-            [] { QCoreApplication::processEvents(); });
+            [] { ProcessPendingEvents(); });
     connect(tmrOpenJobAtProgramStartup, &QTimer::timeout, this,
             Guarded([this] { tmrOpenJobAtProgramStartupTimer(); }));
     connect(tmrActivateAccelerators, &QTimer::timeout, this,
@@ -542,7 +542,7 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
     workstation_.SessionTag = MakeSessionTag();
     State.PreviousEntryAvailable = false;
     ApplyMenuEntryStates();
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 
     // 2.
     if (!ReadBooleanSetting(kMainFormName, "DoNotPopUpStyleChooserAutomatically", settings_) &&
@@ -637,7 +637,7 @@ void TfrmMain::EnableMainFormGUI() {
     MainFormGUIDisabled = false;
     // The selection, item-count, clipboard and repeat rules are those of the menu table.
     ApplyMenuEntryStates();
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 void TfrmMain::PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &TaskDescription,
@@ -647,7 +647,7 @@ void TfrmMain::PrepareTaskLabelAndGauge(QLabel *TaskLabel, const std::string &Ta
     // The bar stands 5 pixels right of the label and reaches to 5 pixels short of the
     // window's edge: the top panel's layout keeps it there.
     ProgressBar->setMinimumWidth(0);
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 void TfrmMain::EnableOrDisableControlsBasedOnItemCount() {

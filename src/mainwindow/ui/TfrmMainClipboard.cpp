@@ -13,6 +13,7 @@
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
 #include "platform/ScopeExit.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -66,12 +67,12 @@ void TfrmMain::btnCopySelectedItemsToClipboardClick() {
         return;
     if (lines.size() > 1) {
         THourglassGuard hourglass;
-        QCoreApplication::processEvents();
+        ProcessPendingEvents();
         CopyLinesToClipboard(job_, lines, State.Clipboard);
     } else {
         CopyLinesToClipboard(job_, lines, State.Clipboard);
     }
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
     ApplyMenuEntryStates();
 }
 
@@ -136,7 +137,7 @@ void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
         try {
             if (switchedToBelow) {
                 ListEditor.RestoreInsertAbove();
-                QCoreApplication::processEvents();
+                ProcessPendingEvents();
             }
             if (UseInvisbleEntryForm) {
                 EnableMainFormGUI();

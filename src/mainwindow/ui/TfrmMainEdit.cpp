@@ -17,6 +17,7 @@
 #include "materials/JobInMemory.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -307,7 +308,7 @@ std::vector<TMaterialItem> TfrmMain::HandleCutAndDeleteOperations(bool CutToClip
     if (!rowsRemain) {
         EnableOrDisableControlsBasedOnItemCount();
         UpdateStatusLabels();
-        QCoreApplication::processEvents();
+        ProcessPendingEvents();
     }
     return removed;
 }

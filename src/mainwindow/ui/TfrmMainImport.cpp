@@ -23,6 +23,7 @@
 #include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -156,7 +157,7 @@ public:
             return;
         FlushRows();
         window_.ProgressBar1->setValue(linesRead);
-        QCoreApplication::processEvents();
+        ProcessPendingEvents();
         lastEvents_ = std::chrono::steady_clock::now();
     }
 

@@ -159,7 +159,6 @@ void TfrmMain::LoadOrReloadMainDisplay() {
     progress.Show(ItemsBeingLoadedLabel(job_.JobItemCount), job_.JobItemCount);
     LoadListViewWithEntireJob();
     progress.Hide();
-    QCoreApplication::processEvents();
     EnableMainFormGUI();
     // The last line was selected while the window was busy, when selection changes are not
     // followed, and the rows in view may not have moved: the labels are not refreshed by then.
@@ -185,7 +184,7 @@ void TfrmMain::UpdateGUIBasedOnListViewSelection() {
 
 void TfrmMain::OpenAJob() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
     try {
         MainFormGUIDisabled = true;
         DisableFormControls(this, false, nullptr, crHourGlass);
@@ -209,7 +208,7 @@ void TfrmMain::OpenAJob() {
         } else {
             ClearListView(ListView1, false);
             UpdateStatusLabels();
-            QCoreApplication::processEvents();
+            ProcessPendingEvents();
             setWindowTitle(AnsiToQString(MainWindowTitleForJob(workstation_.JobSlots[1].Job.Name)));
             try {
                 LoadOpenJobSettings(workstation_.DataRoot, workstation_.JobSlots[1], job_, CurrentPrompt());
@@ -236,15 +235,13 @@ void TfrmMain::OpenAJob() {
         QApplication::restoreOverrideCursor();
         throw;
     }
-    QCoreApplication::processEvents();
     QApplication::restoreOverrideCursor();
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 void TfrmMain::ShowNoJobState() {
     EnableFormAfterBusy(this, crDefault, nullptr);
     MainFormGUIDisabled = false;
-    QCoreApplication::processEvents();
     DisableFormControls(this, true, nullptr, crDefault);
     EnableJobDependentMenuItems(false);
     EnableOrDisableControlsBasedOnItemCount();
@@ -278,14 +275,14 @@ void TfrmMain::CloseCurrentJobClick() {
     SaveJobBeforeCommand();
     ClearListView(ListView1, true);
     UpdateStatusLabels();
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
     for (int level = 1; level <= 3; ++level)
         UnlockJob(workstation_.JobSlots[level], workstation_.JobLockFiles[level]);
     EnableJobDependentMenuItems(false);
     EnableOrDisableControlsBasedOnItemCount();
     DisableFormControls(this, true, nullptr, crDefault);
     setWindowTitle(NoJobOpenCaption);
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
     if (!MainJobIsOpen(workstation_.JobSlots))
         InformUserThatMostFunctionsAreNowDisabled("You have chosen to close the job.");
 }

@@ -462,7 +462,7 @@ void TfrmPlateNestingValues::LoadListViewWithPlateNestingValues() {
             if ((row + 1) % 25 == 0)
                 ProgressBar1->setValue(row + 1);
             if ((row + 1) % 250 == 0)
-                QCoreApplication::processEvents();
+                ProcessPendingEvents();
         }
     }
     SelectAndFocusRow(count - 1);

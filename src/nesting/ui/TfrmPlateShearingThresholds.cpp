@@ -267,7 +267,6 @@ void TfrmPlateShearingThresholds::Timer1Timer() {
         ShearingThresholdsAsRead = ReadShearingThresholds(dataRoot_, job_.Folder.Index, job_.Job.Index);
         LoadGUIWithShearingThresholds(ShearingThresholdsAsRead);
     }
-    ProcessPendingEvents();
 }
 
 void TfrmPlateShearingThresholds::LoadGUIWithShearingThresholds(const TShearingThresholds &thresholds) {
@@ -282,7 +281,6 @@ void TfrmPlateShearingThresholds::LoadGUIWithShearingThresholds(const TShearingT
     (thresholds.ZeroStainlessSteelKerfs ? rbZeroStainlessSteelKerfs : rbLeaveStainlessSteelKerfsAsIs)
         ->setChecked(true);
     (thresholds.ZeroAluminumKerfs ? rbZeroAluminumKerfs : rbLeaveAluminumKerfsAsIs)->setChecked(true);
-    ProcessPendingEvents();
 }
 
 void TfrmPlateShearingThresholds::btbtnOkClick() {

@@ -6,22 +6,20 @@
 
 namespace twk {
 
-void ProcessPendingEvents() {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
-        QCoreApplication::processEvents();
-}
-
-void TQtEventPump::LetEventsThrough() {
-    ProcessPendingEvents();
-}
-
 namespace {
 
 bool OnInterfaceThread() {
     QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
+
+class TQtEventPumpWithCancel : public TEventPump {
+public:
+    void LetEventsThrough() override {
+        if (OnInterfaceThread())
+            QCoreApplication::processEvents();
+    }
+};
 
 class TQtRetryWaitDisplay : public TRetryWaitDisplay {
 public:
@@ -31,10 +29,7 @@ public:
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         ++cursors_;
     }
-    void LetEventsThrough() override {
-        if (OnInterfaceThread())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    void LetEventsThrough() override { ProcessPendingEvents(); }
     void WaitEnds() override {
         if (!OnInterfaceThread() || cursors_ == 0)
             return;
@@ -48,6 +43,15 @@ private:
 
 } // namespace
 
+void ProcessPendingEvents() {
+    if (OnInterfaceThread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TQtEventPump::LetEventsThrough() {
+    ProcessPendingEvents();
+}
+
 TRetryWaitDisplay &QtRetryWaitDisplay() {
     static TQtRetryWaitDisplay display;
     return display;
@@ -55,6 +59,11 @@ TRetryWaitDisplay &QtRetryWaitDisplay() {
 
 TEventPump &QtEventPump() {
     static TQtEventPump pump;
+    return pump;
+}
+
+TEventPump &QtEventPumpWithCancel() {
+    static TQtEventPumpWithCancel pump;
     return pump;
 }
 

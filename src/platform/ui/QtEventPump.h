@@ -11,10 +11,16 @@ public:
     void LetEventsThrough() override;
 };
 
-// The one pump the forms hand to the work they start.
+// The one pump the forms hand to the work they start: the windows repaint, the user's
+// input waits until the work is over, so no command starts in the middle of another.
 TEventPump &QtEventPump();
 
-// Lets the window repaint during long work in a form.
+// For work whose form has disabled everything but its Cancel button: the click must reach
+// the button while the work runs.
+TEventPump &QtEventPumpWithCancel();
+
+// Lets the windows repaint during long work in a form; the user's input stays queued for
+// the event loop.
 void ProcessPendingEvents();
 
 // While the retrying file layer waits on the user-interface thread: the busy cursor, and

@@ -1,6 +1,7 @@
 #include "platform/ui/WindowActivation.h"
 
 #include "platform/Ansi.h"
+#include "platform/ui/QtEventPump.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -67,7 +68,7 @@ bool ForceForegroundWindow(QWidget *window) {
         return true;
     window->raise();
     window->activateWindow();
-    QApplication::processEvents();
+    ProcessPendingEvents();
     return window->isActiveWindow();
 }
 

@@ -1,5 +1,7 @@
 #include "reports/ui/MaterialTypeBoxes.h"
 
+#include "platform/ui/QtEventPump.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -36,7 +38,7 @@ QHBoxLayout *NewTypeChooserButtons(QWidget *owner, QPushButton *&ok, QPushButton
 void CheckAllTypeBoxes(std::span<QCheckBox *const> boxes, bool checked) {
     for (QCheckBox *box : boxes)
         box->setChecked(checked);
-    QApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 } // namespace twk

@@ -6,6 +6,7 @@
 #include "platform/ExceptionGuard.h"
 #include "platform/Prompt.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/QtEventPump.h"
 #include "reports/PrinterFontDefault.h"
 
 #include <QApplication>
@@ -119,7 +120,7 @@ void TfrmFontSelection::Timer1Timer() {
     cbFontFace->clear();
     for (const std::string &face : faces)
         cbFontFace->addItem(AnsiToQString(face));
-    QApplication::processEvents();
+    ProcessPendingEvents();
     if (!faces.empty()) {
         cbFontFace->setCurrentIndex(InitialFontFaceIndex(faces, FontFace));
     } else {

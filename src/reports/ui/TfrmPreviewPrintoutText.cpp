@@ -132,11 +132,9 @@ void TfrmPreviewPrintoutText::FormCreate() {
     RichEdit1->setReadOnly(true);
     DisableFormWhileBusy(this, RzProgressStatus1, crHourGlass);
     RichEdit1->hide();
-    ProcessPendingEvents();
     RichEdit1->clear();
     lblPleaseWait->hide();
     RzProgressStatus1->hide();
-    ProcessPendingEvents();
     move(0, 0);
     setWindowState(windowState() | Qt::WindowMaximized);
     ProcessPendingEvents();
