@@ -50,7 +50,13 @@ public:
     }
 
 private:
-    std::mutex mutex_;
+    // A host may be assigned afresh between runs; the lock itself is never carried over.
+    struct TLock : std::mutex {
+        TLock() = default;
+        TLock(const TLock &) {}
+        TLock &operator=(const TLock &) { return *this; }
+    };
+    TLock mutex_;
 };
 
 } // namespace twk::test
