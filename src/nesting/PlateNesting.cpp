@@ -929,9 +929,8 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         const int32_t count = allFit ? ExactTilingSheets(problem) : 0;
         if (count == 0 || count > sheet.Quantity || int64_t{count} * sheet.Area != groupBound_)
             continue;
-        const std::vector<TTilingSheet> tiling = TileSheetsWithoutWaste(problem, [&] {
-            return link_.Aborted() || AtDeadline(deadlineMilliseconds);
-        });
+        const std::vector<TTilingSheet> tiling = TileSheetsWithoutWaste(
+            problem, [&] { return link_.Aborted() || AtDeadline(deadlineMilliseconds); });
         if (tiling.empty() || link_.Aborted())
             return false;
         for (const TTilingSheet &tiled : tiling)
@@ -1270,7 +1269,8 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
                     sheets = std::move(twin.Sheets);
                     improved = true;
                 }
-                if (improved || link_.Aborted() || AtDeadline(deadlineMilliseconds, workLeft()) || !workLeft())
+                if (improved || link_.Aborted() || AtDeadline(deadlineMilliseconds, workLeft()) ||
+                    !workLeft())
                     break;
             }
             continue;

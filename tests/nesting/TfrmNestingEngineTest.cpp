@@ -224,8 +224,9 @@ TEST_F(NestingEngineForm, ATimeLimitReachedIsShownInTheClosingWindow) {
         TTypesToNest types;
         bool noted;
     };
-    for (const Case c : {Case{1, TTypesToNest::LinealAndPlate, true}, Case{3, TTypesToNest::LinealAndPlate, true},
-                         Case{1, TTypesToNest::LinealOnly, true}, Case{3, TTypesToNest::LinealAndPlate, false}}) {
+    for (const Case c :
+         {Case{1, TTypesToNest::LinealAndPlate, true}, Case{3, TTypesToNest::LinealAndPlate, true},
+          Case{1, TTypesToNest::LinealOnly, true}, Case{3, TTypesToNest::LinealAndPlate, false}}) {
         SCOPED_TRACE(c.threads);
         NewForm();
         const auto module = [c](TNestingEngineLink &link) {
@@ -255,8 +256,9 @@ TEST_F(NestingEngineForm, ATimeLimitReachedIsShownInTheClosingWindow) {
         EXPECT_EQ(Text(form->lblTimeLimitReached),
                   "The nest reached its time limit before its search was complete; a higher intensity or a "
                   "faster computer may give a better result.");
-        if (c.types == TTypesToNest::LinealAndPlate)
+        if (c.types == TTypesToNest::LinealAndPlate) {
             EXPECT_LE(form->lblOverallTime->geometry().bottom(), form->lblTimeLimitReached->y());
+        }
         EXPECT_GE(form->lblTimeLimitReached->height(),
                   form->lblTimeLimitReached->heightForWidth(form->lblTimeLimitReached->width()));
         EXPECT_LT(form->lblTimeLimitReached->geometry().bottom(), form->lblClickOkToExit->y());
