@@ -490,6 +490,8 @@ void TLengthNestingRun::NestStage(int t, int stage) {
     }
     search.DeterminePreferredStockIndexes();
     search.NestGroupIntoStocks();
+    if (search.CeilingReached())
+        host_.NoteTimeCeilingReached();
     if (search.NonNestableOverflow())
         ReportLengthNestingLimit(host_, TLengthNestingLimit::TooManyNonNestable);
 }

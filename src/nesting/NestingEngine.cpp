@@ -89,6 +89,11 @@ std::string OverallTimeText(int32_t seconds) {
     return "Total Length- and Plate-Nesting processing time: " + NestingTimeText(seconds);
 }
 
+std::string TimeCeilingReachedText() {
+    return "The nest reached its time limit before its search was complete; a higher intensity or a faster "
+           "computer may give a better result.";
+}
+
 std::string NestingErrorMessage(const std::string &exceptionMessage) {
     return "The following error occurred during nesting:\r\n" + exceptionMessage +
            "\r\n\r\n"
@@ -140,6 +145,7 @@ void TNestingEngineFields::ClearAll() {
     TimesThroughBothOptimizationEnginesForAllMaterialTypes = 0;
     SumOfLengthAndPlateNestingSeconds = 0;
     AbortedNest = false;
+    TimeCeilingReached = false;
 }
 
 TNestModuleFields ModuleFields(TNestingEngineFields &f, TNestModule module) {
@@ -361,6 +367,10 @@ void TEngineLinkBase::FinishModule() {
 
 bool TEngineLinkBase::Aborted() {
     return fields_.AbortedNest.load(std::memory_order_acquire);
+}
+
+void TEngineLinkBase::NoteTimeCeilingReached() {
+    fields_.TimeCeilingReached.store(true, std::memory_order_release);
 }
 
 void TEngineLinkBase::SetCurrentMaterialType(int32_t materialType) {

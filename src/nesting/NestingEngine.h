@@ -26,6 +26,8 @@
 //     then leave its loops without writing more results.
 //   - A limit message goes through ReportLimit(text): it sets the abort first, shows the
 //     text in an error box on the user-interface thread and returns when the box is closed.
+//   - A search that stopped on its clock's ceiling before its counted work was done calls
+//     NoteTimeCeilingReached(): the nest goes on, and its closing window says so.
 //   - Progress: SetCurrentMaterialType + ActivateType(type, items of the type) when a type
 //     starts, StartGroup() when a group starts, ShowGroupCount(pieces) once the group is
 //     known, PassCompleted() at the end of every optimisation pass, ShowGauge(done, total)
@@ -70,6 +72,8 @@ bool NestsPlateTypes(TTypesToNest typesToNest);
 int NestingGaugePercent(int32_t itemsNested, int32_t totalItems);
 // A pass count with thousands separators, no decimals ("1,234,567").
 std::string PassCountText(uint64_t count);
+// The closing window's note of a nest whose search reached its time limit.
+std::string TimeCeilingReachedText();
 // The closing labels' count: two decimals with separators, less its last three characters.
 std::string ClosingCountText(uint64_t count);
 // The overall time of a nest: the sum of the two modules' times on one thread; the larger
@@ -152,6 +156,9 @@ struct TNestingEngineFields {
 
     // Set by Cancel, a limit message or an error; both modules poll it.
     std::atomic<bool> AbortedNest{false};
+    // Set by either module when a search stopped on its clock's ceiling before its counted
+    // work was done; the answer may then depend on the machine's speed.
+    std::atomic<bool> TimeCeilingReached{false};
 
     // The material type each module is working on; the progress timer reads them.
     std::atomic<int32_t> LengthNestingMaterialType{0};
@@ -289,6 +296,9 @@ public:
     // Sets the abort, then shows the text in an error box on the user-interface thread;
     // returns when the box has been closed.
     virtual void ReportLimit(const std::string &text) = 0;
+    // A search stopped on its clock's ceiling before its counted work was done. The nest
+    // goes on; safe from any thread.
+    virtual void NoteTimeCeilingReached() = 0;
 
     virtual void SetCurrentMaterialType(int32_t materialType) = 0;
     virtual void ActivateType(int32_t materialType, int32_t totalItems) = 0;
@@ -316,6 +326,7 @@ public:
     void RecordNestStart() override {}
     void FinishModule() override {}
     void ReportLimit(const std::string &) override {}
+    void NoteTimeCeilingReached() override {}
     void SetCurrentMaterialType(int32_t) override {}
     void ActivateType(int32_t, int32_t) override {}
     void DeactivateType(int32_t) override {}
@@ -341,6 +352,7 @@ public:
     void RecordNestStart() override;
     void FinishModule() override;
     bool Aborted() override;
+    void NoteTimeCeilingReached() override;
     void SetCurrentMaterialType(int32_t materialType) override;
     uint32_t GroupPasses() override;
     void EndGroup() override;
@@ -420,12 +432,15 @@ public:
     int32_t CurrentMaterialType = 0;
     int32_t TotalNestingSeconds = 0;
     std::vector<std::string> LimitMessages;
+    // Set by NoteTimeCeilingReached (from any thread: side searches note it too).
+    std::atomic<bool> TimeCeilingReached{false};
 
     TNestClock &Clock() override { return clock_; }
     void RecordNestStart() override;
     void FinishModule() override;
     bool Aborted() override;
     void ReportLimit(const std::string &text) override;
+    void NoteTimeCeilingReached() override { TimeCeilingReached = true; }
     void SetCurrentMaterialType(int32_t materialType) override;
     void ActivateType(int32_t materialType, int32_t totalItems) override;
     void DeactivateType(int32_t materialType) override;

@@ -478,6 +478,21 @@ private:
     int32_t SecondsSince(int64_t startMilliseconds) {
         return static_cast<int32_t>((link_.Clock().Milliseconds() - startMilliseconds) / 1000);
     }
+    // The time limits are ceilings far above the counted work: one that stops a step while
+    // its work is left is told to the engine.
+    bool AtDeadline(int64_t deadlineMilliseconds, bool workLeft = true) {
+        const bool at = link_.Clock().Milliseconds() >= deadlineMilliseconds;
+        if (at && workLeft)
+            link_.NoteTimeCeilingReached();
+        return at;
+    }
+    bool PassTimeUp(int64_t passStart, int32_t limit, bool atLimit) {
+        const int32_t seconds = SecondsSince(passStart);
+        const bool up = atLimit ? seconds >= limit : seconds > limit;
+        if (up && !TrialWorkSpent())
+            link_.NoteTimeCeilingReached();
+        return up;
+    }
 
     const TNestRequest &request_;
     TNestingEngineLink &link_;
@@ -771,7 +786,7 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
             CloseTrialFile();
             return false;
         }
-        if ((j_ > 1 || k_ > 1) && (SecondsSince(passStart) > limit || TrialWorkSpent()))
+        if ((j_ > 1 || k_ > 1) && (PassTimeUp(passStart, limit, false) || TrialWorkSpent()))
             trial_.Stopped = true;
         // A first trial beyond the work of the group gives way to the simple packers' layout.
         if (simpleLeftover_ == 0 && TrialWorkSpent())
@@ -797,7 +812,7 @@ bool TPlateNestingRun::RunSheetPass(int pass, int &passes, int32_t budget, int64
 
         if (!trial_.Stopped)
             continue;
-        if (trial_.Sheets <= 1 || SecondsSince(passStart) >= limit || TrialWorkSpent() ||
+        if (trial_.Sheets <= 1 || PassTimeUp(passStart, limit, true) || TrialWorkSpent() ||
             !StartNextAlternativeTrial())
             return false;
     }
@@ -914,9 +929,8 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         const int32_t count = allFit ? ExactTilingSheets(problem) : 0;
         if (count == 0 || count > sheet.Quantity || int64_t{count} * sheet.Area != groupBound_)
             continue;
-        const std::vector<TTilingSheet> tiling = TileSheetsWithoutWaste(problem, [&] {
-            return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
-        });
+        const std::vector<TTilingSheet> tiling = TileSheetsWithoutWaste(
+            problem, [&] { return link_.Aborted() || AtDeadline(deadlineMilliseconds); });
         if (tiling.empty() || link_.Aborted())
             return false;
         for (const TTilingSheet &tiled : tiling)
@@ -1224,7 +1238,7 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
         return link_.GroupPasses() - mendingStart <
                MendingStepsPerIntensity * static_cast<uint32_t>(intensity_);
     };
-    while (improved && !link_.Aborted() && link_.Clock().Milliseconds() < deadlineMilliseconds && workLeft()) {
+    while (improved && !link_.Aborted() && !AtDeadline(deadlineMilliseconds, workLeft()) && workLeft()) {
         improved = false;
         auto fill = [&](const TCommittedPattern &sheet) {
             int64_t used = 0;
@@ -1255,7 +1269,7 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
                     sheets = std::move(twin.Sheets);
                     improved = true;
                 }
-                if (improved || link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds ||
+                if (improved || link_.Aborted() || AtDeadline(deadlineMilliseconds, workLeft()) ||
                     !workLeft())
                     break;
             }
@@ -1268,7 +1282,7 @@ void TPlateNestingRun::MendBestSolution(int64_t deadlineMilliseconds) {
                 sheets = std::move(trialSheets);
                 improved = true;
             }
-            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds || !workLeft())
+            if (link_.Aborted() || AtDeadline(deadlineMilliseconds, workLeft()) || !workLeft())
                 break;
         }
     }
@@ -1536,7 +1550,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
     if (beside) {
         std::unique_lock lock(run.Mutex);
         while (!run.Done) {
-            if (link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds)
+            if (link_.Aborted() || AtDeadline(deadlineMilliseconds))
                 run.Worker.request_stop();
             lock.unlock();
             link_.KeepWindowAlive();
@@ -1552,7 +1566,7 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
             return;
         run.Found = NestByValueCorrection(run.Problem, [&] {
             link_.PassCompleted();
-            return link_.Aborted() || link_.Clock().Milliseconds() >= deadlineMilliseconds;
+            return link_.Aborted() || AtDeadline(deadlineMilliseconds);
         });
     }
     const TValueCorrectionResult &found = run.Found;

@@ -963,6 +963,8 @@ bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
                           : elapsed / 1000 > runLimitSeconds * PlateTimeCeilingFactor;
     if (late && Unit_ != nullptr)
         Unit_->Events.push_back({StepsOfRun_, -1, TSplitUnit::TEventKind::Stop});
+    if (late)
+        Link_.NoteTimeCeilingReached();
     return late;
 }
 

@@ -118,6 +118,7 @@ public:
     TNestClock &Clock() override { return engine_.Clock(); }
     bool Aborted() override { return engine_.Aborted(); }
     void PassCompleted() override { ++Passes; }
+    void NoteTimeCeilingReached() override { engine_.NoteTimeCeilingReached(); }
     uint32_t GroupPasses() override { return 0; }
 
     uint64_t Passes = 0;

@@ -45,13 +45,23 @@ TMaterialItem WBeam(int32_t length, int32_t quantity, const std::string &remarks
     return item;
 }
 
+// A fake clock that jumps on by Step at every reading (0: it stands still).
+class JumpingNestClock : public TFakeNestClock {
+public:
+    int64_t Step = 0;
+    int64_t Milliseconds() override {
+        Advance(Step);
+        return TFakeNestClock::Milliseconds();
+    }
+};
+
 // A job of folder 1 in a temporary data tree, with W items in sorted order, the values
 // file, and stock lists as jobs 2 and 3 of the same folder.
 class LengthOptimizerJob : public ::testing::Test {
 protected:
     test::TempDir dir;
     std::string root = dir.str();
-    TFakeNestClock clock;
+    JumpingNestClock clock;
     TRecordingNestingEngineLink link{clock};
     TLengthNestingValues values{}; // every length, allowance and flag 0
     std::vector<TMaterialItem> items;
@@ -163,6 +173,24 @@ TEST_F(LengthOptimizerJob, TheCuttingStockStagesRoundsCountAsPasses) {
     items = {WBeam(1000, 3), WBeam(1700, 2), WBeam(900, 5), WBeam(2500, 1)};
     EXPECT_FALSE(Run());
     EXPECT_GT(link.TotalPasses, 0u);
+}
+
+// A clock that jumps past every ceiling at each reading stops the group's searches before
+// their counted work: the nest goes on to its end and the engine is told. On a still clock
+// the work ends first and nothing is told.
+TEST_F(LengthOptimizerJob, ACeilingReachedIsToldToTheEngineAndTheNestGoesOn) {
+    items = {WBeam(1000, 3), WBeam(1700, 2), WBeam(900, 5), WBeam(2500, 1)};
+    for (const bool jumping : {false, true}) {
+        SCOPED_TRACE(jumping);
+        clock.Step = jumping ? int64_t{1000} * 1000 * 1000 : 0;
+        link.TimeCeilingReached = false;
+        link.Calls.clear();
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(link.TimeCeilingReached.load(), jumping);
+        EXPECT_TRUE(link.LimitMessages.empty());
+        EXPECT_FALSE(link.AbortRequested);
+        EXPECT_THAT(link.Calls, ::testing::Contains("Gauge 11 11"));
+    }
 }
 
 // Rebar, the last of the length types, is nested as the others are.

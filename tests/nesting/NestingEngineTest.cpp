@@ -1,11 +1,13 @@
 // The engine's unit: decisions and texts, the request hand-over between a worker and the
 // progress timer, the one-thread pumping rule, and the side-by-side runner.
 #include "nesting/NestingEngine.h"
+#include "nesting/PlatePlacementSearch.h"
 
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <thread>
 
 namespace twk {
@@ -219,6 +221,27 @@ TEST(NestingEngine, LinksRecordTheModuleTimeAtLeastOneSecond) {
     link.RecordNestStart();
     link.FinishModule();
     EXPECT_EQ(fields.TotalPlateNestingSeconds, 1);
+}
+
+// A search's ceiling reached on either link, or on a side search's link, sets the engine's
+// note without aborting or showing anything; a new nest clears it.
+TEST(NestingEngine, ATimeCeilingReachedIsNotedInTheFieldsWithoutAbort) {
+    TNestingEngineFields fields;
+    RecordingDisplay display;
+    TFakeNestClock clock;
+    TDirectNestingEngineLink direct(fields, display, NoEventPump(), clock, TNestModule::Length, 0);
+    TPostedNestingEngineLink posted(fields, display, clock, TNestModule::Plate, 0);
+    TSideSearchLink side(posted);
+    for (TNestingEngineLink *link : std::initializer_list<TNestingEngineLink *>{&direct, &posted, &side}) {
+        fields.ClearAll();
+        EXPECT_FALSE(fields.TimeCeilingReached);
+        link->NoteTimeCeilingReached();
+        EXPECT_TRUE(fields.TimeCeilingReached);
+        EXPECT_FALSE(link->Aborted());
+    }
+    EXPECT_TRUE(display.calls.empty());
+    fields.ClearAll();
+    EXPECT_FALSE(fields.TimeCeilingReached);
 }
 
 // A worker posts 300 gauge requests while this thread plays the progress timer: every one

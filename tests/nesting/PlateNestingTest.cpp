@@ -1137,5 +1137,33 @@ TEST_F(PlateNestingRunTest, ATrialPastTheFirstStopsWhenTheWorkIsSpentThoughTheCl
     EXPECT_EQ(StockAreaAndLeftovers(ResultWords()).first, 4 * 161 * 160);
 }
 
+// The pinwheels' job again on a clock that jumps past every ceiling at each reading: the
+// second trial stops on the clock with its work left, the engine is told, and the group is
+// still laid out whole. On a still clock the work ends first and nothing is told.
+TEST_F(PlateNestingRunTest, ACeilingReachedIsToldToTheEngineAndTheGroupIsLaidOutWhole) {
+    struct TJumpingClock : TFakeNestClock {
+        int64_t Step = 0;
+        int64_t Milliseconds() override {
+            Advance(Step);
+            return TFakeNestClock::Milliseconds();
+        }
+    };
+    input.IntensityLevel = 3;
+    for (const bool jumping : {false, true}) {
+        SCOPED_TRACE(jumping);
+        TJumpingClock jumpingClock;
+        jumpingClock.Step = jumping ? int64_t{1000} * 1000 * 1000 : 0;
+        TRecordingNestingEngineLink runLink(jumpingClock);
+        Job({Plate(4, 96, 64, 2), Plate(4, 64, 96, 2), Plate(4, 32, 32, 1), Plate(4, 100, 60, 2),
+             Plate(4, 60, 100, 2), Plate(4, 40, 40, 1)},
+            {Stock(4, 161, 160, 9), Stock(4, 20, 20, 1, 1)});
+        PinwheelPlacer pinwheels(runLink, true);
+        NestPlates(input, runLink, pinwheels);
+        EXPECT_EQ(runLink.TimeCeilingReached.load(), jumping);
+        EXPECT_FALSE(runLink.AbortRequested);
+        EXPECT_EQ(StockAreaAndLeftovers(ResultWords()).second, 0);
+    }
+}
+
 } // namespace
 } // namespace twk

@@ -119,6 +119,20 @@ TEST(PlatePlacementSearch, PhasesAndRestartRunsFollowIntensityAndMode) {
         }
 }
 
+// A run stopped by the clock's ceiling before its counted steps tells the engine; a run
+// that ends on its steps tells nothing.
+TEST(PlatePlacementSearch, ARunStoppedByTheClocksCeilingTellsTheEngine) {
+    for (const int64_t step : {int64_t{0}, int64_t{1000} * 1000 * 1000}) {
+        Fixture f;
+        f.link.step = step;
+        f.items = {{10 * Inch, 20 * Inch, 20}, {7 * Inch, 9 * Inch, 10}, {5 * Inch, 5 * Inch, 12}};
+        EXPECT_GE(f.search->PlateNestingPlacementSearch(f.Input(48 * Inch, 96 * Inch, 3), false), 1);
+        EXPECT_EQ(f.link.TimeCeilingReached.load(), step > 0) << step;
+        EXPECT_FALSE(f.search->Aborted());
+        ExpectSound(*f.search, f.items, false);
+    }
+}
+
 TEST(PlatePlacementSearch, EightHalfSheetPiecesFillTheSheetFromTheCorner) {
     // 24" x 48" plates on a 48" x 96" sheet, kerf 0, no flips: four tile the sheet.
     Fixture f;

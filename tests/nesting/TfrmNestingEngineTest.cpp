@@ -216,6 +216,56 @@ TEST_F(NestingEngineForm, PlateOnlyJobSaysTheLengthModuleHasNoWork) {
     EXPECT_FALSE(form->lblNestingIsCompletePlateNesting->isHidden());
 }
 
+// A search that reached its time limit, on either module and thread count: the closing
+// window says so above "Click Ok to exit...", and both stay clear of the buttons.
+TEST_F(NestingEngineForm, ATimeLimitReachedIsShownInTheClosingWindow) {
+    struct Case {
+        int threads;
+        TTypesToNest types;
+        bool noted;
+    };
+    for (const Case c :
+         {Case{1, TTypesToNest::LinealAndPlate, true}, Case{3, TTypesToNest::LinealAndPlate, true},
+          Case{1, TTypesToNest::LinealOnly, true}, Case{3, TTypesToNest::LinealAndPlate, false}}) {
+        SCOPED_TRACE(c.threads);
+        NewForm();
+        const auto module = [c](TNestingEngineLink &link) {
+            link.RecordNestStart();
+            if (c.noted)
+                link.NoteTimeCeilingReached();
+            link.FinishModule();
+        };
+        form->LengthModule = [&](const TNestRequest &, TNestingEngineLink &link) {
+            if (c.types == TTypesToNest::LinealOnly)
+                module(link);
+            else {
+                link.RecordNestStart();
+                link.FinishModule();
+            }
+            return false;
+        };
+        form->PlateModule = [&](const TNestRequest &, TNestingEngineLink &link) { module(link); };
+        form->Request.NumThreads = c.threads;
+        form->Request.TypesToNest = c.types;
+        Nest();
+        EXPECT_TRUE(prompt->AllTexts().empty());
+        EXPECT_EQ(form->lblTimeLimitReached->isHidden(), !c.noted);
+        EXPECT_FALSE(form->lblClickOkToExit->isHidden());
+        if (!c.noted)
+            continue;
+        EXPECT_EQ(Text(form->lblTimeLimitReached),
+                  "The nest reached its time limit before its search was complete; a higher intensity or a "
+                  "faster computer may give a better result.");
+        if (c.types == TTypesToNest::LinealAndPlate) {
+            EXPECT_LE(form->lblOverallTime->geometry().bottom(), form->lblTimeLimitReached->y());
+        }
+        EXPECT_GE(form->lblTimeLimitReached->height(),
+                  form->lblTimeLimitReached->heightForWidth(form->lblTimeLimitReached->width()));
+        EXPECT_LT(form->lblTimeLimitReached->geometry().bottom(), form->lblClickOkToExit->y());
+        EXPECT_LE(form->lblClickOkToExit->geometry().bottom(), form->btbtnOk->y());
+    }
+}
+
 TEST_F(NestingEngineForm, AJobNotYetSortedIsSortedFirst) {
     std::filesystem::remove(ItemQuantityFileName(jobDirectory, "_0012"));
     std::filesystem::remove(ResultFile());

@@ -78,8 +78,10 @@ TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
     lblOverallPasses = NewLabel(content, "lblOverallPasses", "", 16, 372);
     lblOverallTime = NewLabel(content, "lblOverallTime", "", 16, 396);
     lblClickOkToExit = NewLabel(content, "lblClickOkToExit", "Click Ok to exit...", 16, 428);
+    lblTimeLimitReached = NewLabel(content, "lblTimeLimitReached", TimeCeilingReachedText().c_str(), 16, 428);
     lblOverallPasses->setWordWrap(true);
     lblOverallTime->setWordWrap(true);
+    lblTimeLimitReached->setWordWrap(true);
 
     btnMinimize = new QPushButton("Minimize Until Nest Finishes", content);
     btnMinimize->setObjectName("btnMinimize");
@@ -273,6 +275,7 @@ void TfrmNestingEngine::NestMaterial() {
     ShowWorkScheduled(TNestModule::Plate, NestsPlateTypes(Request.TypesToNest));
     lblOverallPasses->hide();
     lblOverallTime->hide();
+    lblTimeLimitReached->hide();
     lblClickOkToExit->hide();
     btbtnOk->setEnabled(false);
     btbtnCancel->setEnabled(true);
@@ -426,6 +429,14 @@ void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCom
             lblOverallTime->show();
         } else {
             lblClickOkToExit->move(lblClickOkToExit->x(), lblOverallTime->y());
+        }
+        if (TimeCeilingReached) {
+            // The note takes the line of "Click Ok to exit...", which goes below it.
+            QLabel *note = lblTimeLimitReached;
+            note->setGeometry(note->x(), lblClickOkToExit->y(), note->width(),
+                              std::max(kLabelHeight, note->heightForWidth(note->width())));
+            lblClickOkToExit->move(lblClickOkToExit->x(), note->y() + note->height() + 12);
+            note->show();
         }
         lblClickOkToExit->show();
         break;

@@ -81,6 +81,8 @@ public:
     QLabel *lblOptimizationCountPlateNesting = nullptr;
     QLabel *lblOverallPasses = nullptr;
     QLabel *lblOverallTime = nullptr;
+    // Shown in the closing window when a search reached its time limit.
+    QLabel *lblTimeLimitReached = nullptr;
     QLabel *lblPlateNestingPending = nullptr;
     QLabel *lblLengthNestingPending = nullptr;
     QLabel *lblPlateNestingNoWorkScheduled = nullptr;
