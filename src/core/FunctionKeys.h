@@ -17,9 +17,6 @@ inline constexpr int FunctionKeyCount = 12;
 inline constexpr int FunctionKeyTextLength = 15;
 inline constexpr int FunctionKeysFileSize = FunctionKeyCount * FunctionKeyTextLength; // 180
 
-// Options.Ini switch of the preset texts ("Zinced", "M1E" ...) used when a job has none.
-inline constexpr const char *kPresetFunctionKeys = "PresetFunctionKeys";
-
 // Text n belongs to Alt+Fn and describes the open job. Texts read from a file are exactly
 // 15 characters (trailing blanks kept); defaults and edited texts are as typed (up to 15).
 using TFunctionKeyTexts = IndexedArray<std::string, 1, FunctionKeyCount>;
@@ -28,7 +25,7 @@ using TFunctionKeyTexts = IndexedArray<std::string, 1, FunctionKeyCount>;
 std::string FractionTextForSixteenths(int32_t sixteenths);
 
 // All twelve texts empty, or the preset texts when the installation's preset mode
-// (kPresetFunctionKeys) is on.
+// (kPresetFunctionKeys of core/SystemOptions.h) is on.
 void SetDefaultFunctionKeys(TFunctionKeyTexts &texts, bool preset);
 
 // Replaces the texts by those of the job's FK file; the defaults when the file is missing

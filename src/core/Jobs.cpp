@@ -258,6 +258,10 @@ std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, in
     return DataFolderPath(dataRoot, folderNumber) + "/MkScheme." + JobNumberSuffix(jobNumber);
 }
 
+std::string DefaultMarkSchemeFileName(const std::string &dataRoot) {
+    return dataRoot + "/MkScheme.Def";
+}
+
 std::string BuyListOptionsFileName(const std::string &dataRoot, int folderNumber, int jobNumber) {
     return DataFolderPath(dataRoot, folderNumber) + "/BuyList" + JobNumberSuffix(jobNumber) + ".Def";
 }

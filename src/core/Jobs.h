@@ -59,6 +59,8 @@ std::string ExtendedEstimatingFilePath(const std::string &dataRoot, int folderNu
 std::string ShippedHistoryFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The job's piece-mark scheme file: the folder's data directory, "/MkScheme." and the suffix.
 std::string MarkSchemeFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
+// The system-wide default scheme: the data root and "/MkScheme.Def".
+std::string DefaultMarkSchemeFileName(const std::string &dataRoot);
 // The folder's data directory, "/BuyList", the job suffix and ".Def" (BuyList_0012.Def).
 std::string BuyListOptionsFileName(const std::string &dataRoot, int folderNumber, int jobNumber);
 // The folder's data directory, "/LenVals." and the job suffix (LenVals._0012). It ends with

@@ -13,9 +13,6 @@ namespace twk {
 
 class Prompt;
 
-// Options.Ini switch: a single clipboard line is pasted without review.
-inline constexpr const char *kSinglePasteWithoutReviewMode = "SinglePasteWithoutReviewMode";
-
 // ---- Replacing cut lines ------------------------------------------------------------
 
 // The question asked before a cut (cutOperation) or a copy replaces lines that were cut.

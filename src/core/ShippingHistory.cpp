@@ -236,27 +236,6 @@ void FindMarkTextInArray(int n, std::span<const std::string> marks, const std::s
     FindMarkInArray(n, marks, padded, index, found);
 }
 
-std::string DefaultMarkSchemeFileName(const std::string &dataRoot) {
-    return dataRoot + "/MkScheme.Def";
-}
-
-bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, TFileRetryPolicy &policy) {
-    std::string name = MarkSchemeFileName(dataRoot, folderNumber, jobNumber);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec))
-        name = DefaultMarkSchemeFileName(dataRoot);
-    const std::string line = SafeReadFirstLine(name, ShortTextFileLineLimit, policy);
-    return !line.empty() && line[0] == 'N';
-}
-
-void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, bool normalScheme,
-                     bool alsoDefault) {
-    const std::string text = std::string(normalScheme ? "N" : "A") + "\r\n";
-    SafeSaveBytes(MarkSchemeFileName(dataRoot, folderNumber, jobNumber), text);
-    if (alsoDefault)
-        SafeSaveBytes(DefaultMarkSchemeFileName(dataRoot), text);
-}
-
 TTicketSpecificInformation TicketInformationOfPrintout(const TPrintoutInfo &info) {
     TTicketSpecificInformation ticket;
     for (const TTicketTextField &field : TicketTextFields)

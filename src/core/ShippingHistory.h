@@ -165,16 +165,6 @@ void FindMarkInArray(int n, std::span<const std::string> marks, const std::strin
 void FindMarkTextInArray(int n, std::span<const std::string> marks, const std::string &mark, int &index,
                          bool &found);
 
-// The system-wide default scheme: the data root and "/MkScheme.Def".
-std::string DefaultMarkSchemeFileName(const std::string &dataRoot);
-// True (normal scheme) when the first character of the job's scheme file, or else of the
-// default file, is "N". A missing default raises the open failure of the retrying layer.
-bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber,
-                    TFileRetryPolicy &policy = ProgramFileRetryPolicy());
-// Writes "N" or "A" and CR LF to the job's scheme file and, when asked, to the default.
-void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, bool normalScheme,
-                     bool alsoDefault);
-
 // Converts a history written by data version 80 to 150 to the current layout: each block
 // keeps its line count, date, marks and quantities and gains the 596-word ticket tail. The
 // tail carries Contract, Project and CustomerPo of the job's printout settings

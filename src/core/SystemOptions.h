@@ -15,6 +15,24 @@ class Prompt;
 inline constexpr const char *kMiscTextInDescriptionColumn = "MiscTextInDescriptionColumn";
 inline constexpr const char *kCustomAluminumIBeamSizes = "CustomAluminumIBeamSizes";
 
+// Switches read where they take effect.
+// A new job starts out in inches only.
+inline constexpr const char *kInchesFirstDimensionMode = "InchesFirstDimensionMode";
+// The preset function-key texts ("Zinced", "M1E" ...) are used when a job has none.
+inline constexpr const char *kPresetFunctionKeys = "PresetFunctionKeys";
+// The screen-resolution warning does not show.
+inline constexpr const char *kSuppressResolutionWarning = "SuppressResolutionWarning";
+// A job that holds both kinds starts the nest launch with lineal-only nesting chosen.
+inline constexpr const char *kLinealFirstNestingMode = "LinealFirstNestingMode";
+// Convert Plates to Bars checks bar widths against the alternative table.
+inline constexpr const char *kAlternativeBarWidthMode = "AlternativeBarWidthMode";
+// No common bar widths from 1 1/8 inch thick up, unless the alternative table is on.
+inline constexpr const char *kThinBarMode = "ThinBarMode";
+// A single clipboard line is pasted without review.
+inline constexpr const char *kSinglePasteWithoutReviewMode = "SinglePasteWithoutReviewMode";
+// The export offers the customer raw-material layout.
+inline constexpr const char *kCustomerRawMaterialExportMode = "CustomerRawMaterialExportMode";
+
 // Customer-specific switches of the printouts.
 inline constexpr const char *kShowVTAcceptableNotice = "ShowVTAcceptableNotice";             // shipping ticket
 inline constexpr const char *kShowShipTimeOnShippingTicket = "ShowShipTimeOnShippingTicket"; // shipping ticket

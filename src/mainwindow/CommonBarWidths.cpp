@@ -87,8 +87,8 @@ bool Lists(const TBarWidthRow *row, int32_t width) {
 
 TBarWidthModes BarWidthModesInForce(const TSystemOptions &options) {
     TBarWidthModes modes;
-    modes.AlternativeBarWidths = options.SystemOptionEnabled(AlternativeBarWidthModeOption);
-    modes.ThinBars = options.SystemOptionEnabled(ThinBarModeOption);
+    modes.AlternativeBarWidths = options.SystemOptionEnabled(kAlternativeBarWidthMode);
+    modes.ThinBars = options.SystemOptionEnabled(kThinBarMode);
     return modes;
 }
 

@@ -10,9 +10,6 @@
 
 namespace twk {
 
-inline constexpr char AlternativeBarWidthModeOption[] = "AlternativeBarWidthMode";
-inline constexpr char ThinBarModeOption[] = "ThinBarMode";
-
 struct TBarWidthModes {
     bool AlternativeBarWidths = false;
     // No effect while AlternativeBarWidths is on.

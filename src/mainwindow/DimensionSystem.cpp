@@ -5,7 +5,7 @@
 namespace twk {
 
 bool InchesFirstDimensionMode(const TSystemOptions &options) {
-    return options.SystemOptionEnabled(InchesFirstDimensionModeOption);
+    return options.SystemOptionEnabled(kInchesFirstDimensionMode);
 }
 
 char DimensionSystemLetter(int index) {

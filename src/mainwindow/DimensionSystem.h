@@ -16,8 +16,7 @@ inline constexpr char DimensionSystemInchesOnly[] = "Inches only (i.e., 12'-0 is
 inline constexpr char DimensionSystemMillimeters[] =
     "Millimeters for item lengths and plate widths, but English units for steel sizes";
 
-// The installation mode (Options.Ini) in which a new job starts out in inches only.
-inline constexpr char InchesFirstDimensionModeOption[] = "InchesFirstDimensionMode";
+// The installation's inches-first mode (kInchesFirstDimensionMode) is on.
 bool InchesFirstDimensionMode(const TSystemOptions &options);
 
 // 'E', 'I' or 'M' for the choices 0, 1 and 2 (anything else: 'E').

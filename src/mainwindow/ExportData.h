@@ -26,9 +26,6 @@ namespace twk {
 
 class TPrintoutSink;
 
-// Options.Ini switch: the export offers the customer raw-material layout.
-inline constexpr const char *kCustomerRawMaterialExportMode = "CustomerRawMaterialExportMode";
-
 // ---- Delimiting methods ---------------------------------------------------------------
 
 // encapsulator is empty when the method has none; doubleQuotes only for method 2.

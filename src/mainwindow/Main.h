@@ -69,9 +69,6 @@ struct TMainWindowState {
 // main window starts: UserSettingsFolder and its neighbours in the user's settings
 // (core/UserSettings.h).
 
-// The option of Options.Ini that keeps the screen-resolution warning from showing.
-inline constexpr char SuppressResolutionWarningOption[] = "SuppressResolutionWarning";
-
 // ---- Start-up texts -----------------------------------------------------------------
 
 std::string MutexFailureMessage(const std::string &mutexName);

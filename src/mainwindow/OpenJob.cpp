@@ -3,8 +3,8 @@
 #include "core/Files.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
-#include "core/ShippingHistory.h"
 #include "core/Strings2.h"
+#include "mainwindow/PieceMarkScheme.h"
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 

@@ -1,8 +1,30 @@
 #include "mainwindow/PieceMarkScheme.h"
 
+#include "core/Jobs.h"
+#include "core/SafeSave.h"
 #include "core/Strings2.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace twk {
+
+bool ReadMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, TFileRetryPolicy &policy) {
+    std::string name = MarkSchemeFileName(dataRoot, folderNumber, jobNumber);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec))
+        name = DefaultMarkSchemeFileName(dataRoot);
+    const std::string line = SafeReadFirstLine(name, ShortTextFileLineLimit, policy);
+    return !line.empty() && line[0] == 'N';
+}
+
+void WriteMarkScheme(const std::string &dataRoot, int folderNumber, int jobNumber, bool normalScheme,
+                     bool alsoDefault) {
+    const std::string text = std::string(normalScheme ? "N" : "A") + "\r\n";
+    SafeSaveBytes(MarkSchemeFileName(dataRoot, folderNumber, jobNumber), text);
+    if (alsoDefault)
+        SafeSaveBytes(DefaultMarkSchemeFileName(dataRoot), text);
+}
 
 std::string PieceMarkSchemeDefaultQuestion(bool normalChosen) {
     const std::string chosen = normalChosen ? "normal" : "alternate";

@@ -238,42 +238,33 @@ TItemLineLayout ItemLineLayoutFor(bool compact) {
     return layout;
 }
 
-TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
-                                        int32_t lineNumber, int32_t materialType,
-                                        const std::string &pieceMark, int32_t quantity, int32_t desc1,
-                                        int32_t desc2, int32_t desc3, int32_t length,
-                                        const std::string &millMark, char gradePrefix, int32_t grade,
-                                        const std::string &gradeSuffix, const std::string &remarks,
-                                        int32_t camber, const TPriceUnitArray &priceUnits, int32_t wholePrice,
-                                        int32_t decimalPrice, int32_t wholeShop, int32_t decimalShop,
-                                        int32_t wholeField, int32_t decimalField, const std::string &sequence,
-                                        bool showMiscWeight, bool miscTextInDescriptionColumn) {
-    TBuiltItemLine built{ItemLineLayoutFor(compact), {}};
+TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, const TItemLineFields &f) {
+    TBuiltItemLine built{ItemLineLayoutFor(f.Compact), {}};
     const TItemLineLayout &layout = built.Layout;
     TDescriptionParts &parts = built.Parts;
     buffer.Clear();
-    const bool described = IsDescriptionType(materialType);
+    const bool described = IsDescriptionType(f.MaterialType);
 
     int32_t wp = layout.LineNumber.First;
-    FORMAT_LONGINT_ON_DISPLAY(buffer, wp, lineNumber, true, 2);
+    FORMAT_LONGINT_ON_DISPLAY(buffer, wp, f.LineNumber, true, 2);
     buffer.Put(wp, ')');
-    WriteFixed(buffer, layout.PieceMark.First, pieceMark, PieceMarkLength);
+    WriteFixed(buffer, layout.PieceMark.First, f.PieceMark, PieceMarkLength);
     wp = layout.Quantity.First;
-    FORMAT_LONGINT_ON_DISPLAY(buffer, wp, quantity, true, 5);
+    FORMAT_LONGINT_ON_DISPLAY(buffer, wp, f.Quantity, true, 5);
     if (!described)
-        WriteFixed(buffer, layout.TypeCode.First, MaterialTypeCode(materialType), 5);
+        WriteFixed(buffer, layout.TypeCode.First, MaterialTypeCode(f.MaterialType), 5);
 
     wp = layout.Description.First;
-    WriteDescription(buffer, wp, compact, metric, materialType, desc1, desc2, desc3, remarks,
-                     miscTextInDescriptionColumn, parts);
+    WriteDescription(buffer, wp, f.Compact, f.Metric, f.MaterialType, f.Desc1, f.Desc2, f.Desc3, f.Remarks,
+                     f.MiscTextInDescriptionColumn, parts);
 
     const int32_t descriptionEnd = layout.DescriptionEnd();
-    if (materialType == mtBarGrating) {
-        if (compact)
+    if (f.MaterialType == mtBarGrating) {
+        if (f.Compact)
             SqueezeDescription(buffer, wp, descriptionEnd - 4);
         if (wp < descriptionEnd && descriptionEnd - wp + 1 >= 5) {
             std::string text;
-            int32_t code = desc3;
+            int32_t code = f.Desc3;
             double bearing = 0, cross = 0;
             bool found = false;
             LookupGratingType(text, code, false, bearing, cross, found);
@@ -281,53 +272,53 @@ TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bo
             AppendTextOnDisplay(buffer, wp, text);
         }
     }
-    if (compact && !described)
+    if (f.Compact && !described)
         SqueezeDescription(buffer, wp, descriptionEnd);
 
     wp = layout.Length.First;
-    FormatLengthOnDisplay(buffer, wp, materialType, length, inchesOnly, metric, 3, 4, 5);
+    FormatLengthOnDisplay(buffer, wp, f.MaterialType, f.Length, f.InchesOnly, f.Metric, 3, 4, 5);
 
-    WriteFixed(buffer, layout.MillMark.First, millMark, MillMarkLength);
-    if (materialType != mtMainMember)
-        WriteFixed(buffer, layout.Grade.First, FormatGrade(true, gradePrefix, grade, gradeSuffix),
+    WriteFixed(buffer, layout.MillMark.First, f.MillMark, MillMarkLength);
+    if (f.MaterialType != mtMainMember)
+        WriteFixed(buffer, layout.Grade.First, FormatGrade(true, f.GradePrefix, f.Grade, f.GradeSuffix),
                    DisplayBufferLength);
 
-    if (materialType >= mtW && materialType <= mtCheckeredPlate && camber > 0) {
+    if (f.MaterialType >= mtW && f.MaterialType <= mtCheckeredPlate && f.Camber > 0) {
         wp = layout.Camber.First;
-        if (camber < 16)
+        if (f.Camber < 16)
             wp += 3;
-        else if (camber < 160)
+        else if (f.Camber < 160)
             wp += 1;
-        InchesForm(buffer, wp, camber);
+        InchesForm(buffer, wp, f.Camber);
     }
 
-    if (materialType == mtMiscItem) {
+    if (f.MaterialType == mtMiscItem) {
         int32_t whole = 0, hundredths = 0;
         double weight = 0;
-        ReadMiscWeightDigits(ToRemarksType(remarks), whole, hundredths, weight);
+        ReadMiscWeightDigits(ToRemarksType(f.Remarks), whole, hundredths, weight);
         if (weight > 0) {
             TDisplayBuffer scratch;
             int32_t end = 1;
             FormatRealOnDisplay(scratch, end, weight, 1, 2);
             parts.Part2 = scratch.Line(end);
-            if (showMiscWeight)
+            if (f.ShowMiscWeight)
                 WriteFixed(buffer, layout.Remarks.First, parts.Part2 + " LBS. PER 1 ITEM",
                            DisplayBufferLength);
         }
-    } else if (materialType != mtMainMember) {
-        WriteFixed(buffer, layout.Remarks.First, remarks, RemarksLength);
+    } else if (f.MaterialType != mtMainMember) {
+        WriteFixed(buffer, layout.Remarks.First, f.Remarks, RemarksLength);
     }
 
-    const TPriceUnitInteger unit = described ? static_cast<TPriceUnitInteger>(camber & 0xFF)
-                                   : IsValidMaterialType(materialType) ? priceUnits[materialType]
-                                                                       : puError;
-    WholeAndHundredths(buffer, layout.Price.First, wholePrice, decimalPrice, 4);
+    const TPriceUnitInteger unit = described ? static_cast<TPriceUnitInteger>(f.Camber & 0xFF)
+                                   : IsValidMaterialType(f.MaterialType) ? f.PriceUnits[f.MaterialType]
+                                                                         : puError;
+    WholeAndHundredths(buffer, layout.Price.First, f.WholePrice, f.DecimalPrice, 4);
     WriteFixed(buffer, layout.PriceUnit.First, PriceUnitName(unit, false, true), 5);
-    if (materialType != mtMainMember) {
-        WholeAndHundredths(buffer, layout.ShopHours.First, wholeShop, decimalShop, 2);
-        WholeAndHundredths(buffer, layout.FieldHours.First, wholeField, decimalField, 2);
+    if (f.MaterialType != mtMainMember) {
+        WholeAndHundredths(buffer, layout.ShopHours.First, f.WholeShop, f.DecimalShop, 2);
+        WholeAndHundredths(buffer, layout.FieldHours.First, f.WholeField, f.DecimalField, 2);
     }
-    WriteFixed(buffer, layout.Sequence.First, sequence, SequenceLength);
+    WriteFixed(buffer, layout.Sequence.First, f.Sequence, SequenceLength);
     return built;
 }
 
@@ -335,12 +326,35 @@ TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bo
                                         int32_t lineNumber, const TMaterialItem &item,
                                         const TPriceUnitArray &priceUnits, bool showMiscWeight,
                                         bool miscTextInDescriptionColumn) {
-    return BuildMaterialDescription(
-        buffer, compact, inchesOnly, metric, lineNumber, item.MaterialType, item.PieceMark, item.Quantity,
-        item.Desc1, item.Desc2, item.Desc3, item.ItemLength, item.MillMark, item.GradePrefix, item.Grade,
-        item.GradeSuffix, item.Remarks, item.Camber, priceUnits, item.WholePrice, item.DecimalPrice,
-        item.WholeShop, item.DecimalShop, item.WholeField, item.DecimalField, item.Sequence, showMiscWeight,
-        miscTextInDescriptionColumn);
+    TItemLineFields fields;
+    fields.Compact = compact;
+    fields.InchesOnly = inchesOnly;
+    fields.Metric = metric;
+    fields.LineNumber = lineNumber;
+    fields.MaterialType = item.MaterialType;
+    fields.PieceMark = item.PieceMark;
+    fields.Quantity = item.Quantity;
+    fields.Desc1 = item.Desc1;
+    fields.Desc2 = item.Desc2;
+    fields.Desc3 = item.Desc3;
+    fields.Length = item.ItemLength;
+    fields.MillMark = item.MillMark;
+    fields.GradePrefix = item.GradePrefix;
+    fields.Grade = item.Grade;
+    fields.GradeSuffix = item.GradeSuffix;
+    fields.Remarks = item.Remarks;
+    fields.Camber = item.Camber;
+    fields.PriceUnits = priceUnits;
+    fields.WholePrice = item.WholePrice;
+    fields.DecimalPrice = item.DecimalPrice;
+    fields.WholeShop = item.WholeShop;
+    fields.DecimalShop = item.DecimalShop;
+    fields.WholeField = item.WholeField;
+    fields.DecimalField = item.DecimalField;
+    fields.Sequence = item.Sequence;
+    fields.ShowMiscWeight = showMiscWeight;
+    fields.MiscTextInDescriptionColumn = miscTextInDescriptionColumn;
+    return BuildMaterialDescription(buffer, fields);
 }
 
 namespace {
@@ -370,12 +384,31 @@ TDescriptionParts ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool me
     std::string remarks = item.Remarks.substr(0, std::min<std::size_t>(RemarksLength, item.Remarks.size()));
     remarks.resize(RemarksLength, ' ');
     TDisplayBuffer buffer;
-    TBuiltItemLine built = BuildMaterialDescription(
-        buffer, false, inchesOnly, metric, 1, item.MaterialType, std::string(), item.Quantity, item.Desc1,
-        item.Desc2, item.Desc3, item.ItemLength, std::string(), item.GradePrefix, item.Grade,
-        item.GradeSuffix, remarks, item.Camber, priceUnits, item.WholePrice, item.DecimalPrice,
-        item.WholeShop, item.DecimalShop, item.WholeField, item.DecimalField, std::string(), true,
-        miscTextInDescriptionColumn);
+    TItemLineFields fields;
+    fields.InchesOnly = inchesOnly;
+    fields.Metric = metric;
+    fields.LineNumber = 1;
+    fields.MaterialType = item.MaterialType;
+    fields.Quantity = item.Quantity;
+    fields.Desc1 = item.Desc1;
+    fields.Desc2 = item.Desc2;
+    fields.Desc3 = item.Desc3;
+    fields.Length = item.ItemLength;
+    fields.GradePrefix = item.GradePrefix;
+    fields.Grade = item.Grade;
+    fields.GradeSuffix = item.GradeSuffix;
+    fields.Remarks = remarks;
+    fields.Camber = item.Camber;
+    fields.PriceUnits = priceUnits;
+    fields.WholePrice = item.WholePrice;
+    fields.DecimalPrice = item.DecimalPrice;
+    fields.WholeShop = item.WholeShop;
+    fields.DecimalShop = item.DecimalShop;
+    fields.WholeField = item.WholeField;
+    fields.DecimalField = item.DecimalField;
+    fields.ShowMiscWeight = true;
+    fields.MiscTextInDescriptionColumn = miscTextInDescriptionColumn;
+    TBuiltItemLine built = BuildMaterialDescription(buffer, fields);
     const TItemLineLayout &layout = built.Layout;
     const bool described = IsDescriptionType(item.MaterialType);
     std::string type = item.MaterialType == mtMiscItem ? "MISC"
@@ -406,10 +439,22 @@ TStockPlateTexts ShowStockPlateInList(TListRow &row, bool inchesOnly, bool metri
     TPriceUnitArray units;
     units.Fill(puEach);
     TDisplayBuffer buffer;
-    const TBuiltItemLine built = BuildMaterialDescription(
-        buffer, false, inchesOnly, metric, rowNumber, materialType, std::string(), quantity, descrip1,
-        descrip2, descrip3, length, std::string(), gradePrefix, grade, gradeSuffix, std::string(), camber,
-        units, 0, 0, 0, 0, 0, 0, std::string(), false, false);
+    TItemLineFields fields;
+    fields.InchesOnly = inchesOnly;
+    fields.Metric = metric;
+    fields.LineNumber = rowNumber;
+    fields.MaterialType = materialType;
+    fields.Quantity = quantity;
+    fields.Desc1 = descrip1;
+    fields.Desc2 = descrip2;
+    fields.Desc3 = descrip3;
+    fields.Length = length;
+    fields.GradePrefix = gradePrefix;
+    fields.Grade = grade;
+    fields.GradeSuffix = gradeSuffix;
+    fields.Camber = camber;
+    fields.PriceUnits = units;
+    const TBuiltItemLine built = BuildMaterialDescription(buffer, fields);
     const TItemLineLayout &layout = built.Layout;
 
     TDisplayBuffer kerfBuffer;

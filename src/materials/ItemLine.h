@@ -71,23 +71,39 @@ struct TBuiltItemLine {
     TDescriptionParts Parts;
 };
 
+// What one item line shows. Fields left out are blank or zero (grade prefix a blank).
+struct TItemLineFields {
+    bool Compact = false;
+    bool InchesOnly = false;
+    bool Metric = false;
+    int32_t LineNumber = 0;
+    int32_t MaterialType = 0;
+    std::string PieceMark;
+    int32_t Quantity = 0;
+    int32_t Desc1 = 0, Desc2 = 0, Desc3 = 0;
+    int32_t Length = 0;
+    std::string MillMark;
+    char GradePrefix = ' ';
+    int32_t Grade = 0;
+    std::string GradeSuffix;
+    std::string Remarks;
+    int32_t Camber = 0;
+    TPriceUnitArray PriceUnits{};
+    int32_t WholePrice = 0, DecimalPrice = 0;
+    int32_t WholeShop = 0, DecimalShop = 0;
+    int32_t WholeField = 0, DecimalField = 0;
+    std::string Sequence;
+    bool ShowMiscWeight = false;
+    // The installation's switch of that name (misc items and main members).
+    bool MiscTextInDescriptionColumn = false;
+};
+
 // Fills the buffer (all 255 positions blanked first) with one item line and gives back its
 // column layout and description parts. Texts are written up to their fixed lengths (piece mark
 // 19, mill mark 8, remarks 30, sequence 4); misc items hold their weight digits in remarks
 // 25-30. Types 23 and 24 take their price unit from the low byte of camber, the others from
-// priceUnits. A description longer than its column runs on into the next columns.
-// miscTextInDescriptionColumn is the installation's switch of that name (misc items and main
-// members).
-TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
-                                        int32_t lineNumber, int32_t materialType,
-                                        const std::string &pieceMark, int32_t quantity, int32_t desc1,
-                                        int32_t desc2, int32_t desc3, int32_t length,
-                                        const std::string &millMark, char gradePrefix, int32_t grade,
-                                        const std::string &gradeSuffix, const std::string &remarks,
-                                        int32_t camber, const TPriceUnitArray &priceUnits, int32_t wholePrice,
-                                        int32_t decimalPrice, int32_t wholeShop, int32_t decimalShop,
-                                        int32_t wholeField, int32_t decimalField, const std::string &sequence,
-                                        bool showMiscWeight, bool miscTextInDescriptionColumn);
+// PriceUnits. A description longer than its column runs on into the next columns.
+TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, const TItemLineFields &fields);
 
 // The same for a whole item.
 TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,

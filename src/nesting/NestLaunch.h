@@ -35,10 +35,6 @@ inline constexpr char NoNestableMaterialMessage[] =
     "This job contains no nestable material items.\r\n\r\nNesting cannot be performed.";
 inline constexpr char AlreadyNestedQuestion[] = "This job is already nested.  Do you want to re-nest it?";
 
-// The Options.Ini switch of the lineal-first mode: a job that holds both kinds starts with
-// lineal-only nesting chosen.
-inline constexpr const char *kLinealFirstNestingMode = "LinealFirstNestingMode";
-
 // The settings the launch dialog hands the inventory settings dialog and takes back.
 struct TInventorySettings {
     TInventorySource InventorySource = TInventorySource::StandardStocks;

@@ -333,11 +333,23 @@ void TPlateReport::SummaryLine(const stock_summary_record &entry, bool last) {
     netTotal_ += net;
 
     TDisplayBuffer line;
-    static const TPriceUnitArray noPriceUnits{};
-    BuildMaterialDescription(line, true, inchesOnly, metric, 1, type_, std::string(), entry.quantity,
-                             entry.descrip1, entry.width, entry.descrip3, entry.length, std::string(),
-                             entry.grade_prefix, entry.grade, entry.grade_suffix, std::string(), entry.camber,
-                             noPriceUnits, 0, 0, 0, 0, 0, 0, std::string(), false, false); // a plate type
+    // A plate type, never a misc item; the price columns are not printed.
+    TItemLineFields fields;
+    fields.Compact = true;
+    fields.InchesOnly = inchesOnly;
+    fields.Metric = metric;
+    fields.LineNumber = 1;
+    fields.MaterialType = type_;
+    fields.Quantity = entry.quantity;
+    fields.Desc1 = entry.descrip1;
+    fields.Desc2 = entry.width;
+    fields.Desc3 = entry.descrip3;
+    fields.Length = entry.length;
+    fields.GradePrefix = entry.grade_prefix;
+    fields.Grade = entry.grade;
+    fields.GradeSuffix = entry.grade_suffix;
+    fields.Camber = entry.camber;
+    BuildMaterialDescription(line, fields);
     events_.LetEventsThrough();
     out_.Text(line.Text(31, 69) + "  " + line.Text(80, 96) + "  " + line.Text(98, 105) + " ");
     out_.Integer(entry.quantity, 6);

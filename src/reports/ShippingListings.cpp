@@ -29,10 +29,22 @@ void BuildTicketLine(TDisplayBuffer &line, const TListReportJob &job, const TShi
         entry.index_of_misc_or_main_desc > 0
             ? FixedTextToString(shipping.misc_or_main_desc[entry.index_of_misc_or_main_desc])
             : std::string();
-    BuildMaterialDescription(line, true, job.InchesOnly, job.Metric, lineNumber, entry.main_member_type,
-                             MarkText(entry), quantity, entry.descrip1, entry.descrip2, entry.descrip3,
-                             entry.length, std::string(), ' ', 0, std::string(), remarks, 0, job.PriceUnits,
-                             0, 0, 0, 0, 0, 0, std::string(), false, miscTextInDescriptionColumn);
+    TItemLineFields fields;
+    fields.Compact = true;
+    fields.InchesOnly = job.InchesOnly;
+    fields.Metric = job.Metric;
+    fields.LineNumber = lineNumber;
+    fields.MaterialType = entry.main_member_type;
+    fields.PieceMark = MarkText(entry);
+    fields.Quantity = quantity;
+    fields.Desc1 = entry.descrip1;
+    fields.Desc2 = entry.descrip2;
+    fields.Desc3 = entry.descrip3;
+    fields.Length = entry.length;
+    fields.Remarks = remarks;
+    fields.PriceUnits = job.PriceUnits;
+    fields.MiscTextInDescriptionColumn = miscTextInDescriptionColumn;
+    BuildMaterialDescription(line, fields);
 }
 
 void WriteTicketFooter(TReportLineWriter &out, std::int32_t members, double weight, double area) {

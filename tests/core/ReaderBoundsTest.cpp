@@ -9,6 +9,7 @@
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "estimating/Shipping.h"
+#include "mainwindow/PieceMarkScheme.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 

@@ -101,21 +101,6 @@ TEST(ShippingTest, FindStringInListRefusesCountBeyondList) {
     EXPECT_THROW(FindStringInList(3, list, "C", index, found), TwkError);
 }
 
-TEST(ShippingTest, MarkSchemeFilesFallBackToTheDefault) {
-    test::TempDir dir;
-    const std::string root = dir.str();
-    std::filesystem::create_directories(DataFolderPath(root, 1));
-    WriteMarkScheme(root, 1, 2, false, true);
-    EXPECT_EQ(test::ReadAllBytes(MarkSchemeFileName(root, 1, 2)), "A\r\n");
-    EXPECT_EQ(test::ReadAllBytes(DefaultMarkSchemeFileName(root)), "A\r\n");
-    EXPECT_FALSE(ReadMarkScheme(root, 1, 3)); // no job file: the default
-    WriteMarkScheme(root, 1, 3, true, false);
-    EXPECT_TRUE(ReadMarkScheme(root, 1, 3));
-    EXPECT_EQ(test::ReadAllBytes(DefaultMarkSchemeFileName(root)), "A\r\n");
-    test::WriteAllBytes(MarkSchemeFileName(root, 1, 4), "");
-    EXPECT_FALSE(ReadMarkScheme(root, 1, 4)); // an empty file is the alternate scheme
-}
-
 using test::PutWord;
 
 // One stored ticket of 2018-06-21 with blank texts.

@@ -122,9 +122,9 @@ TEST(CommonBarWidths, ModesComeFromOptionsIni) {
     TSystemOptions options;
     EXPECT_TRUE(IsCommonlyAvailableBarWidth(2, 6, 'A', 572, false, BarWidthModesInForce(options)));
     EXPECT_TRUE(IsCommonlyAvailableBarWidth(24, 28, 'A', 36, false, BarWidthModesInForce(options)));
-    options.SetSystemOption(ThinBarModeOption, true);
+    options.SetSystemOption(kThinBarMode, true);
     EXPECT_FALSE(IsCommonlyAvailableBarWidth(24, 28, 'A', 36, false, BarWidthModesInForce(options)));
-    options.SetSystemOption(AlternativeBarWidthModeOption, true);
+    options.SetSystemOption(kAlternativeBarWidthMode, true);
     EXPECT_FALSE(IsCommonlyAvailableBarWidth(2, 6, 'A', 36, false, BarWidthModesInForce(options)));
     EXPECT_TRUE(IsCommonlyAvailableBarWidth(8, 224, 'A', 36, false, BarWidthModesInForce(options)));
 }

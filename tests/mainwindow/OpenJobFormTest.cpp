@@ -241,7 +241,7 @@ TEST(DimensionSystemForm, ChoicesAndTheInchesFirstMode) {
         EXPECT_EQ(form.ReturnValue, 'M');
     }
     TSystemOptions options;
-    options.SetSystemOption(InchesFirstDimensionModeOption, true);
+    options.SetSystemOption(kInchesFirstDimensionMode, true);
     TDimensionSystemForm form;
     form.InchesFirst = InchesFirstDimensionMode(options);
     form.show();

@@ -6,6 +6,7 @@
 #include "core/Jobs.h"
 #include "estimating/Shipping.h"
 #include "mainwindow/JobFixture.h"
+#include "mainwindow/PieceMarkScheme.h"
 #include "materials/JobInMemory.h"
 #include "platform/Prompt.h"
 
@@ -289,6 +290,21 @@ TEST_F(OpenJobTest, ChoosingAnotherJobLetsTheFormerOneGo) {
     EXPECT_FALSE(JobIsLocked(tree.Root(), 1, 5));
     EXPECT_TRUE(JobIsLocked(tree.Root(), 1, 2));
     EXPECT_EQ(slots[1].Job.Index, 2);
+}
+
+TEST(PieceMarkSchemeFileTest, MarkSchemeFilesFallBackToTheDefault) {
+    test::TempDir dir;
+    const std::string root = dir.str();
+    std::filesystem::create_directories(DataFolderPath(root, 1));
+    WriteMarkScheme(root, 1, 2, false, true);
+    EXPECT_EQ(test::ReadAllBytes(MarkSchemeFileName(root, 1, 2)), "A\r\n");
+    EXPECT_EQ(test::ReadAllBytes(DefaultMarkSchemeFileName(root)), "A\r\n");
+    EXPECT_FALSE(ReadMarkScheme(root, 1, 3)); // no job file: the default
+    WriteMarkScheme(root, 1, 3, true, false);
+    EXPECT_TRUE(ReadMarkScheme(root, 1, 3));
+    EXPECT_EQ(test::ReadAllBytes(DefaultMarkSchemeFileName(root)), "A\r\n");
+    test::WriteAllBytes(MarkSchemeFileName(root, 1, 4), "");
+    EXPECT_FALSE(ReadMarkScheme(root, 1, 4)); // an empty file is the alternate scheme
 }
 
 TEST_F(OpenJobTest, OpeningTheMainJobTakesItsPieceMarkScheme) {

@@ -569,7 +569,7 @@ void TfrmMain::tmrOpenJobAtProgramStartupTimer() {
 
     // 5.
     if (State.DeferredResolutionWarningPending &&
-        !workstation_.SystemOptions.SystemOptionEnabled(SuppressResolutionWarningOption))
+        !workstation_.SystemOptions.SystemOptionEnabled(kSuppressResolutionWarning))
         ShowErrorBox(State.DeferredResolutionWarning);
     if (State.DeferredFontWarningPending)
         ShowErrorBox(State.DeferredFontWarning);

@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "core/FunctionKeys.h"
 #include "core/ItemListStatus.h"
+#include "core/SystemOptions.h"
 #include "core/TimeRoutines.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"

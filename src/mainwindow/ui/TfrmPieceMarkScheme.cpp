@@ -1,7 +1,6 @@
 #include "mainwindow/ui/TfrmPieceMarkScheme.h"
 
 #include "core/Globals.h"
-#include "core/ShippingHistory.h"
 #include "core/Version.h"
 #include "core/ui/DialogKit.h"
 #include "mainwindow/PieceMarkScheme.h"
