@@ -455,6 +455,7 @@ TEST(CuttingStock, AnLpCutShortGivesNoPartialAnswer) {
         work.PricingRounds = rounds;
         const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
         EXPECT_FALSE(result.Partial) << rounds;
+        EXPECT_FALSE(result.LpProven) << rounds;
         if (result.Complete)
             CheckPatterns(problem, result);
     }
@@ -984,6 +985,29 @@ TEST(CuttingStock, TheStageEndsWhenItsClockRunsOut) {
     ASSERT_TRUE(result.Complete); // the repaired rounding still cuts everything
     EXPECT_FALSE(result.LpProven);
     CheckPatterns(problem, result);
+
+    // A clock that stands at its ceiling has reached it: the stage skips the LP and says
+    // so; one millisecond more and the LP runs, the ceiling unreached.
+    const TCuttingStockProblem triples = Problem(0, {{100, 100, Unlimited, 0}}, {{45, 3}, {30, 3}, {25, 3}});
+    for (const int64_t budget : {0, 1}) {
+        const TCuttingStockResult still =
+            SolveCuttingStock(triples, TCuttingStockWork{}, budget, StillClock());
+        ASSERT_TRUE(still.Complete) << budget;
+        EXPECT_EQ(still.Total, 300) << budget;
+        EXPECT_EQ(still.CeilingReached, budget == 0);
+        EXPECT_EQ(still.LpProven, budget == 1);
+    }
+
+    // More bars than the quantity that means unlimited, all cut greedily: that stock never
+    // runs out.
+    const TCuttingStockProblem many = Problem(0, {{100, 100, Unlimited, 0}}, {{60, 40000}});
+    const TCuttingStockResult all = SolveCuttingStock(many, TCuttingStockWork{}, 0, StillClock());
+    ASSERT_TRUE(all.Complete);
+    EXPECT_EQ(all.Total, 4000000);
+    int64_t bars = 0;
+    for (const TCuttingStockPattern &pattern : all.Patterns)
+        bars += pattern.Repetitions;
+    EXPECT_EQ(bars, 40000);
 
     // Forty pieces of one length, each given apart, all cut greedily: three to a bar, 14 bars.
     const TCuttingStockProblem alike =
