@@ -455,7 +455,9 @@ TEST(CuttingStock, AnLpCutShortGivesNoPartialAnswer) {
         work.PricingRounds = rounds;
         const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
         EXPECT_FALSE(result.Partial) << rounds;
-        EXPECT_FALSE(result.LpProven) << rounds;
+        // No bound above the 75 of the best cut below.
+        EXPECT_LE(result.LpBound, 75) << rounds;
+        EXPECT_LE(result.Bound, 75) << rounds;
         if (result.Complete)
             CheckPatterns(problem, result);
     }
