@@ -407,6 +407,101 @@ TEST(CuttingStock, StockThatCannotHoldEveryPieceLeavesTheFewestAndShortest) {
     }
 }
 
+// Three bars of each length use up all 220 of the stock on 203 of pieces: only a cut onto
+// every bar is whole. The repair that starts each bar with the longest piece left must put
+// two of it on one bar (the 15s on a 30, the 8s on a 20) where nothing fills it better.
+TEST(CuttingStock, TheLongestPieceFirstRepairPutsTwoOfItOnOneBar) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{20, 20, 2, 0}, {30, 30, 2, 0}, {40, 40, 3, 0}},
+                {{6, 2}, {8, 2}, {13, 1}, {15, 3}, {19, 1}, {28, 1}, {34, 1}, {36, 1}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_FALSE(result.Partial);
+    EXPECT_EQ(result.Total, 220);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 2}, {1, 2}, {2, 3}}));
+}
+
+// The 33 takes a 35 alone. The other 36 of pieces need two 20s (11 + 4 + 3 twice): no 16
+// and 20 pair adds up (nothing makes 16) and one 35 is too short. A repair that took the
+// first stock it tried instead of the fullest spends 16s and 8 more.
+TEST(CuttingStock, TheRepairCutsTheFullestStock) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{16, 16, 3, 0}, {20, 20, 2, 0}, {35, 35, 3, 0}}, {{33, 1}, {3, 2}, {11, 2}, {4, 2}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 75);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 2}, {2, 1}}));
+}
+
+// First Fit Decreasing on the 53s needs both of them (29 + 15 + 8, then three 15s): the
+// least there is, as the 29 needs a 53 and three 15s on 16, 22 and 22 take 60.
+TEST(CuttingStock, FirstFitOnALimitedStockOfExactlyItsBarsIsTaken) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{16, 16, 1, 0}, {22, 22, 2, 0}, {53, 53, 2, 0}}, {{29, 1}, {15, 4}, {8, 1}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 106);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{2, 2}}));
+}
+
+// An LP cut short by its pricing rounds proves nothing about the stock: the stage leaves no
+// piece out of stock that can hold them all (the 28 on the 33, the 11s on the 17s and 25s),
+// where the three 11s on the 33 would leave the 28 without a stock.
+TEST(CuttingStock, AnLpCutShortGivesNoPartialAnswer) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{17, 17, 3, 0}, {25, 25, 3, 0}, {33, 33, 1, 0}}, {{28, 1}, {11, 3}});
+    for (const int64_t rounds : {1, 2, 3}) {
+        TCuttingStockWork work;
+        work.PricingRounds = rounds;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        EXPECT_FALSE(result.Partial) << rounds;
+        // No bound above the 75 of the best cut below.
+        EXPECT_LE(result.LpBound, 75) << rounds;
+        EXPECT_LE(result.Bound, 75) << rounds;
+        if (result.Complete)
+            CheckPatterns(problem, result);
+    }
+    const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 75); // 33 + 25 (two 11s) + 17
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}}));
+}
+
+// Where the stock runs short, fewer pieces left beat shorter ones, and among cuts that leave
+// the same pieces the one on less stock wins.
+TEST(CuttingStock, StockRunningShortLeavesFewestPiecesThenShortestThenUsesLeastStock) {
+    struct Case {
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        std::vector<std::pair<int, std::vector<int>>> Bars; // stock, pieces
+        int64_t Total;
+    };
+    const std::vector<Case> cases = {
+        // The two 18s fill the 40 and the 32 stays: one piece left, not two.
+        {{{40, 40, 1, 0}}, {{32, 1}, {18, 2}}, {{0, {1, 1}}}, 40},
+        // One 58 stays either way; the 28 goes on the 30, not the 40.
+        {{{30, 30, 1, 0}, {40, 40, 1, 0}, {60, 60, 1, 0}}, {{58, 2}, {28, 1}}, {{0, {1}}, {2, {0}}}, 90},
+        // Two of the four fit the one 50: 26 + 24 fill it, leaving 30 and 21 (51), where
+        // any other two leave more.
+        {{{50, 50, 1, 0}}, {{30, 1}, {26, 1}, {24, 1}, {21, 1}}, {{0, {1, 2}}}, 50},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
+        const TCuttingStockResult result =
+            SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+        EXPECT_FALSE(result.Complete) << k;
+        EXPECT_TRUE(result.Partial) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        std::vector<std::pair<int, std::vector<int>>> bars;
+        for (const TCuttingStockPattern &pattern : result.Patterns)
+            for (int32_t r = 0; r < pattern.Repetitions; ++r)
+                bars.emplace_back(pattern.Stock, pattern.Pieces);
+        std::sort(bars.begin(), bars.end());
+        EXPECT_EQ(bars, c.Bars) << k;
+    }
+}
+
 TEST(CuttingStock, TheTieBreakIsSolvedAndProvenAmongAnswersOfLeastStock) {
     // Four 1900s on 20' (two to a bar) or 40' (four): 40' of stock either way. The stock
     // with the lower tie term wins, and the second LP proves that no answer of 40' does
@@ -892,6 +987,29 @@ TEST(CuttingStock, TheStageEndsWhenItsClockRunsOut) {
     ASSERT_TRUE(result.Complete); // the repaired rounding still cuts everything
     EXPECT_FALSE(result.LpProven);
     CheckPatterns(problem, result);
+
+    // A clock that stands at its ceiling has reached it: the stage skips the LP and says
+    // so; one millisecond more and the LP runs, the ceiling unreached.
+    const TCuttingStockProblem triples = Problem(0, {{100, 100, Unlimited, 0}}, {{45, 3}, {30, 3}, {25, 3}});
+    for (const int64_t budget : {0, 1}) {
+        const TCuttingStockResult still =
+            SolveCuttingStock(triples, TCuttingStockWork{}, budget, StillClock());
+        ASSERT_TRUE(still.Complete) << budget;
+        EXPECT_EQ(still.Total, 300) << budget;
+        EXPECT_EQ(still.CeilingReached, budget == 0);
+        EXPECT_EQ(still.LpProven, budget == 1);
+    }
+
+    // More bars than the quantity that means unlimited, all cut greedily: that stock never
+    // runs out.
+    const TCuttingStockProblem many = Problem(0, {{100, 100, Unlimited, 0}}, {{60, 40000}});
+    const TCuttingStockResult all = SolveCuttingStock(many, TCuttingStockWork{}, 0, StillClock());
+    ASSERT_TRUE(all.Complete);
+    EXPECT_EQ(all.Total, 4000000);
+    int64_t bars = 0;
+    for (const TCuttingStockPattern &pattern : all.Patterns)
+        bars += pattern.Repetitions;
+    EXPECT_EQ(bars, 40000);
 
     // Forty pieces of one length, each given apart, all cut greedily: three to a bar, 14 bars.
     const TCuttingStockProblem alike =
