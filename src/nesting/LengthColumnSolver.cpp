@@ -250,27 +250,8 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             AgeColumns();
         if (roundsLeft_ <= 0 || --rounds <= 0 || lpWork_ >= lpWorkLimit_)
             break;
-        // On one stock length the LP's tail is long where an exact cover at the bound it
-        // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds a
-        // short search for one follows every CoverGap rounds on the LP's shares as they stand
-        // (a search either ends soon or wanders long, and the shares change), all on one
-        // share of the nodes; a cover ends the LP. So does the LP rounded onto the bound,
-        // which costs little and is tried when the LP first comes within a bar of it, every
-        // RoundingRounds rounds and again after twice the rounds.
-        ++coverRounds_;
-        if (pruning_ && stocks_.size() == 1 && coverRounds_ >= CoverRounds &&
-            lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6) {
-            const bool first = nextRounding_ == 0 || coverRounds_ == nextRounding_;
-            if (first)
-                nextRounding_ = 2 * coverRounds_;
-            if ((first || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
-                break;
-            if (coverRounds_ >= nextCover_) {
-                nextCover_ = coverRounds_ + CoverGap;
-                if (CoverDuringLp(coverBars_))
-                    break;
-            }
-        }
+        if (CoverEndsLp())
+            break;
         const double *duals = lp_->getRowPrice();
         const double stockPrice = duals[stockRow_]; // at most 0, and 0 unless the stock is held
         const bool bounding = !tieMode_ && stockPrice == 0.0;
@@ -324,6 +305,31 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     for (int j = 0; j < artificials_; ++j)
         artificial += x[j];
     return artificial <= 1e-7; // else the stock cannot cover the pieces (or the LP was cut short)
+}
+
+// On one stock length the LP's tail is long where an exact cover at the bound it
+// cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds a
+// short search for one follows every CoverGap rounds on the LP's shares as they stand
+// (a search either ends soon or wanders long, and the shares change), all on one
+// share of the nodes; a cover ends the LP. So does the LP rounded onto the bound,
+// which costs little and is tried when the LP first comes within a bar of it, every
+// RoundingRounds rounds and again after twice the rounds.
+bool TSolver::CoverEndsLp() {
+    ++coverRounds_;
+    if (pruning_ && stocks_.size() == 1 && coverRounds_ >= CoverRounds &&
+        lp_->objectiveValue() < double(boundUnits_ + 1) - 1e-6) {
+        const bool first = nextRounding_ == 0 || coverRounds_ == nextRounding_;
+        if (first)
+            nextRounding_ = 2 * coverRounds_;
+        if ((first || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
+            return true;
+        if (coverRounds_ >= nextCover_) {
+            nextCover_ = coverRounds_ + CoverGap;
+            if (CoverDuringLp(coverBars_))
+                return true;
+        }
+    }
+    return false;
 }
 
 // Patterns of every stock priced at the pieces' prices (value): the best filling of each
@@ -651,41 +657,7 @@ TCuttingStockResult TSolver::Run() {
     // for the least tie terms; its value rounded up bounds every answer's.
     bool tieBounded = true;
     int64_t tieBound = 0;
-    bool ties = false;
-    for (const int s : stocks_)
-        ties = ties || p_.Stocks[std::size_t(s)].Tie != 0;
-    if (ties) {
-        // The stocks alone, whatever they hold, may already prove the answer's tie terms.
-        tieBound = LeastTieAtTotals(boundUnits_, Worth(counts).Units);
-        tieBounded = tieBound > INT64_MIN;
-        // Bars cut again onto that bound cost little where they meet it (and the LP and the
-        // MIP below then have nothing left to find); where they wander, they stop early.
-        if (tieBounded && Worth(counts).Tie > tieBound && !OutOfTime())
-            RecutBars(counts, false, tieBound, true, TieRecutShare);
-        if (!(tieBounded && Worth(counts).Tie <= tieBound) && !OutOfTime() && roundsLeft_ > 0) {
-            SetTieMode(true);
-            lp_->setRowUpper(stockRow_, double(Worth(counts).Units));
-            double tieLp = -COIN_DBL_MAX;
-            std::vector<double> tieDuals;
-            lpWorkLimit_ = lpWork_ + work_.TieWork;
-            if (ColumnGeneration(tieLp, work_.TieRounds) && tieLp > -COIN_DBL_MAX) {
-                tieBounded = true;
-                tieBound = std::max(tieBound, int64_t(std::ceil(tieLp - 1e-6)));
-                tieDuals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
-            }
-            if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && !OutOfTime())
-                ImproveByMip(counts, true, tieBounded ? double(tieBound) : -COIN_DBL_MAX, tieDuals,
-                             tieLp > -COIN_DBL_MAX ? tieLp : 0.0);
-            if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN))
-                RecutBars(counts, false, tieBounded ? tieBound : INT64_MIN);
-            // Still short of its bound: a dive on the tie LP, within the answer's stock.
-            if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && roundsLeft_ > 0 && !OutOfTime()) {
-                diveTieUnits_ = Worth(counts).Units;
-                diveTieTarget_ = tieBounded ? tieBound : INT64_MIN;
-                Dive(counts, work_.TieDiveNodes, work_.TieDiveOfferNodes, work_.DiveWork);
-            }
-        }
-    }
+    BreakTies(counts, tieBounded, tieBound);
     TCuttingStockResult patterns = Patterns(counts);
     patterns.CeilingReached = ceilingReached_ || (!clock_.Stopped() && clock_.Milliseconds() >= deadline_);
     patterns.LpProven = result.LpProven;
@@ -694,6 +666,46 @@ TCuttingStockResult TSolver::Run() {
     patterns.TieBounded = tieBounded;
     patterns.TieBound = tieBound;
     return patterns;
+}
+
+// The least tie terms at the answer's stock; tieBounded and tieBound: the bound on them
+// that was proven.
+void TSolver::BreakTies(std::vector<int32_t> &counts, bool &tieBounded, int64_t &tieBound) {
+    bool ties = false;
+    for (const int s : stocks_)
+        ties = ties || p_.Stocks[std::size_t(s)].Tie != 0;
+    if (!ties)
+        return;
+    // The stocks alone, whatever they hold, may already prove the answer's tie terms.
+    tieBound = LeastTieAtTotals(boundUnits_, Worth(counts).Units);
+    tieBounded = tieBound > INT64_MIN;
+    // Bars cut again onto that bound cost little where they meet it (and the LP and the
+    // MIP below then have nothing left to find); where they wander, they stop early.
+    if (tieBounded && Worth(counts).Tie > tieBound && !OutOfTime())
+        RecutBars(counts, false, tieBound, true, TieRecutShare);
+    if (!(tieBounded && Worth(counts).Tie <= tieBound) && !OutOfTime() && roundsLeft_ > 0) {
+        SetTieMode(true);
+        lp_->setRowUpper(stockRow_, double(Worth(counts).Units));
+        double tieLp = -COIN_DBL_MAX;
+        std::vector<double> tieDuals;
+        lpWorkLimit_ = lpWork_ + work_.TieWork;
+        if (ColumnGeneration(tieLp, work_.TieRounds) && tieLp > -COIN_DBL_MAX) {
+            tieBounded = true;
+            tieBound = std::max(tieBound, int64_t(std::ceil(tieLp - 1e-6)));
+            tieDuals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
+        }
+        if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && !OutOfTime())
+            ImproveByMip(counts, true, tieBounded ? double(tieBound) : -COIN_DBL_MAX, tieDuals,
+                         tieLp > -COIN_DBL_MAX ? tieLp : 0.0);
+        if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN))
+            RecutBars(counts, false, tieBounded ? tieBound : INT64_MIN);
+        // Still short of its bound: a dive on the tie LP, within the answer's stock.
+        if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && roundsLeft_ > 0 && !OutOfTime()) {
+            diveTieUnits_ = Worth(counts).Units;
+            diveTieTarget_ = tieBounded ? tieBound : INT64_MIN;
+            Dive(counts, work_.TieDiveNodes, work_.TieDiveOfferNodes, work_.DiveWork);
+        }
+    }
 }
 
 } // namespace twk::cuttingstock

@@ -111,6 +111,8 @@ private:
     // needs the artificial columns (the stock cannot cover the pieces). bound is a proven
     // lower bound on the LP over all patterns, -COIN_DBL_MAX when there is none.
     bool ColumnGeneration(double &bound, int64_t rounds = INT64_MAX);
+    // An exact cover or the LP rounded onto the bound, when either ends the first LP.
+    bool CoverEndsLp();
     struct TPricing {
         bool Added = false, Improving = false, Exact = true;
     };
@@ -164,7 +166,16 @@ private:
     // within a part (share) of the work.
     void RecutBars(std::vector<int32_t> &counts, bool material, int64_t target, bool onlyAtTarget = false,
                    int64_t share = 1);
+    std::vector<TBar> BarsOfCounts(const std::vector<int32_t> &counts, std::vector<int64_t> &used) const;
+    std::vector<std::vector<std::pair<int, int>>> RecutOptions(bool material) const;
+    bool DealOnto(const std::vector<int> &both, int c, int d, std::vector<int> &piecesC,
+                  std::vector<int> &piecesD, std::vector<int> &onC, int64_t &work) const;
+    static void ReplaceBars(std::vector<TBar> &bars, std::vector<int64_t> &used, std::size_t i, std::size_t j,
+                            TBar onC, TBar onD);
+    int64_t PiecesSize(const std::vector<int> &pieces) const;
+    void AdoptRecutBars(const std::vector<TBar> &bars, std::vector<int32_t> &counts);
     bool RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work, int64_t limit) const;
+    std::vector<std::pair<std::vector<int>, std::vector<int>>> GroupMoves() const;
     bool PackOnto(std::vector<int> pieces, const std::vector<int> &stocks,
                   std::vector<std::vector<int>> &packed, int64_t &work) const;
     bool SplitOnto(const std::vector<int> &pieces, int c, int d, std::vector<int> &onC, int64_t &work) const;
@@ -175,6 +186,7 @@ private:
     // The least tie sum of stocks, within their quantities, whose total length in units
     // is from lo to hi; INT64_MIN when there is none or finding out would take too long.
     int64_t LeastTieAtTotals(int64_t lo, int64_t hi) const;
+    void BreakTies(std::vector<int32_t> &counts, bool &tieBounded, int64_t &tieBound);
     TWorth Worth(const std::vector<int32_t> &counts) const;
     TCuttingStockResult Patterns(const std::vector<int32_t> &counts) const;
 

@@ -21,60 +21,17 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
     if (limit <= 0)
         return;
     counts.resize(columns_.size(), 0);
-    std::vector<TBar> bars;
-    std::vector<int32_t> left(p_.Pieces.size());
-    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
-        left[i] = p_.Pieces[i].Demand;
     std::vector<int64_t> used(p_.Stocks.size(), 0);
-    for (std::size_t j = 0; j < counts.size(); ++j)
-        for (int32_t r = 0; r < counts[j]; ++r) {
-            TBar bar{columns_[j].Stock, {}};
-            for (const auto &[piece, units] : columns_[j].Units)
-                for (int32_t u = 0; u < units && left[std::size_t(piece)] > 0; ++u) {
-                    bar.Pieces.push_back(piece);
-                    --left[std::size_t(piece)];
-                }
-            if (bar.Pieces.empty())
-                continue;
-            ++used[std::size_t(bar.Stock)];
-            bars.push_back(std::move(bar));
-        }
-    // Per stock and per pair of stocks, one stock or a pair of the same total length with a
-    // lower tie sum (-1: no second stock), the lowest first.
+    std::vector<TBar> bars = BarsOfCounts(counts, used);
     const std::size_t k = p_.Stocks.size();
     const auto tie = [&](int s) { return s < 0 ? int64_t(0) : int64_t(p_.Stocks[std::size_t(s)].Tie); };
     const auto length = [&](int s) { return s < 0 ? int64_t(0) : int64_t(p_.Stocks[std::size_t(s)].Length); };
-    std::vector<std::vector<std::pair<int, int>>> options(k * (k + 1));
-    const auto list = [&](int a, int b) -> std::vector<std::pair<int, int>> & {
+    const std::vector<std::vector<std::pair<int, int>>> options = RecutOptions(material);
+    const auto list = [&](int a, int b) -> const std::vector<std::pair<int, int>> & {
         return options[std::size_t(a) * (k + 1) + std::size_t(b + 1)];
     };
-    std::vector<int> some{-1};
-    some.insert(some.end(), stocks_.begin(), stocks_.end());
-    bool anyOption = false;
-    // The shortest first (material), then the lowest tie sum.
-    const auto better = [&](const std::pair<int, int> &x, const std::pair<int, int> &y) {
-        const int64_t lx = length(x.first) + length(x.second), ly = length(y.first) + length(y.second);
-        if (material && lx != ly)
-            return lx < ly;
-        return tie(x.first) + tie(x.second) < tie(y.first) + tie(y.second);
-    };
-    for (const int a : stocks_)
-        for (const int b : some) {
-            if (b >= 0 && b < a)
-                continue;
-            std::vector<std::pair<int, int>> &replace = list(a, b);
-            for (const int c : stocks_)
-                for (const int d : some) {
-                    if (d >= 0 && c > d)
-                        continue;
-                    const int64_t before = length(a) + length(b), after = length(c) + length(d);
-                    if (material ? after < before
-                                 : (b >= 0 || d >= 0) && after == before && tie(c) + tie(d) < tie(a) + tie(b))
-                        replace.emplace_back(c, d);
-                }
-            std::stable_sort(replace.begin(), replace.end(), better);
-            anyOption = anyOption || !replace.empty();
-        }
+    const bool anyOption =
+        std::any_of(options.begin(), options.end(), [](const auto &replace) { return !replace.empty(); });
     const auto room = [&](int s, int64_t extra) {
         return !Limited(p_.Stocks[std::size_t(s)]) ||
                used[std::size_t(s)] + extra <= p_.Stocks[std::size_t(s)].Quantity;
@@ -100,40 +57,12 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
         if (j != SIZE_MAX)
             both.insert(both.end(), bars[j].Pieces.begin(), bars[j].Pieces.end());
         std::vector<int> piecesC, piecesD;
-        if (d < 0) {
-            int64_t total = 0;
-            for (const int piece : both) {
-                if (!Fits(piece, c))
-                    return false;
-                total += Size(piece);
-            }
-            work += int64_t(both.size());
-            if (total > Capacity(c))
-                return false;
-            piecesC = both;
-        } else {
-            if (!SplitOnto(both, c, d, onC, work))
-                return false;
-            std::vector<bool> taken(both.size(), false);
-            for (const int m : onC)
-                taken[std::size_t(m)] = true;
-            for (std::size_t m = 0; m < both.size(); ++m)
-                (taken[m] ? piecesC : piecesD).push_back(both[m]);
-        }
+        if (!DealOnto(both, c, d, piecesC, piecesD, onC, work))
+            return false;
         const int sj = j == SIZE_MAX ? -1 : bars[j].Stock;
         reached -= material ? (length(bars[i].Stock) + length(sj) - length(c) - length(d)) / unit_
                             : tie(bars[i].Stock) + tie(sj) - tie(c) - tie(d);
-        bars[i] = TBar{c, std::move(piecesC)};
-        ++used[std::size_t(c)];
-        if (d >= 0) {
-            ++used[std::size_t(d)];
-            if (j != SIZE_MAX)
-                bars[j] = TBar{d, std::move(piecesD)};
-            else
-                bars.push_back(TBar{d, std::move(piecesD)});
-        } else if (j != SIZE_MAX) {
-            bars[j] = TBar{-1, {}}; // merged away
-        }
+        ReplaceBars(bars, used, i, j, TBar{c, std::move(piecesC)}, TBar{d, std::move(piecesD)});
         return true;
     };
     const auto tryReplace = [&](std::size_t i, std::size_t j) {
@@ -142,12 +71,8 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
         const std::vector<std::pair<int, int>> &replace = list(a, b);
         if (replace.empty())
             return false;
-        int64_t total = 0; // what no stocks of less capacity hold
-        for (const int piece : bars[i].Pieces)
-            total += Size(piece);
-        if (j != SIZE_MAX)
-            for (const int piece : bars[j].Pieces)
-                total += Size(piece);
+        // What no stocks of less capacity hold.
+        const int64_t total = PiecesSize(bars[i].Pieces) + (j != SIZE_MAX ? PiecesSize(bars[j].Pieces) : 0);
         --used[std::size_t(si)];
         if (sj >= 0)
             --used[std::size_t(sj)];
@@ -183,6 +108,124 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
     }
     if (!moved || (onlyAtTarget && reached > target))
         return;
+    AdoptRecutBars(bars, counts);
+}
+
+// The bars of the answer, each with only the pieces still wanted, and per stock the bars
+// that use it.
+std::vector<TSolver::TBar> TSolver::BarsOfCounts(const std::vector<int32_t> &counts,
+                                                 std::vector<int64_t> &used) const {
+    std::vector<TBar> bars;
+    std::vector<int32_t> left(p_.Pieces.size());
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        left[i] = p_.Pieces[i].Demand;
+    for (std::size_t j = 0; j < counts.size(); ++j)
+        for (int32_t r = 0; r < counts[j]; ++r) {
+            TBar bar{columns_[j].Stock, {}};
+            for (const auto &[piece, units] : columns_[j].Units)
+                for (int32_t u = 0; u < units && left[std::size_t(piece)] > 0; ++u) {
+                    bar.Pieces.push_back(piece);
+                    --left[std::size_t(piece)];
+                }
+            if (bar.Pieces.empty())
+                continue;
+            ++used[std::size_t(bar.Stock)];
+            bars.push_back(std::move(bar));
+        }
+    return bars;
+}
+
+// Per stock and per pair of stocks, one stock or a pair of the same total length with a
+// lower tie sum (-1: no second stock), the lowest first; indexed by a * (stocks + 1) + b + 1.
+std::vector<std::vector<std::pair<int, int>>> TSolver::RecutOptions(bool material) const {
+    const std::size_t k = p_.Stocks.size();
+    const auto tie = [&](int s) { return s < 0 ? int64_t(0) : int64_t(p_.Stocks[std::size_t(s)].Tie); };
+    const auto length = [&](int s) { return s < 0 ? int64_t(0) : int64_t(p_.Stocks[std::size_t(s)].Length); };
+    std::vector<std::vector<std::pair<int, int>>> options(k * (k + 1));
+    const auto list = [&](int a, int b) -> std::vector<std::pair<int, int>> & {
+        return options[std::size_t(a) * (k + 1) + std::size_t(b + 1)];
+    };
+    std::vector<int> some{-1};
+    some.insert(some.end(), stocks_.begin(), stocks_.end());
+    // The shortest first (material), then the lowest tie sum.
+    const auto better = [&](const std::pair<int, int> &x, const std::pair<int, int> &y) {
+        const int64_t lx = length(x.first) + length(x.second), ly = length(y.first) + length(y.second);
+        if (material && lx != ly)
+            return lx < ly;
+        return tie(x.first) + tie(x.second) < tie(y.first) + tie(y.second);
+    };
+    for (const int a : stocks_)
+        for (const int b : some) {
+            if (b >= 0 && b < a)
+                continue;
+            std::vector<std::pair<int, int>> &replace = list(a, b);
+            for (const int c : stocks_)
+                for (const int d : some) {
+                    if (d >= 0 && c > d)
+                        continue;
+                    const int64_t before = length(a) + length(b), after = length(c) + length(d);
+                    if (material ? after < before
+                                 : (b >= 0 || d >= 0) && after == before && tie(c) + tie(d) < tie(a) + tie(b))
+                        replace.emplace_back(c, d);
+                }
+            std::stable_sort(replace.begin(), replace.end(), better);
+        }
+    return options;
+}
+
+// Bar i (and j, none: SIZE_MAX) replaced by onC and onD (its stock -1: none), with the
+// stocks' use counted.
+void TSolver::ReplaceBars(std::vector<TBar> &bars, std::vector<int64_t> &used, std::size_t i, std::size_t j,
+                          TBar onC, TBar onD) {
+    const int c = onC.Stock, d = onD.Stock;
+    bars[i] = std::move(onC);
+    ++used[std::size_t(c)];
+    if (d >= 0) {
+        ++used[std::size_t(d)];
+        if (j != SIZE_MAX)
+            bars[j] = std::move(onD);
+        else
+            bars.push_back(std::move(onD));
+    } else if (j != SIZE_MAX) {
+        bars[j] = TBar{-1, {}}; // merged away
+    }
+}
+
+int64_t TSolver::PiecesSize(const std::vector<int> &pieces) const {
+    int64_t total = 0;
+    for (const int piece : pieces)
+        total += Size(piece);
+    return total;
+}
+
+// The pieces onto stock c alone (d: -1) or split between c and d, when they fit.
+bool TSolver::DealOnto(const std::vector<int> &both, int c, int d, std::vector<int> &piecesC,
+                       std::vector<int> &piecesD, std::vector<int> &onC, int64_t &work) const {
+    if (d < 0) {
+        int64_t total = 0;
+        for (const int piece : both) {
+            if (!Fits(piece, c))
+                return false;
+            total += Size(piece);
+        }
+        work += int64_t(both.size());
+        if (total > Capacity(c))
+            return false;
+        piecesC = both;
+    } else {
+        if (!SplitOnto(both, c, d, onC, work))
+            return false;
+        std::vector<bool> taken(both.size(), false);
+        for (const int m : onC)
+            taken[std::size_t(m)] = true;
+        for (std::size_t m = 0; m < both.size(); ++m)
+            (taken[m] ? piecesC : piecesD).push_back(both[m]);
+    }
+    return true;
+}
+
+// The re-cut bars as columns, taken when they cover the pieces and are worth less.
+void TSolver::AdoptRecutBars(const std::vector<TBar> &bars, std::vector<int32_t> &counts) {
     std::map<std::pair<int, std::vector<std::pair<int, int32_t>>>, std::size_t> index;
     for (std::size_t j = 0; j < columns_.size(); ++j)
         index.emplace(std::make_pair(columns_[j].Stock, columns_[j].Units), j);
@@ -218,40 +261,7 @@ void TSolver::RecutBars(std::vector<int32_t> &counts, bool material, int64_t tar
 // moves go biggest gain first, the bars of a stock emptiest first; true when one was made.
 bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, int64_t &work,
                           int64_t limit) const {
-    const auto tie = [&](const std::vector<int> &set) {
-        int64_t sum = 0;
-        for (const int s : set)
-            sum += p_.Stocks[std::size_t(s)].Tie;
-        return sum;
-    };
-    const auto length = [&](const std::vector<int> &set) {
-        int64_t sum = 0;
-        for (const int s : set)
-            sum += p_.Stocks[std::size_t(s)].Length;
-        return sum;
-    };
-    std::vector<std::vector<int>> sets[GroupRecutBars + 1];
-    std::vector<int> set;
-    const std::function<void(std::size_t, int)> multisets = [&](std::size_t from, int size) {
-        sets[std::size_t(size)].push_back(set);
-        if (size == GroupRecutBars)
-            return;
-        for (std::size_t k = from; k < stocks_.size(); ++k) {
-            set.push_back(stocks_[k]);
-            multisets(k, size + 1);
-            set.pop_back();
-        }
-    };
-    multisets(0, 0);
-    std::vector<std::pair<std::vector<int>, std::vector<int>>> moves;
-    for (int size = 3; size <= GroupRecutBars; ++size)
-        for (const std::vector<int> &from : sets[std::size_t(size)])
-            for (const std::vector<int> &to : sets[std::size_t(size - 1)])
-                if (length(to) == length(from) && tie(to) < tie(from))
-                    moves.emplace_back(from, to);
-    std::stable_sort(moves.begin(), moves.end(), [&](const auto &a, const auto &b) {
-        return tie(a.second) - tie(a.first) < tie(b.second) - tie(b.first);
-    });
+    const std::vector<std::pair<std::vector<int>, std::vector<int>>> moves = GroupMoves();
     std::vector<int64_t> filled(bars.size(), 0);
     for (std::size_t i = 0; i < bars.size(); ++i)
         for (const int piece : bars[i].Pieces)
@@ -320,6 +330,46 @@ bool TSolver::RecutGroups(std::vector<TBar> &bars, std::vector<int64_t> &used, i
         return true;
     }
     return false;
+}
+
+// Every multiset of three to GroupRecutBars stocks beside each one of a stock fewer, the
+// same total length and a lower tie sum, the biggest gain first.
+std::vector<std::pair<std::vector<int>, std::vector<int>>> TSolver::GroupMoves() const {
+    const auto tie = [&](const std::vector<int> &set) {
+        int64_t sum = 0;
+        for (const int s : set)
+            sum += p_.Stocks[std::size_t(s)].Tie;
+        return sum;
+    };
+    const auto length = [&](const std::vector<int> &set) {
+        int64_t sum = 0;
+        for (const int s : set)
+            sum += p_.Stocks[std::size_t(s)].Length;
+        return sum;
+    };
+    std::vector<std::vector<int>> sets[GroupRecutBars + 1];
+    std::vector<int> set;
+    const std::function<void(std::size_t, int)> multisets = [&](std::size_t from, int size) {
+        sets[std::size_t(size)].push_back(set);
+        if (size == GroupRecutBars)
+            return;
+        for (std::size_t k = from; k < stocks_.size(); ++k) {
+            set.push_back(stocks_[k]);
+            multisets(k, size + 1);
+            set.pop_back();
+        }
+    };
+    multisets(0, 0);
+    std::vector<std::pair<std::vector<int>, std::vector<int>>> moves;
+    for (int size = 3; size <= GroupRecutBars; ++size)
+        for (const std::vector<int> &from : sets[std::size_t(size)])
+            for (const std::vector<int> &to : sets[std::size_t(size - 1)])
+                if (length(to) == length(from) && tie(to) < tie(from))
+                    moves.emplace_back(from, to);
+    std::stable_sort(moves.begin(), moves.end(), [&](const auto &a, const auto &b) {
+        return tie(a.second) - tie(a.first) < tie(b.second) - tie(b.first);
+    });
+    return moves;
 }
 
 // The pieces onto one bar of each of the stocks, depth first over the pieces longest
