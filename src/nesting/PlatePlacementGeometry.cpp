@@ -424,10 +424,9 @@ void TPlatePlacementSearch::EvaluateIndexedRectangle(int32_t s, int32_t t, int32
     const PlateLayoutPiece *pieces = Indexed_.data();
     switch (direction) {
     case TPlacementDirection::Below: {
-        int i =
-            static_cast<int>(std::partition_point(ByYEnd_.begin(), ByYEnd_.begin() + n,
-                                                  [&](int16_t q) { return PieceYEnd(pieces[q]) < line; }) -
-                             ByYEnd_.begin());
+        int i = static_cast<int>(std::partition_point(ByYEnd_.begin(), ByYEnd_.begin() + n,
+                                                      [&](int16_t q) { return PieceYEnd(pieces[q]) < line; }) -
+                                 ByYEnd_.begin());
         int32_t bound = 0;
         while (--i >= 0) {
             const PlateLayoutPiece &p = pieces[ByYEnd_[i]];
@@ -455,10 +454,9 @@ void TPlatePlacementSearch::EvaluateIndexedRectangle(int32_t s, int32_t t, int32
         return;
     }
     case TPlacementDirection::Left: {
-        int i =
-            static_cast<int>(std::partition_point(ByXEnd_.begin(), ByXEnd_.begin() + n,
-                                                  [&](int16_t q) { return PieceXEnd(pieces[q]) < line; }) -
-                             ByXEnd_.begin());
+        int i = static_cast<int>(std::partition_point(ByXEnd_.begin(), ByXEnd_.begin() + n,
+                                                      [&](int16_t q) { return PieceXEnd(pieces[q]) < line; }) -
+                                 ByXEnd_.begin());
         int32_t bound = 0;
         while (--i >= 0) {
             const PlateLayoutPiece &p = pieces[ByXEnd_[i]];
@@ -508,8 +506,7 @@ int32_t TPlatePlacementSearch::TouchedLength(TPlacementDirection direction, int3
 }
 
 int32_t TPlatePlacementSearch::ContactScore(int32_t x, int32_t y, int32_t w, int32_t h) const {
-    double value = static_cast<double>(w) / Layout_.SheetWidth +
-                   static_cast<double>(h) / Layout_.SheetLength +
+    double value = static_cast<double>(w) / Layout_.SheetWidth + static_cast<double>(h) / Layout_.SheetLength +
                    2.0 * (static_cast<double>(w) * h) / static_cast<double>(Layout_.SheetArea);
     auto side = [&](TPlacementDirection direction, int32_t line, int32_t from, int32_t to, int32_t lineEnd) {
         if (line < 1 || line > lineEnd)
@@ -557,10 +554,8 @@ void TPlatePlacementSearch::EnterCandidate(const TPlacementCandidate &c) {
 bool TPlatePlacementSearch::PieceOccupies(bool row, int32_t line, int32_t from, int32_t to) const {
     for (int i = 0; i < Layout_.PieceCount; ++i) {
         const PlateLayoutPiece &p = Layout_.Pieces[i];
-        const bool onLine =
-            row ? p.YStart <= line && line <= PieceYEnd(p) : p.XStart <= line && line <= PieceXEnd(p);
-        if (onLine &&
-            (row ? Meets(p.XStart, PieceXEnd(p), from, to) : Meets(p.YStart, PieceYEnd(p), from, to)))
+        const bool onLine = row ? p.YStart <= line && line <= PieceYEnd(p) : p.XStart <= line && line <= PieceXEnd(p);
+        if (onLine && (row ? Meets(p.XStart, PieceXEnd(p), from, to) : Meets(p.YStart, PieceYEnd(p), from, to)))
             return true;
     }
     return false;
@@ -627,10 +622,10 @@ bool TPlatePlacementSearch::ShearCutTest() {
                       static_cast<uint32_t>(Layout_.SheetLength);
     for (int i = 0; i < Layout_.PieceCount; ++i) {
         const PlateLayoutPiece &p = Layout_.Pieces[i];
-        const uint64_t place =
-            (static_cast<uint64_t>(static_cast<uint32_t>(p.XStart)) << 32) | static_cast<uint32_t>(p.YStart);
-        const uint64_t size =
-            (static_cast<uint64_t>(static_cast<uint32_t>(p.XSize)) << 32) | static_cast<uint32_t>(p.YSize);
+        const uint64_t place = (static_cast<uint64_t>(static_cast<uint32_t>(p.XStart)) << 32) |
+                               static_cast<uint32_t>(p.YStart);
+        const uint64_t size = (static_cast<uint64_t>(static_cast<uint32_t>(p.XSize)) << 32) |
+                              static_cast<uint32_t>(p.YSize);
         first = ((first ^ place) * 0xFF51AFD7ED558CCDu ^ size) * 0xC4CEB9FE1A85EC53u;
         first ^= first >> 29;
         second = std::rotl((second + place) * 0x94D049BB133111EBu, 31) ^ size;
@@ -747,9 +742,8 @@ bool TPlatePlacementSearch::ShearLineClear(int32_t p, int32_t q, TPlacementDirec
     TLinePoint *point = nullptr;
     if (LinePointsUsed_ < static_cast<int>(LinePointSlots / 2)) {
         const auto d = static_cast<uint8_t>(direction);
-        std::size_t slot =
-            (static_cast<uint32_t>(p) * 0x9E3779B1u ^ static_cast<uint32_t>(q) * 0x85EBCA77u ^ d) &
-            (LinePointSlots - 1);
+        std::size_t slot = (static_cast<uint32_t>(p) * 0x9E3779B1u ^ static_cast<uint32_t>(q) * 0x85EBCA77u ^ d) &
+                           (LinePointSlots - 1);
         while (LinePoints_[slot].Test == LineTest_ &&
                (LinePoints_[slot].P != p || LinePoints_[slot].Q != q || LinePoints_[slot].Direction != d))
             slot = (slot + 1) & (LinePointSlots - 1);
@@ -781,20 +775,16 @@ bool TPlatePlacementSearch::ShearLineClear(int32_t p, int32_t q, TPlacementDirec
     std::pair<bool, int32_t> hit{false, None};
     switch (direction) {
     case D::Below:
-        hit =
-            nearest([&](int i) { return ye[i] < q && xs[i] < p && p < xe[i]; }, [&](int i) { return ye[i]; });
+        hit = nearest([&](int i) { return ye[i] < q && xs[i] < p && p < xe[i]; }, [&](int i) { return ye[i]; });
         break;
     case D::Above:
-        hit = nearest([&](int i) { return ys[i] > q && xs[i] < p && p < xe[i]; },
-                      [&](int i) { return -ys[i]; });
+        hit = nearest([&](int i) { return ys[i] > q && xs[i] < p && p < xe[i]; }, [&](int i) { return -ys[i]; });
         break;
     case D::Left:
-        hit =
-            nearest([&](int i) { return xe[i] < p && ys[i] < q && q < ye[i]; }, [&](int i) { return xe[i]; });
+        hit = nearest([&](int i) { return xe[i] < p && ys[i] < q && q < ye[i]; }, [&](int i) { return xe[i]; });
         break;
     case D::Right:
-        hit = nearest([&](int i) { return xs[i] > p && ys[i] < q && q < ye[i]; },
-                      [&](int i) { return -xs[i]; });
+        hit = nearest([&](int i) { return xs[i] > p && ys[i] < q && q < ye[i]; }, [&](int i) { return -xs[i]; });
         break;
     }
     if (hit.first)
@@ -806,11 +796,12 @@ bool TPlatePlacementSearch::ShearLineClear(int32_t p, int32_t q, TPlacementDirec
     }
     const int32_t best = direction == D::Above || direction == D::Right ? -hit.second : hit.second;
     int first = 0, second = 0;
-    const bool clear = direction == D::Below || direction == D::Above
-                           ? ShearLineClear(p, best, D::Left, lastPiece, depth + 1, first) &&
-                                 ShearLineClear(p, best, D::Right, lastPiece, depth + 1, second)
-                           : ShearLineClear(best, q, D::Below, lastPiece, depth + 1, first) &&
-                                 ShearLineClear(best, q, D::Above, lastPiece, depth + 1, second);
+    const bool clear =
+        direction == D::Below || direction == D::Above
+            ? ShearLineClear(p, best, D::Left, lastPiece, depth + 1, first) &&
+                  ShearLineClear(p, best, D::Right, lastPiece, depth + 1, second)
+            : ShearLineClear(best, q, D::Below, lastPiece, depth + 1, first) &&
+                  ShearLineClear(best, q, D::Above, lastPiece, depth + 1, second);
     if (!clear)
         return false;
     height = 1 + std::max(first, second);

@@ -121,12 +121,11 @@ void TPlatePlacementSearch::BuildPieceTypeList() {
         if (item.Quantity <= 0)
             continue;
         const bool asIs = item.Width <= sheetW && item.Length <= sheetL;
-        const bool turned = Layout_.FlipsAllowed && item.Width != item.Length && item.Width <= sheetL &&
-                            item.Length <= sheetW;
+        const bool turned =
+            Layout_.FlipsAllowed && item.Width != item.Length && item.Width <= sheetL && item.Length <= sheetW;
         if (!asIs && !turned)
             continue;
-        if (TypeCount_ > 0 && item.Width == TypeWidth_[TypeCount_] &&
-            item.Length == TypeLength_[TypeCount_]) {
+        if (TypeCount_ > 0 && item.Width == TypeWidth_[TypeCount_] && item.Length == TypeLength_[TypeCount_]) {
             count += item.Quantity;
         } else {
             if (TypeCount_ == MaxPlacementPieceTypes)
@@ -318,8 +317,7 @@ bool TPlatePlacementSearch::TimeIsUp(int64_t runLimitSeconds) {
     }
     if (SideRun_ && !AtStall_.Taken && StepsOfRun_ > stall) {
         KeepRunState(AtStall_, TRunEnd::Stopped);
-        StallKey_ =
-            AtStall_.ResultCount > 0 ? ResultKey(AtStall_.Results[0]) : std::numeric_limits<int64_t>::max();
+        StallKey_ = AtStall_.ResultCount > 0 ? ResultKey(AtStall_.Results[0]) : std::numeric_limits<int64_t>::max();
     }
     if (SideRun_ && AtStall_.Taken && StallKey_ >= EarlierBest_.load(std::memory_order_relaxed))
         return true;
@@ -626,8 +624,7 @@ int TPlatePlacementSearch::InsertResult(const PlateLayoutRecord &layout, const i
 // they are after the first cycle.
 bool TPlatePlacementSearch::ShadowRecord(int64_t unusedArea, uint64_t signature, int pieceCount) {
     for (int r = 0; r < ShadowCount_; ++r)
-        if (Shadow_[r].Pieces == pieceCount && Shadow_[r].Unused == unusedArea &&
-            Shadow_[r].Signature == signature)
+        if (Shadow_[r].Pieces == pieceCount && Shadow_[r].Unused == unusedArea && Shadow_[r].Signature == signature)
             return false;
     int at = 0;
     while (at < ShadowCount_ && Shadow_[at].Unused <= unusedArea)
@@ -649,8 +646,7 @@ void TPlatePlacementSearch::FinishShadow() {
         return;
     RuleDecided_ = ShadowCount_ != ResultCount_;
     for (int r = 0; r < ResultCount_ && !RuleDecided_; ++r)
-        RuleDecided_ = Shadow_[r].Unused != Results_[r].UnusedArea ||
-                       Shadow_[r].Signature != ResultSignatures_[r] ||
+        RuleDecided_ = Shadow_[r].Unused != Results_[r].UnusedArea || Shadow_[r].Signature != ResultSignatures_[r] ||
                        Shadow_[r].Pieces != Results_[r].PieceCount;
 }
 

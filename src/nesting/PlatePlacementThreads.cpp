@@ -307,8 +307,8 @@ bool TPlatePlacementSearch::ReplayStops(TSplitRun &split, int64_t at) {
             StepsOfRun_ = at;
             CurrentOption_[1] = split.LeftFirstOption ? 2 : 1; // where Restartable looks
             KeepRunState(AtStall_, TRunEnd::Stopped);
-            StallKey_ = AtStall_.ResultCount > 0 ? ResultKey(AtStall_.Results[0])
-                                                 : std::numeric_limits<int64_t>::max();
+            StallKey_ =
+                AtStall_.ResultCount > 0 ? ResultKey(AtStall_.Results[0]) : std::numeric_limits<int64_t>::max();
         }
         if (SideRun_ && AtStall_.Taken && StallKey_ >= EarlierBest_.load(std::memory_order_relaxed))
             return true;
@@ -330,9 +330,9 @@ bool TPlatePlacementSearch::RaiseHorizon(TSplitRun &split) {
         int64_t StallKey, Steps;
         int FirstOption;
     };
-    auto kept = std::make_unique<TKept>(TKept{Results_, ResultTypes_, ResultSignatures_, Shadow_,
-                                              ResultCount_, ShadowCount_, AtStall_.Taken, StallKey_,
-                                              StepsOfRun_, CurrentOption_[1]});
+    auto kept = std::make_unique<TKept>(TKept{Results_, ResultTypes_, ResultSignatures_, Shadow_, ResultCount_,
+                                              ShadowCount_, AtStall_.Taken, StallKey_, StepsOfRun_,
+                                              CurrentOption_[1]});
     int64_t steps = split.DiveSteps;
     split.Better = split.DiveBetter;
     split.LeftFirstOption = split.DiveLeftFirstOption;
@@ -353,8 +353,7 @@ bool TPlatePlacementSearch::RaiseHorizon(TSplitRun &split) {
     if (!split.Unfinished)
         return false; // it ends among the units done
     // It reaches the first unit not done, and goes on until its stall count is spent.
-    split.Horizon =
-        std::max(split.Horizon, std::min(split.Most, std::max(split.Better + split.Stall, steps)));
+    split.Horizon = std::max(split.Horizon, std::min(split.Most, std::max(split.Better + split.Stall, steps)));
     return true;
 }
 
@@ -369,16 +368,14 @@ void TPlatePlacementSearch::RunSideBySide(int threads) {
     TPlatePlacementInput input = Input_;
     input.Threads = 1;
     const auto sideOf = [&](TSideRun run) -> TPlatePlacementSearch & {
-        return *SideSearches_[static_cast<std::size_t>(std::find(runs.begin(), runs.end(), run) -
-                                                       runs.begin())];
+        return *SideSearches_[static_cast<std::size_t>(std::find(runs.begin(), runs.end(), run) - runs.begin())];
     };
     for (const auto &side : SideSearches_)
         side->EarlierBest_.store(std::numeric_limits<int64_t>::max());
     // The second phase's main run learns what it has to beat once the first phase is done.
     std::atomic<int> firstPhaseDone{0};
     ForEachInParallel(static_cast<int>(runs.size()), threads, [&](int i) {
-        SideSearches_[static_cast<std::size_t>(i)]->RunSide(input, runs[static_cast<std::size_t>(i)],
-                                                            threads);
+        SideSearches_[static_cast<std::size_t>(i)]->RunSide(input, runs[static_cast<std::size_t>(i)], threads);
         const TSideRun run = runs[static_cast<std::size_t>(i)];
         if ((run == TSideRun::Main || run == TSideRun::Restart) &&
             firstPhaseDone.fetch_add(1, std::memory_order_acq_rel) == 1)
@@ -471,8 +468,7 @@ void TPlatePlacementSearch::RunSide(const TPlatePlacementInput &input, TSideRun 
     StepsSinceBetter_ = 0;
     StepsOfRun_ = 0;
     // The main runs are the longest by far: they split over the processors the nest has.
-    const bool split =
-        (run == TSideRun::Main || run == TSideRun::SecondMain) && threads >= 2 && TotalPieces_ > 0;
+    const bool split = (run == TSideRun::Main || run == TSideRun::SecondMain) && threads >= 2 && TotalPieces_ > 0;
     Yield_ = split;
     YieldLevel_ = -1;
     TRunEnd end = RunDepthFirst(runLimit);

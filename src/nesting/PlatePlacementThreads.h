@@ -71,7 +71,7 @@ struct TPlatePlacementSearch::TSplitRun {
     std::condition_variable Changed;
     int Running = 0;
     PlateLayoutRecord Scratch; // for the replay
-    bool Quick = true;         // the units' mode and phase
+    bool Quick = true; // the units' mode and phase
     bool SecondPhase = false;
     // A normal run's stall count (0 for a quick run: its steps alone end it) and, in the
     // replay, the step of its last better layout so far and whether it has left the first
@@ -87,7 +87,7 @@ struct TPlatePlacementSearch::TSplitRun {
     bool Over = false;
     std::atomic<bool> Ended{false}; // among the units done: the units running are cut
     int DoneSinceLook = 0;
-    bool Interim = false;    // a replay of the units done so far: it stops at the first
+    bool Interim = false;   // a replay of the units done so far: it stops at the first
     bool Unfinished = false; // one not done, and says so here
 
     // Walks the units in the run's order, summing the steps that surely come before: a
