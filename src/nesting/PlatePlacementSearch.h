@@ -244,6 +244,7 @@ private:
     // rest of its share; its level goes on; its level ends with it; it lies past the run.
     enum class TRunEnd : uint8_t { Stopped, Aborted, Complete, Yield, Finished, LevelEnded, Cut };
     TRunEnd RunDepthFirst(int64_t runLimitSeconds, bool descend = true);
+    bool PlaceFirstOption(int v);
     // The runs in turn, each stopping on its stall count since the best of all runs so far.
     void RunInTurn(int limit);
 
@@ -296,6 +297,7 @@ private:
     bool QuickRunSplits() const;
     void RunQuickSplit(int threads, int limit);
     TRunEnd RunUnits(int threads, int64_t runLimitSeconds);
+    TSplitRun &PrepareSplitRun(int64_t runLimitSeconds);
     void HandOutUnits(std::vector<std::unique_ptr<TSplitUnit>> &units, int rootLevel);
     void ExploreUnit(TSplitRun &split, TSplitUnit &unit, int64_t before,
                      std::vector<std::unique_ptr<TSplitUnit>> &handed);

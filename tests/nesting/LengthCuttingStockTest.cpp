@@ -726,6 +726,19 @@ TEST(CuttingStock, GroupsAreCutAgainBiggestGainFirstToTheLeastTie) {
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 5}, {2, 1}}));
 }
 
+// 200 of pieces fill five 40s (25 + 15 four times, 20 + 20) or four 50s (25 + 25 twice,
+// 20 + 15 + 15 twice) exactly; First Fit Decreasing takes the 40s. Only five bars cut
+// again onto four reach the 50s' tie sum, -4.
+TEST(CuttingStock, FiveBarsAreCutAgainOntoFourOfTheLeastTie) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{40, 40, Unlimited, 0}, {50, 50, Unlimited, -1}}, {{25, 4}, {20, 2}, {15, 4}});
+    const TCuttingStockResult result = SolveWithoutMipOrTieDive(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 200);
+    EXPECT_EQ(result.TieTotal, -4);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 4}}));
+}
+
 TEST(CuttingStock, BarsAreCutAgainOntoLessStockBeforeAnyDive) {
     // 10' and 15' stock, no dive and no MIP: the rounded LP cuts the pieces into four 10'
     // bars; two of them hold no more than a 15' bar does, which brings the stock down to

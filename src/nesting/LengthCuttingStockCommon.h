@@ -1,0 +1,72 @@
+#pragma once
+
+// The length optimiser's limits and tuning, shared by its parts, and the small helpers on
+// stocks they all use.
+
+#include "nesting/LengthCuttingStock.h"
+
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+namespace twk::cuttingstock {
+
+constexpr int32_t Unlimited = 32767;
+constexpr int64_t KnapsackNodeLimit = 400000;
+constexpr int64_t GreedyKnapsackNodeLimit = 20000;
+constexpr int64_t ForcedKnapsackNodeLimit = 2000;
+constexpr int64_t KnapsackTableCells = 64000000;
+constexpr int64_t TableCellsPerNode = 32; // a node of the search costs about so many cells of the table
+constexpr std::size_t ForcedPieces = 15;  // extra columns per stock and LP
+constexpr int DiveBranches = 3;           // shares of the LP tried at one choice of a dive
+constexpr double DiveRoundUp = 0.9;       // a share taken whole along with the dive's choice
+constexpr int GroupRecutBars = 5;         // the most bars cut again onto one stock fewer
+constexpr int64_t GroupPackNodes = 200;   // of packing one such group's pieces
+constexpr int64_t TieRecutShare = 16;     // of the tie-break's re-cut work, the part of a first try
+constexpr int64_t MaterialDpWorkLimit = 40000000;
+constexpr int64_t MostStocksStateLimit = 4000000;
+// Once the first LP holds more than PruneAbove patterns (or PrunePerRow per row), those
+// left out of its answer with a reduced cost above PruneMargin for PruneAge rounds in a row
+// go, the dearest first, down to half that: with many stock lengths it otherwise grows to
+// many thousands of columns and every solve slows. Pricing brings back any that is wanted.
+constexpr int PruneAge = 3;
+constexpr std::size_t PruneAbove = 1500;
+constexpr std::size_t PrunePerRow = 10;
+constexpr double PruneMargin = 1e-6; // of the stock's cost
+// An artificial column per piece keeps the first LPs feasible; it must cost more than
+// any stock could save.
+constexpr double ArtificialCostFactor = 1000.0;
+// The columns of an LP whose simplex iteration counts as one unit of work.
+constexpr int64_t WorkColumns = 2000;
+constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
+constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover may end it
+constexpr int64_t CoverShare = 2;       // the part of the cover's nodes the first LP's searches share
+constexpr int64_t CoverTryShare = 128;  // and the part one of them gets
+constexpr int64_t CoverGap = 2;         // rounds of the first LP from one such search to the next
+constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings onto the bound
+
+inline bool Limited(const TCuttingStockStock &stock) {
+    return stock.Quantity < Unlimited;
+}
+
+inline int64_t GcdOfLengths(const std::vector<TCuttingStockStock> &stocks, const std::vector<int> &which) {
+    int64_t g = 0;
+    for (const int s : which)
+        g = std::gcd(g, int64_t(stocks[std::size_t(s)].Length));
+    return g == 0 ? 1 : g;
+}
+
+// Sets bit i + shift for every set bit i, in place.
+inline void ShiftOr(std::vector<uint64_t> &bits, int64_t shift) {
+    const int64_t words = int64_t(bits.size());
+    const int64_t ws = shift / 64;
+    const int bs = int(shift % 64);
+    for (int64_t i = words - 1; i >= ws; --i) {
+        uint64_t add = bits[std::size_t(i - ws)] << bs;
+        if (bs > 0 && i - ws - 1 >= 0)
+            add |= bits[std::size_t(i - ws - 1)] >> (64 - bs);
+        bits[std::size_t(i)] |= add;
+    }
+}
+
+} // namespace twk::cuttingstock
