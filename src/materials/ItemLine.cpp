@@ -322,15 +322,8 @@ TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, const TItemLineF
     return built;
 }
 
-TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
-                                        int32_t lineNumber, const TMaterialItem &item,
-                                        const TPriceUnitArray &priceUnits, bool showMiscWeight,
-                                        bool miscTextInDescriptionColumn) {
+TItemLineFields ItemLineFieldsOf(const TMaterialItem &item) {
     TItemLineFields fields;
-    fields.Compact = compact;
-    fields.InchesOnly = inchesOnly;
-    fields.Metric = metric;
-    fields.LineNumber = lineNumber;
     fields.MaterialType = item.MaterialType;
     fields.PieceMark = item.PieceMark;
     fields.Quantity = item.Quantity;
@@ -344,7 +337,6 @@ TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bo
     fields.GradeSuffix = item.GradeSuffix;
     fields.Remarks = item.Remarks;
     fields.Camber = item.Camber;
-    fields.PriceUnits = priceUnits;
     fields.WholePrice = item.WholePrice;
     fields.DecimalPrice = item.DecimalPrice;
     fields.WholeShop = item.WholeShop;
@@ -352,6 +344,19 @@ TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bo
     fields.WholeField = item.WholeField;
     fields.DecimalField = item.DecimalField;
     fields.Sequence = item.Sequence;
+    return fields;
+}
+
+TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
+                                        int32_t lineNumber, const TMaterialItem &item,
+                                        const TPriceUnitArray &priceUnits, bool showMiscWeight,
+                                        bool miscTextInDescriptionColumn) {
+    TItemLineFields fields = ItemLineFieldsOf(item);
+    fields.Compact = compact;
+    fields.InchesOnly = inchesOnly;
+    fields.Metric = metric;
+    fields.LineNumber = lineNumber;
+    fields.PriceUnits = priceUnits;
     fields.ShowMiscWeight = showMiscWeight;
     fields.MiscTextInDescriptionColumn = miscTextInDescriptionColumn;
     return BuildMaterialDescription(buffer, fields);
@@ -384,28 +389,16 @@ TDescriptionParts ShowMaterialItemInList(TListRow &row, bool inchesOnly, bool me
     std::string remarks = item.Remarks.substr(0, std::min<std::size_t>(RemarksLength, item.Remarks.size()));
     remarks.resize(RemarksLength, ' ');
     TDisplayBuffer buffer;
-    TItemLineFields fields;
+    // The list shows the mark, mill mark and sequence in columns of their own.
+    TItemLineFields fields = ItemLineFieldsOf(item);
+    fields.PieceMark.clear();
+    fields.MillMark.clear();
+    fields.Sequence.clear();
     fields.InchesOnly = inchesOnly;
     fields.Metric = metric;
     fields.LineNumber = 1;
-    fields.MaterialType = item.MaterialType;
-    fields.Quantity = item.Quantity;
-    fields.Desc1 = item.Desc1;
-    fields.Desc2 = item.Desc2;
-    fields.Desc3 = item.Desc3;
-    fields.Length = item.ItemLength;
-    fields.GradePrefix = item.GradePrefix;
-    fields.Grade = item.Grade;
-    fields.GradeSuffix = item.GradeSuffix;
     fields.Remarks = remarks;
-    fields.Camber = item.Camber;
     fields.PriceUnits = priceUnits;
-    fields.WholePrice = item.WholePrice;
-    fields.DecimalPrice = item.DecimalPrice;
-    fields.WholeShop = item.WholeShop;
-    fields.DecimalShop = item.DecimalShop;
-    fields.WholeField = item.WholeField;
-    fields.DecimalField = item.DecimalField;
     fields.ShowMiscWeight = true;
     fields.MiscTextInDescriptionColumn = miscTextInDescriptionColumn;
     TBuiltItemLine built = BuildMaterialDescription(buffer, fields);

@@ -105,6 +105,10 @@ struct TItemLineFields {
 // PriceUnits. A description longer than its column runs on into the next columns.
 TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, const TItemLineFields &fields);
 
+// The item's own fields (type, mark, quantity, sizes, length, grade, remarks, camber, prices
+// and hours, sequence); the display choices are left at their defaults.
+TItemLineFields ItemLineFieldsOf(const TMaterialItem &item);
+
 // The same for a whole item.
 TBuiltItemLine BuildMaterialDescription(TDisplayBuffer &buffer, bool compact, bool inchesOnly, bool metric,
                                         int32_t lineNumber, const TMaterialItem &item,

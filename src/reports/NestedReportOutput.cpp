@@ -88,25 +88,16 @@ std::string InchesText(std::int32_t sixteenths) {
 void BuildNestedItemLine(TDisplayBuffer &buffer, bool inchesOnly, bool metric, std::int32_t lineNumber,
                          const TMaterialItem &item, std::int32_t quantity, std::int32_t length) {
     // Nested items are never misc items nor main members, and show no price or hours.
-    TItemLineFields fields;
+    TItemLineFields fields = ItemLineFieldsOf(item);
+    fields.WholePrice = fields.DecimalPrice = 0;
+    fields.WholeShop = fields.DecimalShop = 0;
+    fields.WholeField = fields.DecimalField = 0;
     fields.Compact = true;
     fields.InchesOnly = inchesOnly;
     fields.Metric = metric;
     fields.LineNumber = lineNumber;
-    fields.MaterialType = item.MaterialType;
-    fields.PieceMark = item.PieceMark;
     fields.Quantity = quantity;
-    fields.Desc1 = item.Desc1;
-    fields.Desc2 = item.Desc2;
-    fields.Desc3 = item.Desc3;
     fields.Length = length;
-    fields.MillMark = item.MillMark;
-    fields.GradePrefix = item.GradePrefix;
-    fields.Grade = item.Grade;
-    fields.GradeSuffix = item.GradeSuffix;
-    fields.Remarks = item.Remarks;
-    fields.Camber = item.Camber;
-    fields.Sequence = item.Sequence;
     BuildMaterialDescription(buffer, fields);
 }
 
