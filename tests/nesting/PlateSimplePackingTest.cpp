@@ -307,5 +307,18 @@ TEST(PlateSimplePacking, AMixLargerThanTheRulesBestThatLeavesAPieceIsTried) {
     EXPECT_EQ(PackingFault(problem, packed), "");
 }
 
+// Turnable, on one 10 x 6: the pieces (66) exceed the sheet (60) and no set of them covers
+// 6 or 7, so the least left is the 4 x 1 and the 2 x 2 (8). The rest fit: 7 x 3 at the
+// origin, 3 x 5 turned above it, 3 x 4 beside it on the right, 2 x 5 turned over that.
+// Only the rule that favours edges touching the border and other pieces finds it.
+TEST(PlateSimplePacking, ContactRuleTakesAllButTheTwoSmallest) {
+    TSimplePackProblem problem;
+    problem.Pieces = {{4, 1}, {2, 2}, {3, 5}, {7, 3}, {2, 5}, {3, 4}};
+    problem.Stocks = {{10, 6, true, 1}};
+    const TSimplePackResult packed = PackBySimpleRules(problem);
+    EXPECT_EQ(packed.LeftArea, 8);
+    EXPECT_EQ(PackingFault(problem, packed), "");
+}
+
 } // namespace
 } // namespace twk
