@@ -800,6 +800,13 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoTwoOfLessStock) {
          {{120, 1}, {40, 2}},
          250,
          {{0, 1}, {1, 1}}},
+        // The same with a single 10': it is in use by the pair's second bar, which must hand
+        // it back before the pair goes onto the 10' and the 15'.
+        {"a piece only the longer holds, the one 10' in use",
+         {{100, 100, 1, 0}, fifteen, {160, 160, Unlimited, 0}},
+         {{120, 1}, {40, 2}},
+         250,
+         {{0, 1}, {1, 1}}},
         {"a piece only the longer holds, listed first",
          {fifteen, ten, {160, 160, Unlimited, 0}},
          {{120, 1}, {40, 2}},
