@@ -830,6 +830,19 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoTwoOfLessStock) {
     }
 }
 
+// 471 of pieces on a 16' (two there), a 20' and one 90: the totals the stocks make are
+// 160 and 320, 90 and 200 apart, so 490 (two 20' and the 90: 87 + 51 + 51, 87 + 36 x 3, 87)
+// is the least above 471. Bars cut again onto the shortest stocks first reach it; the
+// longest first settle on the two 16' and a 20', 520.
+TEST(CuttingStock, BarsAreCutAgainOntoTheShortestStocksFirst) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{160, 160, 2, 0}, {200, 200, Unlimited, 0}, {90, 90, 1, 0}}, {{36, 3}, {51, 2}, {87, 3}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 490);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 2}, {2, 1}}));
+}
+
 TEST(CuttingStock, TheStocksAloneProveTheTieBreakWithoutItsLp) {
     // 20' and 40' stock, the tie-break's LP given no rounds: the least tie sum of any
     // stocks of the answer's total proves it or not.
