@@ -800,6 +800,13 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoTwoOfLessStock) {
          {{120, 1}, {40, 2}},
          250,
          {{0, 1}, {1, 1}}},
+        // The same with a single 10': it is in use by the pair's second bar, which must hand
+        // it back before the pair goes onto the 10' and the 15'.
+        {"a piece only the longer holds, the one 10' in use",
+         {{100, 100, 1, 0}, fifteen, {160, 160, Unlimited, 0}},
+         {{120, 1}, {40, 2}},
+         250,
+         {{0, 1}, {1, 1}}},
         {"a piece only the longer holds, listed first",
          {fifteen, ten, {160, 160, Unlimited, 0}},
          {{120, 1}, {40, 2}},
@@ -821,6 +828,19 @@ TEST(CuttingStock, TwoBarsAreCutAgainOntoTwoOfLessStock) {
         EXPECT_EQ(result.Total, c.Total) << c.Name;
         EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << c.Name;
     }
+}
+
+// 471 of pieces on a 16' (two there), a 20' and one 90: the totals the stocks make are
+// 160 and 320, 90 and 200 apart, so 490 (two 20' and the 90: 87 + 51 + 51, 87 + 36 x 3, 87)
+// is the least above 471. Bars cut again onto the shortest stocks first reach it; the
+// longest first settle on the two 16' and a 20', 520.
+TEST(CuttingStock, BarsAreCutAgainOntoTheShortestStocksFirst) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{160, 160, 2, 0}, {200, 200, Unlimited, 0}, {90, 90, 1, 0}}, {{36, 3}, {51, 2}, {87, 3}});
+    const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 490);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{1, 2}, {2, 1}}));
 }
 
 TEST(CuttingStock, TheStocksAloneProveTheTieBreakWithoutItsLp) {
