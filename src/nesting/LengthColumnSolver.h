@@ -128,6 +128,8 @@ private:
     // the stock row. Returns whether the stock has a quantity row.
     bool AppendColumnEntries(const TColumn &column, std::vector<int> &rows,
                              std::vector<double> &elements) const;
+    // Every piece's row at least its demand, every limited stock's row at most its quantity.
+    void DemandAndQuantityRows(std::vector<double> &rowLower, std::vector<double> &rowUpper) const;
     void SetTieMode(bool tie);
     std::vector<int32_t> RoundAndRepair(const std::vector<double> &x, bool longestFirst = false);
     bool GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,

@@ -18,6 +18,16 @@ namespace twk::cuttingstock {
 // residual is cut; new patterns become columns. False when the stock runs out first.
 // longestFirst: every pattern holds the longest piece left, so that pieces only a few
 // limited stocks can take are served from them before other pieces use them up.
+void TSolver::DemandAndQuantityRows(std::vector<double> &rowLower, std::vector<double> &rowUpper) const {
+    rowLower.assign(std::size_t(rows_), -COIN_DBL_MAX);
+    rowUpper.assign(std::size_t(rows_), COIN_DBL_MAX);
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        rowLower[i] = p_.Pieces[i].Demand;
+    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
+        if (quantityRow_[s] >= 0)
+            rowUpper[std::size_t(quantityRow_[s])] = p_.Stocks[s].Quantity;
+}
+
 bool TSolver::GreedyResidual(std::vector<int32_t> &residual, std::vector<int32_t> &quantityLeft,
                              std::vector<int32_t> &counts, bool longestFirst) {
     const int n = int(p_.Pieces.size());
@@ -152,13 +162,8 @@ std::vector<int32_t> TSolver::MostWithinQuantities(const std::vector<double> &x)
         first[std::size_t(m + i)] =
             double(std::max<int64_t>(0, p_.Pieces[std::size_t(i)].Demand - cut[std::size_t(i)]));
     }
-    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX),
-        rowUpper(std::size_t(rows_), COIN_DBL_MAX);
-    for (int i = 0; i < n; ++i)
-        rowLower[std::size_t(i)] = p_.Pieces[std::size_t(i)].Demand;
-    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
-        if (quantityRow_[s] >= 0)
-            rowUpper[std::size_t(quantityRow_[s])] = p_.Stocks[s].Quantity;
+    std::vector<double> rowLower, rowUpper;
+    DemandAndQuantityRows(rowLower, rowUpper);
     OsiClpSolverInterface solver;
     solver.messageHandler()->setLogLevel(0);
     solver.getModelPtr()->setLogLevel(0);
@@ -412,7 +417,6 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
                            const std::vector<double> &duals, double lpValue) {
     if (work_.MipNodes <= 0)
         return;
-    const int n = int(p_.Pieces.size());
     counts.resize(columns_.size(), 0);
     // Without a cover in hand (the counts cut nothing) any cover Cbc finds is taken.
     const bool haveStart = Covers(counts);
@@ -448,13 +452,8 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
         starts.push_back(CoinBigIndex(rows.size()));
         objective.push_back(tie ? double(p_.Stocks[std::size_t(column.Stock)].Tie) : Units(column.Stock));
     }
-    std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX),
-        rowUpper(std::size_t(rows_), COIN_DBL_MAX);
-    for (int i = 0; i < n; ++i)
-        rowLower[std::size_t(i)] = p_.Pieces[std::size_t(i)].Demand;
-    for (std::size_t s = 0; s < p_.Stocks.size(); ++s)
-        if (quantityRow_[s] >= 0)
-            rowUpper[std::size_t(quantityRow_[s])] = p_.Stocks[s].Quantity;
+    std::vector<double> rowLower, rowUpper;
+    DemandAndQuantityRows(rowLower, rowUpper);
     if (tie)
         rowUpper[std::size_t(stockRow_)] = double(start.Units);
 
