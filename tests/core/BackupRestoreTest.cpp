@@ -24,6 +24,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -636,6 +637,23 @@ bool RefuseFlushesInThisThread(int fsyncError) {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// The restore, on a thread of its own whose flushes fail with fsyncError (0: none); no
+// answer where this system has no call filter.
+std::optional<bool> RestoreRefusingFlushes(const TRestoreRequest &request, Prompt &prompt, int fsyncError) {
+    bool filtered = false;
+    bool restored = false;
+    std::thread restore([&] {
+        filtered = RefuseFlushesInThisThread(fsyncError);
+        if (filtered)
+            restored = RestoreFolderFromArchive(request, prompt);
+        WaitForDisplacedFolderRemoval();
+    });
+    restore.join();
+    if (!filtered)
+        return std::nullopt;
+    return restored;
+}
+
 // Makes the calling thread (and the threads it starts) find every write of 256 bytes or more
 // refused with error: the archive's and the extracted files' writes, not the sanitizers'
 // small writes to their own pipes.
@@ -736,18 +754,10 @@ TEST_F(RestoreFixture, RestoreFlushesEachFileOrFails) {
         SCOPED_TRACE(fsyncError);
         ScopedScriptedPrompt prompt;
         prompt->answers = {PromptAnswer::Ok};
-        bool filtered = false;
-        bool restored = false;
-        std::thread restore([&] {
-            filtered = RefuseFlushesInThisThread(fsyncError);
-            if (filtered)
-                restored = RestoreFolderFromArchive(request, *prompt);
-            WaitForDisplacedFolderRemoval();
-        });
-        restore.join();
-        if (!filtered)
+        const std::optional<bool> restored = RestoreRefusingFlushes(request, *prompt, fsyncError);
+        if (!restored)
             GTEST_SKIP() << "no system call filter here";
-        EXPECT_EQ(restored, fsyncError == 0);
+        EXPECT_EQ(*restored, fsyncError == 0);
         EXPECT_EQ(FolderBytes(folder.string()), fsyncError == 0 ? backedUp : changed);
         const std::string cause =
             fsyncError == EROFS
@@ -779,18 +789,10 @@ TEST_F(RestoreFixture, AnEmptyRestoredFolderThatCannotBeFlushedFailsTheRestore) 
     for (const int fsyncError : {EIO, EROFS}) {
         SCOPED_TRACE(fsyncError);
         ScopedScriptedPrompt prompt;
-        bool filtered = false;
-        bool restored = false;
-        std::thread restore([&] {
-            filtered = RefuseFlushesInThisThread(fsyncError);
-            if (filtered)
-                restored = RestoreFolderFromArchive(request, *prompt);
-            WaitForDisplacedFolderRemoval();
-        });
-        restore.join();
-        if (!filtered)
+        const std::optional<bool> restored = RestoreRefusingFlushes(request, *prompt, fsyncError);
+        if (!restored)
             GTEST_SKIP() << "no system call filter here";
-        EXPECT_EQ(restored, fsyncError == EROFS);
+        EXPECT_EQ(*restored, fsyncError == EROFS);
         EXPECT_EQ(prompt->Texts(PromptKind::Error),
                   fsyncError == EROFS
                       ? std::vector<std::string>{}
