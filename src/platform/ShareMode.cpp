@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // Each open holds shared OFD locks on one byte per access it has (read, write) and one
 // per access it denies to others (deny-read, deny-write), each byte in that role's own
@@ -25,6 +30,13 @@
 // lock). To stay sound while two read-only opens check at once, an open takes its own
 // locks before it checks, and backs out on a conflict: of two conflicting opens the later
 // check always sees the earlier one's locks.
+//
+// The kernel's SMB client gives a new open the server handle of an open the same user
+// already has of that file (same flags), and closing either open, or unlocking through it,
+// drops every lock taken through that handle: a refused open would free its winner. So the
+// opens of one file within a process are decided here between themselves before any
+// descriptor is opened (a conflict there opens nothing), and whenever one of them lets go of
+// its locks the others take theirs again, all under one mutex per file.
 
 namespace twk {
 namespace {
@@ -147,6 +159,111 @@ int TakeSharingLocks(int fd, FileAccess access, FileSharing sharing, off_t slot)
     return answer;
 }
 
+bool Conflict(FileAccess access, FileSharing sharing, FileAccess otherAccess, FileSharing otherSharing) {
+    return (HasRead(access) && DeniesRead(otherSharing)) || (HasWrite(access) && DeniesWrite(otherSharing)) ||
+           (DeniesRead(sharing) && HasRead(otherAccess)) || (DeniesWrite(sharing) && HasWrite(otherAccess));
+}
+
+void ReleaseSharingLocks(int fd) {
+    struct flock all = RangeLock(F_UNLCK, kLockBase, kCheckByte - kLockBase);
+    ::fcntl(fd, F_OFD_SETLK, &all);
+}
+
+// This process's opens of one file.
+struct TOpensOfFile {
+    struct TOpen {
+        int Descriptor;
+        FileAccess Access;
+        FileSharing Sharing;
+        off_t Slot;
+        bool Lost; // its locks went to another open when taken again for it
+    };
+    std::mutex Mutex;
+    std::vector<TOpen> Opens;
+
+    bool ConflictsWith(FileAccess access, FileSharing sharing) const {
+        for (const TOpen &open : Opens)
+            if (!open.Lost && Conflict(access, sharing, open.Access, open.Sharing))
+                return true;
+        return false;
+    }
+    TOpen *Find(int fd) {
+        for (TOpen &open : Opens)
+            if (open.Descriptor == fd)
+                return &open;
+        return nullptr;
+    }
+    // After one open let go of its locks: the others take theirs again. One that loses to
+    // another open lets go too (as a refused open would), which may drop the rest again.
+    void TakeOthersAgain() {
+        for (std::size_t round = 0; round <= Opens.size(); ++round) {
+            bool letGo = false;
+            for (TOpen &open : Opens) {
+                if (open.Lost)
+                    continue;
+                if (TakeSharingLocks(open.Descriptor, open.Access, open.Sharing, open.Slot) == kConflict) {
+                    ReleaseSharingLocks(open.Descriptor);
+                    open.Lost = true;
+                    letGo = true;
+                }
+            }
+            if (!letGo)
+                return;
+        }
+    }
+};
+
+using TFileKey = std::pair<dev_t, ino_t>;
+
+class TOpenTable {
+public:
+    std::shared_ptr<TOpensOfFile> Of(TFileKey key) {
+        const std::lock_guard lock(mutex_);
+        std::shared_ptr<TOpensOfFile> &entry = files_[key];
+        if (!entry)
+            entry = std::make_shared<TOpensOfFile>();
+        return entry;
+    }
+    // Drops the caller's share of the entry (not locked by the caller), and the entry once
+    // nobody else uses it and no open is left.
+    void Done(TFileKey key, std::shared_ptr<TOpensOfFile> &entry) {
+        const std::lock_guard lock(mutex_);
+        auto it = files_.find(key);
+        if (it != files_.end() && it->second == entry && entry.use_count() == 2 && entry->Opens.empty())
+            files_.erase(it);
+        entry.reset();
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<TFileKey, std::shared_ptr<TOpensOfFile>> files_;
+};
+
+// Never destroyed: a file object in static storage may close after it would have been.
+TOpenTable &OpenTable() {
+    static TOpenTable *table = new TOpenTable;
+    return *table;
+}
+
+// One file's entry, locked while this lives.
+class TOpensLock {
+public:
+    explicit TOpensLock(TFileKey key) : key_(key), entry_(OpenTable().Of(key)), lock_(entry_->Mutex) {}
+    ~TOpensLock() {
+        lock_.unlock();
+        OpenTable().Done(key_, entry_);
+    }
+    TOpensLock(const TOpensLock &) = delete;
+    TOpensLock &operator=(const TOpensLock &) = delete;
+    TOpensOfFile &operator*() const { return *entry_; }
+    TOpensOfFile *operator->() const { return entry_.get(); }
+
+private:
+    TFileKey key_;
+    std::shared_ptr<TOpensOfFile> entry_;
+    std::unique_lock<std::mutex> lock_;
+};
+
 [[noreturn]] void RaiseHeld() {
     throw TwkError("The process cannot access the file because it is being used by another process.",
                    ErrorKind::InOut, kHeldByAnotherUserCode);
@@ -170,7 +287,8 @@ ShareModeFile::~ShareModeFile() {
 }
 
 ShareModeFile::ShareModeFile(ShareModeFile &&other) noexcept
-    : fd_(other.fd_), access_(other.access_), sharing_(other.sharing_), slot_(other.slot_) {
+    : fd_(other.fd_), access_(other.access_), sharing_(other.sharing_), slot_(other.slot_),
+      device_(other.device_), inode_(other.inode_) {
     other.fd_ = -1;
 }
 
@@ -181,6 +299,8 @@ ShareModeFile &ShareModeFile::operator=(ShareModeFile &&other) noexcept {
         access_ = other.access_;
         sharing_ = other.sharing_;
         slot_ = other.slot_;
+        device_ = other.device_;
+        inode_ = other.inode_;
         other.fd_ = -1;
     }
     return *this;
@@ -189,6 +309,16 @@ ShareModeFile &ShareModeFile::operator=(ShareModeFile &&other) noexcept {
 void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, FileSharing sharing,
                          ShareOpenDisposition disposition) {
     closeQuietly();
+    // Decided within the process first: a descriptor opened only to be refused could share
+    // the holder's handle, and closing it would drop the holder's locks.
+    std::optional<TOpensLock> opens;
+    struct stat named {};
+    if (::stat(name.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
+        opens.emplace(TFileKey{named.st_dev, named.st_ino});
+        if ((*opens)->ConflictsWith(access, sharing))
+            RaiseHeld();
+    }
+
     // A shared lock needs a descriptor open for reading, so write-only opens read and
     // write underneath; the callers' file objects refuse to read from them.
     int flags = O_CLOEXEC | (access == FileAccess::Read ? O_RDONLY : O_RDWR);
@@ -208,12 +338,22 @@ void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, F
         RaiseSystemFileError(code);
     }
 
-    auto fail = [fd](int code) {
+    auto fail = [fd, &opens](int code) {
         ::close(fd); // drops every lock of this description
+        (*opens)->TakeOthersAgain();
         if (code == 0)
             RaiseHeld();
         RaiseSystemFileError(code);
     };
+
+    // Created, or replaced under its name, since it was looked at.
+    const TFileKey key{st.st_dev, st.st_ino};
+    if (!opens || named.st_dev != st.st_dev || named.st_ino != st.st_ino) {
+        opens.reset();
+        opens.emplace(key);
+        if ((*opens)->ConflictsWith(access, sharing))
+            fail(0);
+    }
 
     const off_t slot = PickSlot();
     if (int rc = TakeSharingLocks(fd, access, sharing, slot))
@@ -228,39 +368,52 @@ void ShareModeFile::open(const std::filesystem::path &name, FileAccess access, F
             fail(errno);
     }
 
+    (*opens)->Opens.push_back({fd, access, sharing, slot, false});
     fd_ = fd;
     access_ = access;
     sharing_ = sharing;
     slot_ = slot;
+    device_ = key.first;
+    inode_ = key.second;
 }
 
 int ShareModeFile::takeLocksAgain() noexcept {
     if (fd_ < 0)
         return EBADF;
+    TOpensLock opens({device_, inode_});
+    TOpensOfFile::TOpen *mine = opens->Find(fd_);
     const int rc = TakeSharingLocks(fd_, access_, sharing_, slot_);
+    if (mine)
+        mine->Lost = rc == kConflict;
     if (rc != kConflict)
         return rc;
     // Lost to another open: what was taken again goes, as a refused open's would.
-    struct flock all = RangeLock(F_UNLCK, kLockBase, kCheckByte - kLockBase);
-    ::fcntl(fd_, F_OFD_SETLK, &all);
+    ReleaseSharingLocks(fd_);
+    opens->TakeOthersAgain();
     return kHeldByAnotherUserCode;
+}
+
+int ShareModeFile::closeDescriptor() noexcept {
+    const int fd = fd_;
+    fd_ = -1;
+    TOpensLock opens({device_, inode_});
+    std::erase_if(opens->Opens, [fd](const TOpensOfFile::TOpen &open) { return open.Descriptor == fd; });
+    // Linux releases the descriptor even when close reports an error; never retry it.
+    const int rc = ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+    opens->TakeOthersAgain();
+    return rc;
 }
 
 void ShareModeFile::close() {
     if (fd_ < 0)
         return;
-    int fd = fd_;
-    fd_ = -1;
-    // Linux releases the descriptor even when close reports an error; never retry it.
-    if (::close(fd) != 0 && errno != EINTR)
-        RaiseSystemFileError(errno);
+    if (int rc = closeDescriptor())
+        RaiseSystemFileError(rc);
 }
 
 void ShareModeFile::closeQuietly() noexcept {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    if (fd_ >= 0)
+        closeDescriptor();
 }
 
 } // namespace twk

@@ -33,6 +33,8 @@ inline constexpr int kHeldByAnotherUserCode = EBUSY;
 bool IsHeldByAnotherUser(const TwkError &error) noexcept;
 
 // One open descriptor with its sharing locks. Move-only; the destructor closes quietly.
+// Opens of one file within a process are decided between themselves before a descriptor is
+// opened, and when one lets go of its locks the others take theirs again (see ShareMode.cpp).
 class ShareModeFile {
 public:
     ShareModeFile() noexcept = default;
@@ -64,10 +66,17 @@ public:
     FileSharing sharing() const noexcept { return sharing_; }
 
 private:
+    // Closes the descriptor and lets the process's other opens of the file take their
+    // locks again; 0 or the errno of a failed close.
+    int closeDescriptor() noexcept;
+
     int fd_ = -1;
     FileAccess access_ = FileAccess::Read;
     FileSharing sharing_ = FileSharing::ReadWrite;
     off_t slot_ = 0;
+    // The file's identity (device, inode), under which the process keeps its opens of it.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 // The TwkError of a failed system call on a file: the system's text and errno.

@@ -620,7 +620,9 @@ TEST_F(JobLockTest, ALostLockRefusesTheWriteWhileAnotherHoldsTheJobAndIsTakenAga
     started->ReplaceWithBytes(itemFile, "new");
 
     ASSERT_EQ(ForgetLocksOf(LockName()), 1);
-    EXPECT_FALSE(JobIsLocked(root, 1, 7));
+    // This process still counts its own hold; what the file system forgot shows as the
+    // other user's lock.
+    EXPECT_TRUE(JobIsLocked(root, 1, 7));
     SecondUser other(LockArguments());
     ASSERT_EQ(other.ReadLine(), "locked");
     EXPECT_FALSE(lock.HoldsNamedFile());

@@ -118,6 +118,33 @@ TEST(ShareModeTest, TwoOpensInOneProcessConflictAsBetweenProcesses) {
     EXPECT_EQ(TryOpen(name, kModes[2]), 1);
 }
 
+// On SMB a second open of a file by the same user may share the first one's server handle,
+// and its close drops every lock of that handle: neither a refused open nor a closing one
+// may leave the other opens of this process without their locks.
+TEST(ShareModeTest, OtherOpensOfThisProcessKeepTheirLocksWhenOneIsRefusedOrCloses) {
+    TempDir dir;
+    const std::string name = dir / "shared.dat";
+    WriteAllBytes(name, "data");
+    {
+        ShareModeFile holder;
+        holder.open(name, FileAccess::ReadWrite, FileSharing::None, ShareOpenDisposition::OpenExisting);
+        for (const Mode &mode : kModes)
+            EXPECT_EQ(TryOpen(name, mode), 0) << Describe(mode);
+        EXPECT_EQ(HolderProcess(name, "r", "rw").Status(), "busy");
+    }
+    ShareModeFile first;
+    first.open(name, FileAccess::Read, FileSharing::Read, ShareOpenDisposition::OpenExisting);
+    {
+        ShareModeFile second;
+        second.open(name, FileAccess::Read, FileSharing::Read, ShareOpenDisposition::OpenExisting);
+        second.close();
+    }
+    EXPECT_EQ(HolderProcess(name, "rw", "rw").Status(), "busy");
+    EXPECT_EQ(HolderProcess(name, "r", "r").Status(), "held");
+    first.close();
+    EXPECT_EQ(HolderProcess(name, "rw", "rw").Status(), "held");
+}
+
 TEST(ShareModeTest, LocksOutliveOtherDescriptorsOfTheFileAndDieWithTheirProcess) {
     TempDir dir;
     const std::string name = dir / "shared.dat";
