@@ -73,7 +73,10 @@ private:
         std::string line;
         for (;;) {
             pollfd p{fromChild_, POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0)
+            // A holder on another workstation starts there through its network share: on a
+            // loaded machine that has taken over ten seconds. A holder that answers never
+            // waits this long.
+            if (poll(&p, 1, 60000) <= 0)
                 throw std::runtime_error("h3_holder did not answer");
             char c;
             ssize_t n = read(fromChild_, &c, 1);
