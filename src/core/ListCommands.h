@@ -24,7 +24,6 @@ class IListRows {
 public:
     virtual ~IListRows() = default;
 
-    virtual int RowCount() const = 0;
     // Ascending.
     virtual std::vector<int> SelectedRows() const = 0;
     virtual void SelectAllRows() = 0;

@@ -32,7 +32,6 @@ public:
     } Busy;
     std::vector<std::string> Log;
 
-    int RowCount() const override { return static_cast<int>(Rows.size()); }
     std::vector<int> SelectedRows() const override { return Selected; }
     void SelectAllRows() override {}
     bool CommandsRefused() const override { return Refused; }
@@ -105,7 +104,7 @@ public:
 
 private:
     void Insert(const std::string &row) {
-        const int at = DetermineInsertionPoint(RowCount(), Selected, -1, *Position);
+        const int at = DetermineInsertionPoint(static_cast<int>(Rows.size()), Selected, -1, *Position);
         Rows.insert(Rows.begin() + at, row);
         Selected = {at};
     }

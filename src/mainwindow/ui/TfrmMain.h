@@ -133,7 +133,6 @@ private:
     public:
         explicit TItemRows(TfrmMain &window);
         ~TItemRows() override;
-        int RowCount() const override;
         std::vector<int> SelectedRows() const override;
         void SelectAllRows() override;
         bool CommandsRefused() const override;

@@ -44,10 +44,6 @@ void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
 TfrmMain::TItemRows::TItemRows(TfrmMain &window) : window_(window) {}
 TfrmMain::TItemRows::~TItemRows() = default;
 
-int TfrmMain::TItemRows::RowCount() const {
-    return window_.ListModel->rowCount();
-}
-
 std::vector<int> TfrmMain::TItemRows::SelectedRows() const {
     return twk::SelectedRows(window_.ListView1);
 }

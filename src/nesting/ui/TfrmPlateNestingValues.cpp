@@ -708,10 +708,6 @@ void TfrmPlateNestingValues::EnablePaste() {
     pmnuPasteatInsertionPoint->setEnabled(true);
 }
 
-int TfrmPlateNestingValues::TStockRows::RowCount() const {
-    return window_.ListView1->topLevelItemCount();
-}
-
 void TfrmPlateNestingValues::TStockRows::SelectAllRows() {
     window_.ListEditor.SelectAllItems();
 }

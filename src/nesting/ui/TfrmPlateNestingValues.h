@@ -168,7 +168,6 @@ private:
     class TStockRows final : public IListRows {
     public:
         explicit TStockRows(TfrmPlateNestingValues &window) : window_(window) {}
-        int RowCount() const override;
         std::vector<int> SelectedRows() const override { return window_.SelectedRows(); }
         void SelectAllRows() override;
         bool CommandsRefused() const override { return window_.CommandRefused(); }
