@@ -3,7 +3,9 @@
 #include "core/ui/DialogKit.h"
 #include "core/ItemListStatus.h"
 #include "core/ui/ListViewOps.h"
+#include "core/ui/TfrmChoosePasteMethod.h"
 #include "platform/Ansi.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -12,6 +14,13 @@
 #include <QRadioButton>
 
 namespace twk {
+
+TListEditor::TListEditor() = default;
+TListEditor::~TListEditor() = default;
+
+void TListEditor::SetRows(IListRows &rows) {
+    commands_ = std::make_unique<TListCommands>(rows, *this);
+}
 
 void TListEditor::BuildSelectAllButton(QWidget *parent, bool autoDefault) {
     btnSelectAllItems = NewButton(parent, "btnSelectAllItems", QStringLiteral("Select All Items"), autoDefault);
@@ -61,6 +70,27 @@ TInsertPosition TListEditor::InsertPosition() const {
     if (rbInsertBelowCurrentSelection->isChecked())
         return TInsertPosition::BelowSelection;
     return TInsertPosition::EndOfList;
+}
+
+void TListEditor::SetInsertPosition(TInsertPosition position) {
+    switch (position) {
+    case TInsertPosition::AboveSelection:
+        rbInsertAboveCurrentSelection->setChecked(true);
+        return;
+    case TInsertPosition::BelowSelection:
+        rbInsertBelowCurrentSelection->setChecked(true);
+        return;
+    case TInsertPosition::EndOfList:
+        rbAddToEndOfList->setChecked(true);
+        return;
+    }
+}
+
+bool TListEditor::PasteOneAtATimeChosen(int count) {
+    TfrmChoosePasteMethod dialog(List ? List->window() : nullptr);
+    dialog.NumClipboardItems = count;
+    ShowModal(dialog);
+    return dialog.PasteOneAtATimeWithReview;
 }
 
 int TListEditor::InsertionPoint() const {

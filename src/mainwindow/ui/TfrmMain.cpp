@@ -136,6 +136,7 @@ void TfrmMain::BuildControls() {
     ListModel = new TJobItemsModel(TJobItemsModel::OpenJobSource(job_, workstation_.SystemOptions), this);
     ListView1->setModel(ListModel);
     ListEditor.List = ListView1;
+    ListEditor.SetRows(itemRows_);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     contentLayout->addWidget(ListView1, 1);
 

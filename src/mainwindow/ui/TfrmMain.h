@@ -2,6 +2,7 @@
 // The main window: the open job's item list, the insert, modify and clipboard buttons,
 // the main menu, and the life of the program from start-up to exit.
 #include "core/ui/ListEditor.h"
+#include "core/ui/ListViewOps.h"
 #include "core/ui/MainWindowLink.h"
 #include "mainwindow/Main.h"
 #include "platform/NamedMutex.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -126,6 +128,37 @@ private:
     class TImportProgressBar;
     class TWindowImportHost;
 
+    // The item list's rows as the list editor's commands see them (TfrmMainClipboard.cpp).
+    class TItemRows final : public IListRows {
+    public:
+        explicit TItemRows(TfrmMain &window);
+        ~TItemRows() override;
+        std::vector<int> SelectedRows() const override;
+        void SelectAllRows() override;
+        bool CommandsRefused() const override;
+        bool &BusyFlag(TListCommand command) override;
+        void RemoveRows(const std::vector<int> &rows, bool toClipboard) override;
+        void CopyRows(const std::vector<int> &rows) override;
+        void RowsRemoved() override;
+        int ClipboardCount() const override;
+        bool ClipboardHoldsCutRows() const override;
+        std::string ReplaceCutRowsQuestion(bool cutting) const override;
+        void ClipboardPasted() override;
+        bool PasteSingleRowWithReview() const override;
+        std::string PasteAllRefusal() const override;
+        void PasteStarting(bool allAtOnce) override;
+        TPastedRow PasteRow(int index, bool allAtOnce) override;
+        bool TakeWaitingRow() override { return false; } // every entry form here is answered at once
+        void PasteEnded(bool allAtOnce, bool insertAboveRestored) override;
+
+    private:
+        TfrmMain &window_;
+        std::vector<TMaterialItem> pasting_; // the clipboard as the paste found it
+        bool rowsBefore_ = false;
+        // Painting the window after every line would take most of a long paste's time.
+        std::optional<TListUpdateBracket> noPainting_;
+    };
+
     // ---- State ----
     TMainWindowState State;
     bool EnterEditMaterialItemFormCreated = false;
@@ -140,6 +173,7 @@ private:
     QPointer<QWidget> frmEnterEditMaterialItem;
 
     // ---- Controls ----
+    TItemRows itemRows_{*this};
     // Select all, cut, copy and paste, the insert position and the list's info labels.
     TListEditor ListEditor;
     QScrollArea *scrlContent;
@@ -237,24 +271,17 @@ private:
     void btnInsertClick(int MaterialType); // the 24 insert buttons
     void btnEditSelectedItemClick();       // also the list's double click and its popup item
     void RepeatPreviousEntry(const TMaterialItem &MaterialItem);
-    void btnDeleteSelectedItemsClick(); // also F3, Delete and the popup item
-    void btnSelectAllItemsClick();
-    void pmnuSelectAllItemsClick() { btnSelectAllItemsClick(); }
-    // Deletes (or, for a cut, removes) the selected lines unless one has a shipped mark;
+    // Deletes (or, for a cut, removes) the rows (ascending) unless one has a shipped mark;
     // answers the removed lines in list order for a cut.
-    std::vector<TMaterialItem> HandleCutAndDeleteOperations(bool CutToClipboard);
+    std::vector<TMaterialItem> RemoveItemRows(const std::vector<int> &selected, bool CutToClipboard);
     // The kept entry form holds the open job's units and defaults: released when another
     // job becomes the open one.
     void ReleaseEntryForm();
     void ConnectListEditingAndMenuCommands();
 
     // ---- The program's clipboard (mainwindow/ui/TfrmMainClipboard.cpp) ----
-    void btnCutSelectedItemsToClipboardClick();  // also Ctrl+X and the popup item
-    void btnCopySelectedItemsToClipboardClick(); // also Ctrl+C, Ctrl+Insert and the popup item
-    void btnCopyByPieceMarkToClipboardClick();   // also F6 and the popup item
-    void btnPasteAtInsertionPointClick();        // also Ctrl+V, Shift+Insert and the popup item
-    // Every clipboard line through the entry form, shown (false) or not (true).
-    void PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm);
+    // Cut, copy and paste are the list editor's commands over itemRows_.
+    void btnCopyByPieceMarkToClipboardClick(); // also F6 and the popup item
 
     // ---- Import of external item files (mainwindow/ui/TfrmMainImport.cpp) ----
     void ImportExternalDataClick();

@@ -1,10 +1,10 @@
-// The main window's clipboard commands: cut, copy, copy by piece mark and paste at the
-// insertion point. Every pasted line goes through the entry form, shown or not.
+// The main window's clipboard: copy by piece mark, and the item list's rows as the list
+// editor's cut, copy, paste and delete see them. Every pasted line goes through the entry
+// form, shown or not.
 #include "mainwindow/ui/TfrmMain.h"
 
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
-#include "core/ui/TfrmChoosePasteMethod.h"
 #include "mainwindow/ListEditing.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/ProgramClipboard.h"
@@ -12,69 +12,11 @@
 #include "materials/JobInMemory.h"
 #include "platform/Ansi.h"
 #include "platform/Prompt.h"
-#include "platform/ScopeExit.h"
 #include "platform/ui/QtEventPump.h"
 
-#include <QCoreApplication>
 #include <QInputDialog>
-#include <QItemSelectionModel>
-#include <QRadioButton>
-#include <algorithm>
 
 namespace twk {
-
-namespace {
-
-// The selected lines of the list, 1-based, in list order.
-std::vector<int> SelectedLines(const TItemListView *list) {
-    std::vector<int> lines;
-    if (const QItemSelectionModel *selection = list->selectionModel())
-        for (const QModelIndex &index : selection->selectedRows())
-            lines.push_back(index.row() + 1);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-} // namespace
-
-void TfrmMain::btnCutSelectedItemsToClipboardClick() {
-    if (ListCommandsRefused())
-        return;
-    {
-        TBusyFlagGuard busy(State.MainFormBusyFlags.Cut);
-        if (ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, true,
-                                                CurrentPrompt())) {
-            const std::vector<TMaterialItem> cut = HandleCutAndDeleteOperations(true);
-            if (!cut.empty()) {
-                State.Clipboard.ClipboardItemCount = 0;
-                for (const TMaterialItem &item : cut)
-                    State.Clipboard.ClipboardItems[++State.Clipboard.ClipboardItemCount] = item;
-                State.Clipboard.ClipboardHoldsCutItems = true;
-            }
-        }
-    }
-    UpdateGUIBasedOnListViewSelection();
-}
-
-void TfrmMain::btnCopySelectedItemsToClipboardClick() {
-    if (ListCommandsRefused())
-        return;
-    TBusyFlagGuard busy(State.MainFormBusyFlags.Copy);
-    if (!ConfirmReplacingCutItemsOnClipboard(State.Clipboard.ClipboardHoldsCutItems, false, CurrentPrompt()))
-        return;
-    const std::vector<int> lines = SelectedLines(ListView1);
-    if (lines.empty())
-        return;
-    if (lines.size() > 1) {
-        THourglassGuard hourglass;
-        ProcessPendingEvents();
-        CopyLinesToClipboard(job_, lines, State.Clipboard);
-    } else {
-        CopyLinesToClipboard(job_, lines, State.Clipboard);
-    }
-    ProcessPendingEvents();
-    ApplyMenuEntryStates();
-}
 
 void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
     if (ListCommandsRefused())
@@ -96,67 +38,133 @@ void TfrmMain::btnCopyByPieceMarkToClipboardClick() {
         ApplyMenuEntryStates();
 }
 
-void TfrmMain::btnPasteAtInsertionPointClick() {
-    if (ListCommandsRefused())
-        return;
-    TBusyFlagGuard busy(State.MainFormBusyFlags.Paste);
-    bool oneAtATime = PasteSingleLineWithReview(workstation_.SystemOptions);
-    if (State.Clipboard.ClipboardItemCount >= 2) {
-        TfrmChoosePasteMethod dialog(this);
-        dialog.NumClipboardItems = State.Clipboard.ClipboardItemCount;
-        ShowModal(dialog);
-        oneAtATime = dialog.PasteOneAtATimeWithReview;
-    }
-    if (oneAtATime) {
-        PasteClipboardItemsOneAtATime(false);
-        return;
-    }
-    const std::string refusal =
-        PasteAllAtOnceRefusal(job_.JobItemCount, job_.JobLineCountByType, State.Clipboard.ClipboardItems,
-                              State.Clipboard.ClipboardItemCount, [this](const std::string &mark) {
-                                  return PieceMarkIsInProductionControlHistory(job_, mark);
-                              });
-    if (!refusal.empty()) {
-        ShowErrorBox(refusal);
-        return;
-    }
-    PasteClipboardItemsOneAtATime(true);
+// ---------------------------------------------------------------------------------------
+// The item list's rows for the list editor's commands
+
+TfrmMain::TItemRows::TItemRows(TfrmMain &window) : window_(window) {}
+TfrmMain::TItemRows::~TItemRows() = default;
+
+std::vector<int> TfrmMain::TItemRows::SelectedRows() const {
+    return twk::SelectedRows(window_.ListView1);
 }
 
-void TfrmMain::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
-    if (UseInvisbleEntryForm) {
-        MainFormGUIDisabled = true;
-        DisableFormControls(this, false, nullptr, crHourGlass);
-    }
-    // Painting the window after every line would take most of a long paste's time.
-    const TListUpdateBracket noPainting(this, UseInvisbleEntryForm);
-    bool switchedToBelow = false;
-    const bool rowsBefore = ListHasRows();
-    // The radio buttons and the window come back on every path, also after a failure.
-    const TScopeExit restore([this, &switchedToBelow, UseInvisbleEntryForm, rowsBefore] {
-        try {
-            if (switchedToBelow) {
-                ListEditor.RestoreInsertAbove();
-                ProcessPendingEvents();
-            }
-            if (UseInvisbleEntryForm) {
-                EnableMainFormGUI();
-                MainFormGUIDisabled = false;
-            }
-            if (!rowsBefore)
-                EnableOrDisableControlsBasedOnItemCount();
-            UpdateGUIBasedOnListViewSelection();
-        } catch (...) {
-            // The paste's own failure, if any, is the one reported.
-        }
-    });
+void TfrmMain::TItemRows::SelectAllRows() {
+    window_.ListEditor.SelectAllItems();
+}
 
-    for (int j = 1; j <= State.Clipboard.ClipboardItemCount; ++j) {
-        const TMaterialItem item = State.Clipboard.ClipboardItems[j];
-        const bool added = InsertNewPreInitializedMaterialItem(item, UseInvisbleEntryForm);
-        switchedToBelow = ListEditor.KeepPastingBelow(added, switchedToBelow);
+bool TfrmMain::TItemRows::CommandsRefused() const {
+    return window_.ListCommandsRefused();
+}
+
+bool &TfrmMain::TItemRows::BusyFlag(TListCommand command) {
+    TMainFormBusyFlags &flags = window_.State.MainFormBusyFlags;
+    switch (command) {
+    case TListCommand::Delete:
+        return flags.Delete;
+    case TListCommand::Cut:
+        return flags.Cut;
+    case TListCommand::Copy:
+        return flags.Copy;
+    case TListCommand::Paste:
+        break;
     }
-    State.Clipboard.ClipboardHoldsCutItems = false;
+    return flags.Paste;
+}
+
+void TfrmMain::TItemRows::RemoveRows(const std::vector<int> &rows, bool toClipboard) {
+    const std::vector<TMaterialItem> cut = window_.RemoveItemRows(rows, toClipboard);
+    if (!toClipboard || cut.empty())
+        return;
+    TProgramClipboard &clipboard = window_.State.Clipboard;
+    clipboard.ClipboardItemCount = 0;
+    for (const TMaterialItem &item : cut)
+        clipboard.ClipboardItems[++clipboard.ClipboardItemCount] = item;
+    clipboard.ClipboardHoldsCutItems = true;
+}
+
+void TfrmMain::TItemRows::CopyRows(const std::vector<int> &rows) {
+    std::vector<int> lines;
+    for (int row : rows)
+        lines.push_back(row + 1);
+    if (lines.size() > 1) {
+        THourglassGuard hourglass;
+        ProcessPendingEvents();
+        CopyLinesToClipboard(window_.job_, lines, window_.State.Clipboard);
+    } else {
+        CopyLinesToClipboard(window_.job_, lines, window_.State.Clipboard);
+    }
+    ProcessPendingEvents();
+    window_.ApplyMenuEntryStates();
+}
+
+void TfrmMain::TItemRows::RowsRemoved() {
+    window_.UpdateGUIBasedOnListViewSelection();
+}
+
+int TfrmMain::TItemRows::ClipboardCount() const {
+    return window_.State.Clipboard.ClipboardItemCount;
+}
+
+bool TfrmMain::TItemRows::ClipboardHoldsCutRows() const {
+    return window_.State.Clipboard.ClipboardHoldsCutItems;
+}
+
+std::string TfrmMain::TItemRows::ReplaceCutRowsQuestion(bool cutting) const {
+    return ReplaceCutItemsQuestion(cutting);
+}
+
+void TfrmMain::TItemRows::ClipboardPasted() {
+    window_.State.Clipboard.ClipboardHoldsCutItems = false;
+}
+
+bool TfrmMain::TItemRows::PasteSingleRowWithReview() const {
+    return PasteSingleLineWithReview(window_.workstation_.SystemOptions);
+}
+
+std::string TfrmMain::TItemRows::PasteAllRefusal() const {
+    const TOpenJob &job = window_.job_;
+    const TProgramClipboard &clipboard = window_.State.Clipboard;
+    return PasteAllAtOnceRefusal(
+        job.JobItemCount, job.JobLineCountByType, clipboard.ClipboardItems, clipboard.ClipboardItemCount,
+        [&job](const std::string &mark) { return PieceMarkIsInProductionControlHistory(job, mark); });
+}
+
+void TfrmMain::TItemRows::PasteStarting(bool allAtOnce) {
+    const TProgramClipboard &clipboard = window_.State.Clipboard;
+    pasting_.clear();
+    for (int j = 1; j <= clipboard.ClipboardItemCount; ++j)
+        pasting_.push_back(clipboard.ClipboardItems[j]);
+    if (allAtOnce) {
+        window_.MainFormGUIDisabled = true;
+        DisableFormControls(&window_, false, nullptr, crHourGlass);
+        noPainting_.emplace(&window_, true);
+    }
+    rowsBefore_ = window_.ListHasRows();
+}
+
+TPastedRow TfrmMain::TItemRows::PasteRow(int index, bool allAtOnce) {
+    const TMaterialItem item = pasting_.at(static_cast<std::size_t>(index));
+    return window_.InsertNewPreInitializedMaterialItem(item, allAtOnce) ? TPastedRow::Added
+                                                                        : TPastedRow::NotAdded;
+}
+
+void TfrmMain::TItemRows::PasteEnded(bool allAtOnce, bool insertAboveRestored) {
+    // The window comes back on every path, also after a failure.
+    try {
+        if (insertAboveRestored)
+            ProcessPendingEvents();
+        if (allAtOnce) {
+            window_.EnableMainFormGUI();
+            window_.MainFormGUIDisabled = false;
+        }
+        if (!rowsBefore_)
+            window_.EnableOrDisableControlsBasedOnItemCount();
+        window_.UpdateGUIBasedOnListViewSelection();
+    } catch (...) {
+        // The paste's own failure, if any, is the one reported.
+    }
+    noPainting_.reset();
+    pasting_.clear();
 }
 
 } // namespace twk

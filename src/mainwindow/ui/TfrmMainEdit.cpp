@@ -1,5 +1,5 @@
 // The main window's list editing: new lines at the insertion point through the entry form,
-// editing a line, repeating the previous entry, deleting lines, and the guard that keeps
+// editing a line, repeating the previous entry, taking lines out, and the guard that keeps
 // shipped piece marks in the job.
 #include "mainwindow/ui/TfrmMain.h"
 
@@ -68,17 +68,13 @@ void TfrmMain::ConnectListEditingAndMenuCommands() {
     WireMenuEntry("pmnuEditSelectedItem", [this] { btnEditSelectedItemClick(); });
     connect(ListView1, &QAbstractItemView::doubleClicked, this,
             Guarded([this] { btnEditSelectedItemClick(); }));
-    WireMenuEntry("pmnuDeleteSelectedItems", [this] { btnDeleteSelectedItemsClick(); });
-    WireMenuEntry("pmnuSelectAllItems", [this] { pmnuSelectAllItemsClick(); });
+    WireMenuEntry("pmnuDeleteSelectedItems", [this] { ListEditor.Commands().Delete(); });
+    WireMenuEntry("pmnuSelectAllItems", [this] { ListEditor.Commands().SelectAll(); });
     // The job's defaults that new lines start with.
     connect(btnDefineGrades, &QPushButton::clicked, this,
             Guarded([this] { DefineGradesClick(*this, workstation_); }));
     connect(btnSetSequence, &QPushButton::clicked, this,
             Guarded([this] { SetSequenceClick(*this, workstation_); }));
-}
-
-void TfrmMain::btnSelectAllItemsClick() {
-    ListEditor.SelectAllItems();
 }
 
 bool TfrmMain::ListCommandsRefused() const {
@@ -259,23 +255,10 @@ void TfrmMain::btnRepeatPreviousEntryClick() {
 // ---------------------------------------------------------------------------------------
 // Delete
 
-void TfrmMain::btnDeleteSelectedItemsClick() {
-    if (ListCommandsRefused())
-        return;
-    {
-        TBusyFlagGuard busy(State.MainFormBusyFlags.Delete);
-        HandleCutAndDeleteOperations(false);
-    }
-    UpdateGUIBasedOnListViewSelection();
-}
-
-std::vector<TMaterialItem> TfrmMain::HandleCutAndDeleteOperations(bool CutToClipboard) {
+std::vector<TMaterialItem> TfrmMain::RemoveItemRows(const std::vector<int> &selected, bool CutToClipboard) {
     std::vector<TMaterialItem> removed;
-    const std::vector<int> selected = SelectedRows(ListView1);
     const int n = static_cast<int>(selected.size());
     if (n == 0)
-        return removed;
-    if (!CutToClipboard && !AskYesNo(n == 1 ? DeleteOneItemQuestion : DeleteSeveralItemsQuestion))
         return removed;
 
     bool rowsRemain = false;

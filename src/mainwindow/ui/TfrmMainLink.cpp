@@ -64,16 +64,16 @@ std::vector<int> TfrmMain::SelectedItemRows() const {
 void TfrmMain::RunItemListCommand(TItemListCommand command) {
     switch (command) {
     case TItemListCommand::CutToClipboard:
-        btnCutSelectedItemsToClipboardClick();
+        ListEditor.Commands().Cut();
         return;
     case TItemListCommand::CopyToClipboard:
-        btnCopySelectedItemsToClipboardClick();
+        ListEditor.Commands().Copy();
         return;
     case TItemListCommand::CopyByPieceMarkToClipboard:
         btnCopyByPieceMarkToClipboardClick();
         return;
     case TItemListCommand::PasteAtInsertionPoint:
-        btnPasteAtInsertionPointClick();
+        ListEditor.Commands().Paste();
         return;
     case TItemListCommand::ImportExternalData:
         ImportExternalDataClick();

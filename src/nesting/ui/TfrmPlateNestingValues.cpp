@@ -13,7 +13,6 @@
 #include "core/ui/FormSettings.h"
 #include "core/ui/GUI.h"
 #include "core/ui/ListViewOps.h"
-#include "core/ui/TfrmChoosePasteMethod.h"
 #include "materials/ItemLine.h"
 #include "nesting/ui/TStockListProgressBar.h"
 #include "nesting/ui/TfrmEnterEditPlateNestingStock.h"
@@ -146,6 +145,7 @@ QWidget *TfrmPlateNestingValues::BuildProgressPanel() {
 void TfrmPlateNestingValues::BuildListView() {
     ListView1 = new QTreeWidget(this);
     ListEditor.List = ListView1;
+    ListEditor.SetRows(stockRows_);
     ListView1->setObjectName("ListView1");
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
@@ -303,13 +303,13 @@ void TfrmPlateNestingValues::WireEvents() {
     wire(tmrLoadPlateNestingValuesAtFormStartup, &QTimer::timeout,
          [this] { tmrLoadPlateNestingValuesAtFormStartupTimer(); });
     for (auto [action, handler] : std::initializer_list<std::pair<QAction *, std::function<void()>>>{
-             {pmnuSelectAllItems, [this] { btnSelectAllItemsClick(); }},
+             {pmnuSelectAllItems, [this] { ListEditor.Commands().SelectAll(); }},
              {pmnuRepeatPreviousEntry, [this] { btnRepeatPreviousEntryClick(); }},
              {pmnuEditSelectedItem, [this] { btnEditSelectedItemClick(); }},
-             {pmnuDeleteSelectedItems, [this] { btnDeleteSelectedItemsClick(); }},
-             {pmnuCutSelectedItemsToClipboard, [this] { btnCutSelectedItemsToClipboardClick(); }},
-             {pmnuCopySelectedItemsToClipboard, [this] { btnCopySelectedItemsToClipboardClick(); }},
-             {pmnuPasteatInsertionPoint, [this] { btnPasteAtInsertionPointClick(); }},
+             {pmnuDeleteSelectedItems, [this] { ListEditor.Commands().Delete(); }},
+             {pmnuCutSelectedItemsToClipboard, [this] { ListEditor.Commands().Cut(); }},
+             {pmnuCopySelectedItemsToClipboard, [this] { ListEditor.Commands().Copy(); }},
+             {pmnuPasteatInsertionPoint, [this] { ListEditor.Commands().Paste(); }},
              {pmnuChangeListForegroundColor, [this] { ChangeListColor(true); }},
              {pmnuChangeListBackgroundColor, [this] { ChangeListColor(false); }},
              {ChangeListForegroundColor1, [this] { ChangeListColor(true); }},
@@ -319,16 +319,16 @@ void TfrmPlateNestingValues::WireEvents() {
              {ExitProg, [this] { close(); }}})
         wire(action, &QAction::triggered, handler);
     for (auto [button, handler] : std::initializer_list<std::pair<QPushButton *, std::function<void()>>>{
-             {ListEditor.btnSelectAllItems, [this] { btnSelectAllItemsClick(); }},
+             {ListEditor.btnSelectAllItems, [this] { ListEditor.Commands().SelectAll(); }},
              {btnInsertPlate, [this] { btnInsertClick(btnInsertPlate, mtPlate); }},
              {btnInsertCheckeredPlate, [this] { btnInsertClick(btnInsertCheckeredPlate, mtCheckeredPlate); }},
              {btnInsertBarGrating, [this] { btnInsertClick(btnInsertBarGrating, mtBarGrating); }},
              {btnRepeatPreviousEntry, [this] { btnRepeatPreviousEntryClick(); }},
              {btnEditSelectedItem, [this] { btnEditSelectedItemClick(); }},
-             {btnDeleteSelectedItems, [this] { btnDeleteSelectedItemsClick(); }},
-             {ListEditor.btnCutSelectedItemsToClipboard, [this] { btnCutSelectedItemsToClipboardClick(); }},
-             {ListEditor.btnCopySelectedItemsToClipboard, [this] { btnCopySelectedItemsToClipboardClick(); }},
-             {ListEditor.btnPasteAtInsertionPoint, [this] { btnPasteAtInsertionPointClick(); }},
+             {btnDeleteSelectedItems, [this] { ListEditor.Commands().Delete(); }},
+             {ListEditor.btnCutSelectedItemsToClipboard, [this] { ListEditor.Commands().Cut(); }},
+             {ListEditor.btnCopySelectedItemsToClipboard, [this] { ListEditor.Commands().Copy(); }},
+             {ListEditor.btnPasteAtInsertionPoint, [this] { ListEditor.Commands().Paste(); }},
              {btnEditShopLimits, [this] { btnEditShopLimitsClick(); }},
              {btnSetDefaultGrades, [this] { btnSetDefaultGradesClick(); }},
              {btnLoadDefaults, [this] { btnLoadDefaultsClick(); }},
@@ -351,7 +351,7 @@ void TfrmPlateNestingValues::WireEvents() {
 }
 
 TfrmPlateNestingValues::~TfrmPlateNestingValues() {
-    pasteAll_.reset();
+    ListEditor.Commands().AbandonPaste();
     delete frmEnterEditPlateNestingStock.data();
     // Released before its values were loaded: the hourglass of the start goes with it.
     if (MainFormGUIDisabled)
@@ -604,10 +604,8 @@ TfrmEnterEditPlateNestingStock *TfrmPlateNestingValues::EntryForm(TEnterEditImpo
         form->default_grade_suffix = Editor.DefaultGrades.Suffixes;
         // A pasted stock that failed a check goes on once its form is answered or gone.
         const auto answered = [this] {
-            if (!pasteAll_ || !pasteAll_->Waiting)
-                return;
-            pasteAll_->Waiting = false;
-            QTimer::singleShot(0, this, Guarded([this] { PastedStockAnswered(); }));
+            if (ListEditor.Commands().NoteWaitingRowAnswered())
+                QTimer::singleShot(0, this, Guarded([this] { ListEditor.Commands().ResumePaste(); }));
         };
         connect(form, &TfrmEnterEditPlateNestingStock::Finished, this, answered);
         connect(form, &QObject::destroyed, this, answered);
@@ -702,178 +700,121 @@ void TfrmPlateNestingValues::btnEditSelectedItemClick() {
         EditExistingStockPlate();
 }
 
-void TfrmPlateNestingValues::btnSelectAllItemsClick() {
-    ListEditor.SelectAllItems();
-}
-
 // ---------------------------------------------------------------------------------------
-// Clipboard and delete
+// The stock list's rows for the list editor's commands
 
-void TfrmPlateNestingValues::HandleCutAndDeleteOperations(bool CutToClipboard) {
-    const std::vector<int> selected = SelectedRows();
-    const int n = static_cast<int>(selected.size());
-    if (n == 0)
-        return;
-    if (CutToClipboard && Editor.ClipboardHoldsCutStocks && !AskYesNo(ReplaceCutStockPlatesQuestion(true)))
-        return;
-    if (!CutToClipboard && !AskYesNo(n == 1 ? DeleteOneItemQuestion : DeleteSeveralItemsQuestion))
-        return;
-    {
-        THourglassGuard hourglass;
-        TListUpdateBracket bracket(ListView1, n >= ListUpdateBracketThreshold);
-        const int next = Editor.RemoveRows(selected, CutToClipboard);
-        ListView1->clearSelection();
-        for (auto row = selected.rbegin(); row != selected.rend(); ++row)
-            delete ListView1->takeTopLevelItem(*row);
-        if (next >= 0) {
-            SelectAndFocusRow(next);
-            RenumberRowsFrom(next);
-            MakeListItemVisible(ListView1, next);
-        }
-    }
-    if (ListView1->topLevelItemCount() <= 1) {
-        EnableOrDisableControlsBasedOnItemCount();
-    }
-    if (CutToClipboard) {
-        ListEditor.btnPasteAtInsertionPoint->setEnabled(true);
-        pmnuPasteatInsertionPoint->setEnabled(true);
-    }
-}
-
-void TfrmPlateNestingValues::btnDeleteSelectedItemsClick() {
-    if (CommandRefused())
-        return;
-    {
-        TBusyFlagGuard busy(Editor.Busy.Delete);
-        HandleCutAndDeleteOperations(false);
-    }
-    UpdateGUIBasedOnListViewSelection(ListView1);
-    UpdateStatusLabels();
-}
-
-void TfrmPlateNestingValues::btnCutSelectedItemsToClipboardClick() {
-    if (CommandRefused())
-        return;
-    {
-        TBusyFlagGuard busy(Editor.Busy.Cut);
-        HandleCutAndDeleteOperations(true);
-    }
-    UpdateGUIBasedOnListViewSelection(ListView1);
-    UpdateStatusLabels();
-}
-
-void TfrmPlateNestingValues::btnCopySelectedItemsToClipboardClick() {
-    if (CommandRefused())
-        return;
-    TBusyFlagGuard busy(Editor.Busy.Copy);
-    const std::vector<int> selected = SelectedRows();
-    if (selected.empty())
-        return;
-    if (Editor.ClipboardHoldsCutStocks && !AskYesNo(ReplaceCutStockPlatesQuestion(false)))
-        return;
-    Editor.CopyRows(selected);
+void TfrmPlateNestingValues::EnablePaste() {
     ListEditor.btnPasteAtInsertionPoint->setEnabled(true);
     pmnuPasteatInsertionPoint->setEnabled(true);
 }
 
-void TfrmPlateNestingValues::btnPasteAtInsertionPointClick() {
-    if (CommandRefused() || Editor.Clipboard.empty())
-        return;
+void TfrmPlateNestingValues::TStockRows::SelectAllRows() {
+    window_.ListEditor.SelectAllItems();
+}
+
+bool &TfrmPlateNestingValues::TStockRows::BusyFlag(TListCommand command) {
+    TPlateEditorBusyFlags &flags = window_.Editor.Busy;
+    switch (command) {
+    case TListCommand::Delete:
+        return flags.Delete;
+    case TListCommand::Cut:
+        return flags.Cut;
+    case TListCommand::Copy:
+        return flags.Copy;
+    case TListCommand::Paste:
+        break;
+    }
+    return flags.Paste;
+}
+
+void TfrmPlateNestingValues::TStockRows::RemoveRows(const std::vector<int> &rows, bool toClipboard) {
+    QTreeWidget *list = window_.ListView1;
     {
-        TBusyFlagGuard busy(Editor.Busy.Paste);
-        const int clipboardCount = static_cast<int>(Editor.Clipboard.size());
-        bool oneAtATime = PasteSingleLineWithReview(options_);
-        if (clipboardCount >= 2) {
-            TfrmChoosePasteMethod dialog(this);
-            dialog.NumClipboardItems = clipboardCount;
-            ShowModal(dialog);
-            oneAtATime = dialog.PasteOneAtATimeWithReview;
-        }
-        if (oneAtATime) {
-            PasteClipboardItemsOneAtATime(false);
-            return;
-        }
-        const std::string refusal = PasteAllStockPlatesRefusal(Editor.Count(), clipboardCount);
-        if (!refusal.empty()) {
-            ShowErrorBox(refusal);
-            return;
+        THourglassGuard hourglass;
+        TListUpdateBracket bracket(list, static_cast<int>(rows.size()) >= ListUpdateBracketThreshold);
+        const int next = window_.Editor.RemoveRows(rows, toClipboard);
+        list->clearSelection();
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+            delete list->takeTopLevelItem(*row);
+        if (next >= 0) {
+            window_.SelectAndFocusRow(next);
+            window_.RenumberRowsFrom(next);
+            MakeListItemVisible(list, next);
         }
     }
-    // Holds the busy flag itself until its last stock, which may be after this returns.
-    PasteClipboardItemsOneAtATime(true);
+    if (list->topLevelItemCount() <= 1)
+        window_.EnableOrDisableControlsBasedOnItemCount();
+    if (toClipboard)
+        window_.EnablePaste();
 }
 
-void TfrmPlateNestingValues::PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm) {
-    if (UseInvisbleEntryForm) {
-        StartPasteAll();
-        return;
-    }
-    bool switchedToBelow = false;
-    const TScopeExit restore([this, &switchedToBelow] {
-        RunGuarded([&] {
-            if (switchedToBelow)
-                ListEditor.RestoreInsertAbove();
-            EnableOrDisableControlsBasedOnItemCount();
-            UpdateGUIBasedOnListViewSelection(ListView1);
-        });
+void TfrmPlateNestingValues::TStockRows::CopyRows(const std::vector<int> &rows) {
+    window_.Editor.CopyRows(rows);
+    window_.EnablePaste();
+}
+
+void TfrmPlateNestingValues::TStockRows::RowsRemoved() {
+    window_.UpdateGUIBasedOnListViewSelection(window_.ListView1);
+    window_.UpdateStatusLabels();
+}
+
+int TfrmPlateNestingValues::TStockRows::ClipboardCount() const {
+    return static_cast<int>(window_.Editor.Clipboard.size());
+}
+
+bool TfrmPlateNestingValues::TStockRows::ClipboardHoldsCutRows() const {
+    return window_.Editor.ClipboardHoldsCutStocks;
+}
+
+std::string TfrmPlateNestingValues::TStockRows::ReplaceCutRowsQuestion(bool cutting) const {
+    return ReplaceCutStockPlatesQuestion(cutting);
+}
+
+void TfrmPlateNestingValues::TStockRows::ClipboardPasted() {
+    window_.Editor.ClipboardHoldsCutStocks = false;
+}
+
+bool TfrmPlateNestingValues::TStockRows::PasteSingleRowWithReview() const {
+    return PasteSingleLineWithReview(window_.options_);
+}
+
+std::string TfrmPlateNestingValues::TStockRows::PasteAllRefusal() const {
+    return PasteAllStockPlatesRefusal(window_.Editor.Count(), ClipboardCount());
+}
+
+void TfrmPlateNestingValues::TStockRows::PasteStarting(bool allAtOnce) {
+    if (allAtOnce)
+        window_.DisableWindow();
+    pasting_ = window_.Editor.Clipboard;
+}
+
+TPastedRow TfrmPlateNestingValues::TStockRows::PasteRow(int index, bool allAtOnce) {
+    const StockPlateRecord stock = pasting_.at(static_cast<std::size_t>(index));
+    if (!allAtOnce)
+        return window_.InsertNewPreInitializedStockPlate(stock) ? TPastedRow::Added : TPastedRow::NotAdded;
+    if (window_.CheckLimitsBeforeAddingNewStockPlate(stock) != TLimitsError::NoLimitsError)
+        return TPastedRow::NotAdded;
+    QPointer<TfrmEnterEditPlateNestingStock> form =
+        window_.EntryForm(TEnterEditImportMode::AddNewItem, stock, true);
+    form->ModelessDialogFinished = false;
+    form->DialogIsBeingUsedInModelessFashion = true;
+    form->Grunt();
+    // A stock that fails a check shows the form and waits for its answer.
+    if (form && !form->ModelessDialogFinished)
+        return TPastedRow::Waiting;
+    return window_.TakePastedStock() ? TPastedRow::Added : TPastedRow::NotAdded;
+}
+
+void TfrmPlateNestingValues::TStockRows::PasteEnded(bool allAtOnce, bool) {
+    pasting_.clear();
+    RunGuarded([&] {
+        if (allAtOnce) {
+            window_.EnableMainFormGUI();
+            window_.MainFormGUIDisabled = false;
+        }
+        window_.EnableOrDisableControlsBasedOnItemCount();
+        window_.UpdateGUIBasedOnListViewSelection(window_.ListView1);
     });
-    // Copied first: a stock's form may run events while the clipboard stays as it is.
-    const std::vector<StockPlateRecord> stocks = Editor.Clipboard;
-    for (const StockPlateRecord &stock : stocks) {
-        const bool added = InsertNewPreInitializedStockPlate(stock);
-        switchedToBelow = ListEditor.KeepPastingBelow(added, switchedToBelow);
-    }
-    Editor.ClipboardHoldsCutStocks = false;
-}
-
-void TfrmPlateNestingValues::StartPasteAll() {
-    DisableWindow();
-    Editor.Busy.Paste = true;
-    pasteAll_.emplace();
-    pasteAll_->Stocks = Editor.Clipboard;
-    PasteNextStocks();
-}
-
-void TfrmPlateNestingValues::PasteNextStocks() {
-    bool ended = false;
-    const TScopeExit end([this, &ended] {
-        if (!ended)
-            EndPasteAll();
-    });
-    while (pasteAll_->Next < pasteAll_->Stocks.size()) {
-        const StockPlateRecord &stock = pasteAll_->Stocks[pasteAll_->Next];
-        if (CheckLimitsBeforeAddingNewStockPlate(stock) == TLimitsError::NoLimitsError) {
-            QPointer<TfrmEnterEditPlateNestingStock> form = EntryForm(TEnterEditImportMode::AddNewItem, stock, true);
-            form->ModelessDialogFinished = false;
-            form->DialogIsBeingUsedInModelessFashion = true;
-            form->Grunt();
-            // A stock that fails a check shows the form; the window goes back to its events
-            // and the paste goes on when the form is answered.
-            if (form && !form->ModelessDialogFinished) {
-                pasteAll_->Waiting = true;
-                ended = true;
-                return;
-            }
-            PastedStockDone(TakePastedStock());
-        } else {
-            PastedStockDone(false);
-        }
-    }
-    Editor.ClipboardHoldsCutStocks = false;
-}
-
-void TfrmPlateNestingValues::PastedStockAnswered() {
-    if (!pasteAll_)
-        return;
-    bool added = false;
-    try {
-        added = TakePastedStock();
-    } catch (...) {
-        EndPasteAll();
-        throw;
-    }
-    PastedStockDone(added);
-    PasteNextStocks();
 }
 
 bool TfrmPlateNestingValues::TakePastedStock() {
@@ -885,25 +826,6 @@ bool TfrmPlateNestingValues::TakePastedStock() {
     if (!form->UserCanceled)
         InsertStockPlate(form->StockPlate);
     return form->ItemErrorCode == 0 && !form->UserCanceled;
-}
-
-void TfrmPlateNestingValues::PastedStockDone(bool added) {
-    ++pasteAll_->Next;
-    pasteAll_->SwitchedToBelow = ListEditor.KeepPastingBelow(added, pasteAll_->SwitchedToBelow);
-}
-
-void TfrmPlateNestingValues::EndPasteAll() {
-    const bool switchedToBelow = pasteAll_->SwitchedToBelow;
-    pasteAll_.reset();
-    Editor.Busy.Paste = false;
-    RunGuarded([&] {
-        if (switchedToBelow)
-            ListEditor.RestoreInsertAbove();
-        EnableMainFormGUI();
-        MainFormGUIDisabled = false;
-        EnableOrDisableControlsBasedOnItemCount();
-        UpdateGUIBasedOnListViewSelection(ListView1);
-    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1087,7 +1009,7 @@ bool TfrmPlateNestingValues::FormKeyDown(QObject *watched, int key, Qt::Keyboard
         return false;
     if (shift && key == Qt::Key_Insert) {
         if (ListEditor.btnPasteAtInsertionPoint->isEnabled())
-            btnPasteAtInsertionPointClick();
+            ListEditor.Commands().Paste();
         return true;
     }
     if (!shift && !ctrl && MovesInTheList(key)) {
@@ -1108,7 +1030,7 @@ bool TfrmPlateNestingValues::FormKeyDown(QObject *watched, int key, Qt::Keyboard
             return true;
         case Qt::Key_F3:
             if (!ListView1->selectedItems().isEmpty())
-                btnDeleteSelectedItemsClick();
+                ListEditor.Commands().Delete();
             else
                 ShowErrorBox(SorryF3Text);
             return true;
@@ -1127,15 +1049,15 @@ bool TfrmPlateNestingValues::FormKeyDown(QObject *watched, int key, Qt::Keyboard
         case Qt::Key_C:
         case Qt::Key_Insert:
             if (ListEditor.btnCopySelectedItemsToClipboard->isEnabled())
-                btnCopySelectedItemsToClipboardClick();
+                ListEditor.Commands().Copy();
             return true;
         case Qt::Key_V:
             if (ListEditor.btnPasteAtInsertionPoint->isEnabled())
-                btnPasteAtInsertionPointClick();
+                ListEditor.Commands().Paste();
             return true;
         case Qt::Key_X:
             if (ListEditor.btnCutSelectedItemsToClipboard->isEnabled())
-                btnCutSelectedItemsToClipboardClick();
+                ListEditor.Commands().Cut();
             return true;
         case Qt::Key_Home:
         case Qt::Key_End:
@@ -1149,12 +1071,12 @@ bool TfrmPlateNestingValues::FormKeyDown(QObject *watched, int key, Qt::Keyboard
 
 bool TfrmPlateNestingValues::ListView1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if ((modifiers & Qt::ControlModifier) && key == Qt::Key_A) {
-        btnSelectAllItemsClick();
+        ListEditor.Commands().SelectAll();
         return true;
     }
     if (key == Qt::Key_Delete && !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
         if (!ListView1->selectedItems().isEmpty())
-            btnDeleteSelectedItemsClick();
+            ListEditor.Commands().Delete();
         else
             ShowErrorBox(SorryDeleteKeyText);
         return true;

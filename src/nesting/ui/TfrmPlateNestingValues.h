@@ -95,10 +95,6 @@ public:
     TLimitsError CheckLimitsBeforeAddingNewStockPlate(const StockPlateRecord &ItemToCheck);
     void InsertStockPlate(const StockPlateRecord &NewStockPlate);
     void DetermineInsertionPoint(int &InsertionPoint);
-    void HandleCutAndDeleteOperations(bool CutToClipboard);
-    // With the invisible form the paste goes on after this returns, while a stock that
-    // failed a check waits for its form; the window stays disabled until the last stock.
-    void PasteClipboardItemsOneAtATime(bool UseInvisbleEntryForm);
     void LoadOrReloadMainDisplay();
     void LoadListViewWithPlateNestingValues();
     void WritePlateNestingValuesToFile(bool MakeDefault);
@@ -118,14 +114,9 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void FormActivate();
-    void btnSelectAllItemsClick();
     void btnInsertClick(QPushButton *button, int MaterialType);
     void btnRepeatPreviousEntryClick();
     void btnEditSelectedItemClick();
-    void btnDeleteSelectedItemsClick();
-    void btnCutSelectedItemsToClipboardClick();
-    void btnCopySelectedItemsToClipboardClick();
-    void btnPasteAtInsertionPointClick();
     void btnEditShopLimitsClick();
     void btnSetDefaultGradesClick();
     void btnLoadDefaultsClick();
@@ -171,26 +162,45 @@ private:
     void ReleaseEntryForm();
     TfrmEnterEditPlateNestingStock *EntryForm(TEnterEditImportMode UsageMode, const StockPlateRecord &StockPlate,
                                               bool UseAutomaticEntryForm);
-    // Paste all at once, one stock after the other through the invisible form.
-    struct TPasteAll {
-        std::vector<StockPlateRecord> Stocks; // the clipboard as it was
-        std::size_t Next = 0;
-        bool SwitchedToBelow = false;
-        bool Waiting = false; // on the form of stock Next
+    // The stock list's rows as the list editor's commands see them. A stock pasted all at
+    // once that fails a check waits on its form while the window goes back to its events;
+    // the window stays disabled until the last stock.
+    class TStockRows final : public IListRows {
+    public:
+        explicit TStockRows(TfrmPlateNestingValues &window) : window_(window) {}
+        std::vector<int> SelectedRows() const override { return window_.SelectedRows(); }
+        void SelectAllRows() override;
+        bool CommandsRefused() const override { return window_.CommandRefused(); }
+        bool &BusyFlag(TListCommand command) override;
+        void RemoveRows(const std::vector<int> &rows, bool toClipboard) override;
+        void CopyRows(const std::vector<int> &rows) override;
+        void RowsRemoved() override;
+        int ClipboardCount() const override;
+        bool ClipboardHoldsCutRows() const override;
+        std::string ReplaceCutRowsQuestion(bool cutting) const override;
+        void ClipboardPasted() override;
+        bool PasteSingleRowWithReview() const override;
+        std::string PasteAllRefusal() const override;
+        void PasteStarting(bool allAtOnce) override;
+        TPastedRow PasteRow(int index, bool allAtOnce) override;
+        bool TakeWaitingRow() override { return window_.TakePastedStock(); }
+        void PasteEnded(bool allAtOnce, bool insertAboveRestored) override;
+
+    private:
+        TfrmPlateNestingValues &window_;
+        // Copied first: a stock's form may run events while the clipboard stays as it is.
+        std::vector<StockPlateRecord> pasting_;
     };
-    void StartPasteAll();
-    void PasteNextStocks();
-    void PastedStockAnswered();
+    // The stock the hidden form was given: taken when it passed; true when it was added.
     bool TakePastedStock();
-    void PastedStockDone(bool added);
-    void EndPasteAll();
+    void EnablePaste();
     // Runs a command that writes or reloads: whatever happens, the window comes back.
     template <class F> void RunBusy(bool &flag, F &&work);
 
     bool OnShowEventPreviouslyEncountered = false;
     bool closing_ = false;
     QPointer<TfrmEnterEditPlateNestingStock> frmEnterEditPlateNestingStock;
-    std::optional<TPasteAll> pasteAll_;
+    TStockRows stockRows_{*this};
 };
 
 } // namespace twk
