@@ -123,28 +123,6 @@ std::string NestingExceptionMessage(const std::exception_ptr &error) {
 // ---------------------------------------------------------------------------------------
 // State.
 
-void TNestModuleState::Clear() {
-    Phase = TNestModulePhase::Pending;
-    TypeActive = false;
-    ActiveType = 0;
-    ItemsOfType = 0;
-    CurrentMaterialType = 0;
-    GroupCount = 0;
-    ItemsNestedForType = 0;
-    TotalItemsForType = 0;
-    GroupsStarted = 0;
-    TimesThroughOptimizationEngineForThisSectionSize = 0;
-    TimesThroughOptimizationEngineForAllMaterialTypes = 0;
-    TotalNestingSeconds = 0;
-}
-
-void TNestState::Clear() {
-    Length.Clear();
-    Plate.Clear();
-    AbortedNest = false;
-    TimeCeilingReached = false;
-}
-
 static TNestModuleSnapshot ModuleSnapshot(const TNestModuleState &m) {
     TNestModuleSnapshot s;
     s.Phase = m.Phase.load(std::memory_order_acquire);

@@ -88,8 +88,9 @@ inline constexpr const char *kNestingCompleteCaption = "Material Nesting Complet
 inline constexpr const char *kAbortNestQuestion = "Are you sure you want to abort the nesting process?";
 
 // ---------------------------------------------------------------------------------------
-// The state of a nest. The modules' threads write it, the window's timer reads it through
-// a snapshot: every value another thread reads is atomic.
+// The state of one nest (a new nest starts from a new one). The modules' threads write it,
+// the window's timer reads it through a snapshot: every value another thread reads is
+// atomic.
 
 // Where a module's group stands: pending until the module starts, running, then complete
 // (its closing labels are shown).
@@ -117,8 +118,6 @@ struct TNestModuleState {
     int32_t TimeNestStarted = 0;
     TDateRecord DateNestStarted;
     TDateRecord DateNestStartedAfterCheckingSeconds;
-
-    void Clear();
 };
 
 struct TNestState {
@@ -131,8 +130,6 @@ struct TNestState {
     std::atomic<bool> TimeCeilingReached{false};
 
     TNestModuleState &Module(TNestModule module) { return module == TNestModule::Plate ? Plate : Length; }
-    // Everything back to a nest not yet started.
-    void Clear();
 };
 
 // A copy of the state, taken at one moment, that the window shows.

@@ -7,7 +7,6 @@
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <thread>
 
 namespace twk {
@@ -121,22 +120,21 @@ TEST(NestingEngine, TheLinkRecordsTheModuleTimeAtLeastOneSecond) {
 }
 
 // A search's ceiling reached on the link, or on a side search's link, sets the engine's
-// note without aborting or showing anything; a new nest clears it.
+// note without aborting or showing anything.
 TEST(NestingEngine, ATimeCeilingReachedIsNotedInTheStateWithoutAbort) {
-    TNestState state;
     TFakeNestClock clock;
     ScopedScriptedPrompt prompt;
-    TNestRunLink link(state, *prompt, clock, TNestModule::Plate);
-    TSideSearchLink side(link);
-    for (TNestingEngineLink *l : std::initializer_list<TNestingEngineLink *>{&link, &side}) {
-        state.Clear();
-        l->NoteTimeCeilingReached();
+    for (const bool throughSideSearch : {false, true}) {
+        TNestState state;
+        TNestRunLink link(state, *prompt, clock, TNestModule::Plate);
+        TSideSearchLink side(link);
+        EXPECT_FALSE(SnapshotOf(state).TimeCeilingReached);
+        TNestingEngineLink &noting = throughSideSearch ? static_cast<TNestingEngineLink &>(side) : link;
+        noting.NoteTimeCeilingReached();
         EXPECT_TRUE(SnapshotOf(state).TimeCeilingReached);
-        EXPECT_FALSE(l->Aborted());
+        EXPECT_FALSE(noting.Aborted());
     }
     EXPECT_TRUE(prompt->AllTexts().empty());
-    state.Clear();
-    EXPECT_FALSE(SnapshotOf(state).TimeCeilingReached);
 }
 
 TEST(NestingEngine, ALimitMessageAbortsBeforeItsBox) {
