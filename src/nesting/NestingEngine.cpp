@@ -4,12 +4,11 @@
 #include "core/TimeRoutines.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
-#include "platform/ScopeExit.h"
+#include "platform/WorkerThread.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace twk {
 
@@ -122,97 +121,46 @@ std::string NestingExceptionMessage(const std::exception_ptr &error) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Fields.
+// State.
 
-void TNestingEngineFields::ClearAll() {
-    for (TNestModule m : {TNestModule::Length, TNestModule::Plate}) {
-        TNestModuleFields f = ModuleFields(*this, m);
-        ClearModuleRequests(f);
-        f.StopWatchElapsedMillisecondsSnapshot = 0;
-        f.LastTenthsSecondsAtWhichProcessedMessages = 0;
-        f.MaterialTypeToActivate = 0;
-        f.NumItemsBeingNested = 0;
-        f.MaterialTypeToDeactivate = 0;
-        f.GroupCount = 0;
-        f.ItemsNestedForType = 0;
-        f.TotalItemsForType = 0;
-        f.InProgress = false;
-        f.BlockAllFurtherInProgressGUIUpdates = false;
-        f.TotalNestingSeconds = 0;
-        f.TimesThroughOptimizationEngineForThisSectionSize = 0;
-        f.TimesThroughOptimizationEngineForAllMaterialTypes = 0;
-    }
-    TimesThroughBothOptimizationEnginesForAllMaterialTypes = 0;
-    SumOfLengthAndPlateNestingSeconds = 0;
-    AbortedNest = false;
-    TimeCeilingReached = false;
+static TNestModuleSnapshot ModuleSnapshot(const TNestModuleState &m) {
+    TNestModuleSnapshot s;
+    s.Phase = m.Phase.load(std::memory_order_acquire);
+    s.TypeActive = m.TypeActive.load();
+    s.ActiveType = m.ActiveType.load();
+    s.ItemsOfType = m.ItemsOfType.load();
+    s.CurrentMaterialType = m.CurrentMaterialType.load();
+    s.GroupCount = m.GroupCount.load();
+    s.ItemsNestedForType = m.ItemsNestedForType.load();
+    s.TotalItemsForType = m.TotalItemsForType.load();
+    s.GroupsStarted = m.GroupsStarted.load();
+    s.GroupPasses = m.TimesThroughOptimizationEngineForThisSectionSize.load();
+    s.TotalPasses = m.TimesThroughOptimizationEngineForAllMaterialTypes.load();
+    s.TotalNestingSeconds = m.TotalNestingSeconds.load();
+    return s;
 }
 
-TNestModuleFields ModuleFields(TNestingEngineFields &f, TNestModule module) {
-    if (module == TNestModule::Length)
-        return {f.LengthNestingStopWatchElapsedMillisecondsSnapshot,
-                f.LastTenthsSecondsAtWhichLengthNestingProcessedMessages,
-                f.LengthNestingGUINeedsActivated,
-                f.LengthNestingOptimizationCountNeedsReset,
-                f.LengthNestingTypeSpecificGUINeedsActivated,
-                f.LengthNestingMaterialTypeToActivate,
-                f.LengthNestingNumItemsBeingNested,
-                f.LengthNestingTypeSpecificGUINeedsDeactivated,
-                f.LengthNestingMaterialTypeToDeactivate,
-                f.LengthNestingGroupStatusLabelNeedsUpdated,
-                f.LengthNestingGroupCount,
-                f.LengthNestingProgressGaugeNeedsUpdated,
-                f.LengthNestingItemsNestedForType,
-                f.LengthNestingTotalItemsForType,
-                f.LengthNestingInProgress,
-                f.BlockAllFurtherLengthNestingInProgressGUIUpdates,
-                f.TimeLengthNestStarted,
-                f.DateLengthNestStarted,
-                f.DateLengthNestStartedAfterCheckingSeconds,
-                f.TotalLengthNestingSeconds,
-                f.TimesThroughLengthNestingOptimizationEngineForThisSectionSize,
-                f.TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes,
-                f.LengthNestingMaterialType};
-    return {f.PlateNestingStopWatchElapsedMillisecondsSnapshot,
-            f.LastTenthsSecondsAtWhichPlateNestingProcessedMessages,
-            f.PlateNestingGUINeedsActivated,
-            f.PlateNestingOptimizationCountNeedsReset,
-            f.PlateNestingTypeSpecificGUINeedsActivated,
-            f.PlateNestingMaterialTypeToActivate,
-            f.PlateNestingNumItemsBeingNested,
-            f.PlateNestingTypeSpecificGUINeedsDeactivated,
-            f.PlateNestingMaterialTypeToDeactivate,
-            f.PlateNestingGroupStatusLabelNeedsUpdated,
-            f.PlateNestingGroupCount,
-            f.PlateNestingProgressGaugeNeedsUpdated,
-            f.PlateNestingItemsNestedForType,
-            f.PlateNestingTotalItemsForType,
-            f.PlateNestingInProgress,
-            f.BlockAllFurtherPlateNestingInProgressGUIUpdates,
-            f.TimePlateNestStarted,
-            f.DatePlateNestStarted,
-            f.DatePlateNestStartedAfterCheckingSeconds,
-            f.TotalPlateNestingSeconds,
-            f.TimesThroughPlateNestingOptimizationEngineForThisSectionSize,
-            f.TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes,
-            f.PlateNestingMaterialType};
+TNestSnapshot SnapshotOf(const TNestState &state) {
+    TNestSnapshot s;
+    s.Length = ModuleSnapshot(state.Length);
+    s.Plate = ModuleSnapshot(state.Plate);
+    s.Aborted = state.AbortedNest.load(std::memory_order_acquire);
+    s.TimeCeilingReached = state.TimeCeilingReached.load(std::memory_order_acquire);
+    return s;
 }
 
-bool ModuleRequestPending(const TNestModuleFields &m) {
-    return m.ProgressGaugeNeedsUpdated.load(std::memory_order_acquire) ||
-           m.GroupStatusLabelNeedsUpdated.load(std::memory_order_acquire) ||
-           m.TypeSpecificGUINeedsActivated.load(std::memory_order_acquire) ||
-           m.TypeSpecificGUINeedsDeactivated.load(std::memory_order_acquire) ||
-           m.OptimizationCountNeedsReset.load(std::memory_order_acquire);
+int SnapshotGaugePercent(const TNestModuleSnapshot &module) {
+    if (module.TotalItemsForType <= 0)
+        return 0;
+    return NestingGaugePercent(module.ItemsNestedForType, module.TotalItemsForType);
 }
 
-void ClearModuleRequests(const TNestModuleFields &m) {
-    m.GUINeedsActivated.store(false, std::memory_order_release);
-    m.OptimizationCountNeedsReset.store(false, std::memory_order_release);
-    m.TypeSpecificGUINeedsActivated.store(false, std::memory_order_release);
-    m.TypeSpecificGUINeedsDeactivated.store(false, std::memory_order_release);
-    m.GroupStatusLabelNeedsUpdated.store(false, std::memory_order_release);
-    m.ProgressGaugeNeedsUpdated.store(false, std::memory_order_release);
+int NextProgressTimerInterval(int numThreads, int interval, bool groupStarted) {
+    if (numThreads > 1)
+        return interval;
+    if (groupStarted)
+        return 50;
+    return interval < 7500 ? interval + 50 : interval;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -267,231 +215,85 @@ void TFakeNestClock::Advance(int64_t milliseconds) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The progress timer.
-
-void ApplyPostedRequests(TNestingEngineFields &fields, TNestingEngineDisplay &display) {
-    TNestModuleFields length = ModuleFields(fields, TNestModule::Length);
-    TNestModuleFields plate = ModuleFields(fields, TNestModule::Plate);
-    const TNestModuleFields *modules[] = {&length, &plate};
-    const auto apply = [](const TNestModuleFields &m, std::atomic<bool> &flag, const auto &show) {
-        if (!flag.load(std::memory_order_acquire) || m.BlockAllFurtherInProgressGUIUpdates.load())
-            return;
-        show();
-        flag.store(false, std::memory_order_release);
-    };
-    for (const TNestModuleFields *m : modules)
-        apply(*m, m->GUINeedsActivated, [&] { display.SwitchToNestingInProgressGUI(m == &plate); });
-    for (const TNestModuleFields *m : modules)
-        apply(*m, m->OptimizationCountNeedsReset, [&] {
-            display.SetOptimizationCountText(m == &plate ? TNestModule::Plate : TNestModule::Length, "1");
-        });
-    for (const TNestModuleFields *m : modules)
-        apply(*m, m->TypeSpecificGUINeedsActivated, [&] {
-            display.ActivateTypeSpecificGUIItems(m->MaterialTypeToActivate.load(std::memory_order_relaxed),
-                                                 m->NumItemsBeingNested.load(std::memory_order_relaxed));
-        });
-    for (const TNestModuleFields *m : modules)
-        apply(*m, m->TypeSpecificGUINeedsDeactivated, [&] {
-            display.DeactivateTypeSpecificGUIItems(
-                m->MaterialTypeToDeactivate.load(std::memory_order_relaxed));
-        });
-    for (const TNestModuleFields *m : modules)
-        apply(*m, m->GroupStatusLabelNeedsUpdated, [&] {
-            display.UpdateNestingGroupStatusLabel(m->CurrentMaterialType.load(),
-                                                  m->GroupCount.load(std::memory_order_relaxed));
-        });
-    for (const TNestModuleFields *m : modules)
-        apply(*m, m->ProgressGaugeNeedsUpdated, [&] {
-            display.UpdateProgressGauge(m == &plate ? 10 : 1,
-                                        m->ItemsNestedForType.load(std::memory_order_relaxed),
-                                        m->TotalItemsForType.load(std::memory_order_relaxed));
-        });
-}
-
-void ProgressTimerTick(TNestingEngineFields &fields, TNestingEngineDisplay &display, int numThreads) {
-    if (fields.ProgressTimerHandlerRunning)
-        return;
-    fields.ProgressTimerHandlerRunning = true;
-    const TScopeExit clearMark([&fields] { fields.ProgressTimerHandlerRunning = false; });
-    if (fields.LengthNestingInProgress.load())
-        display.SetOptimizationCountText(
-            TNestModule::Length,
-            PassCountText(fields.TimesThroughLengthNestingOptimizationEngineForThisSectionSize));
-    if (fields.PlateNestingInProgress.load())
-        display.SetOptimizationCountText(
-            TNestModule::Plate,
-            PassCountText(fields.TimesThroughPlateNestingOptimizationEngineForThisSectionSize));
-    if (numThreads > 1) {
-        ApplyPostedRequests(fields, display);
-    } else if (display.ProgressTimerInterval() < 7500) {
-        display.SetProgressTimerInterval(display.ProgressTimerInterval() + 50);
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// Links.
+// The engine's link.
 
 static TDateRecord DateOf(const LocalDateTime &t) {
     return {uint16_t(t.Year), uint16_t(t.Month), uint16_t(t.Day)};
 }
 
-TEngineLinkBase::TEngineLinkBase(TNestingEngineFields &fields, TNestingEngineDisplay &display,
-                                 TNestClock &clock, TNestModule module, int64_t stopwatchStart)
-    : fields_(fields), display_(display), clock_(clock), module_(module),
-      moduleFields_(ModuleFields(fields, module)), stopwatchStart_(stopwatchStart) {}
-
-void TEngineLinkBase::RecordNestStart() {
+void TNestRunLink::RecordNestStart() {
     // A start exactly at midnight takes the later date.
     do {
-        moduleFields_.DateNestStarted = DateOf(clock_.Now());
-        moduleFields_.TimeNestStarted = SecondsSinceMidnight(clock_.Now());
-        moduleFields_.DateNestStartedAfterCheckingSeconds = DateOf(clock_.Now());
-    } while (moduleFields_.DateNestStarted.Day != moduleFields_.DateNestStartedAfterCheckingSeconds.Day);
+        module_.DateNestStarted = DateOf(clock_.Now());
+        module_.TimeNestStarted = SecondsSinceMidnight(clock_.Now());
+        module_.DateNestStartedAfterCheckingSeconds = DateOf(clock_.Now());
+    } while (module_.DateNestStarted.Day != module_.DateNestStartedAfterCheckingSeconds.Day);
 }
 
-void TEngineLinkBase::RecordNestingSeconds() {
+void TNestRunLink::FinishModule() {
     const int32_t seconds =
-        SecondsSinceDateAndTime(moduleFields_.TimeNestStarted, moduleFields_.DateNestStarted, clock_.Now());
-    moduleFields_.TotalNestingSeconds.store(std::max(seconds, 1));
+        SecondsSinceDateAndTime(module_.TimeNestStarted, module_.DateNestStarted, clock_.Now());
+    module_.TotalNestingSeconds.store(std::max(seconds, 1));
+    module_.TypeActive = false;
+    module_.Phase.store(TNestModulePhase::Complete, std::memory_order_release);
 }
 
-TTypeOfNestCompleted TEngineLinkBase::Completed() const {
-    return module_ == TNestModule::Length ? TTypeOfNestCompleted::FinishedLengthNesting
-                                          : TTypeOfNestCompleted::FinishedPlateNesting;
+bool TNestRunLink::Aborted() {
+    return state_.AbortedNest.load(std::memory_order_acquire);
 }
 
-void TEngineLinkBase::FinishModule() {
-    RecordNestingSeconds();
-    display_.DisplayClosingMessage(Completed());
+void TNestRunLink::ReportLimit(const std::string &text) {
+    state_.AbortedNest.store(true, std::memory_order_release);
+    prompt_.ShowError(text);
 }
 
-bool TEngineLinkBase::Aborted() {
-    return fields_.AbortedNest.load(std::memory_order_acquire);
+void TNestRunLink::NoteTimeCeilingReached() {
+    state_.TimeCeilingReached.store(true, std::memory_order_release);
 }
 
-void TEngineLinkBase::NoteTimeCeilingReached() {
-    fields_.TimeCeilingReached.store(true, std::memory_order_release);
+void TNestRunLink::SetCurrentMaterialType(int32_t materialType) {
+    module_.CurrentMaterialType = materialType;
 }
 
-void TEngineLinkBase::SetCurrentMaterialType(int32_t materialType) {
-    moduleFields_.CurrentMaterialType.store(materialType);
+void TNestRunLink::ActivateType(int32_t materialType, int32_t totalItems) {
+    module_.ActiveType = materialType;
+    module_.ItemsOfType = totalItems;
+    module_.ItemsNestedForType = 0;
+    module_.TotalItemsForType = 0;
+    module_.TypeActive = true;
 }
 
-uint32_t TEngineLinkBase::GroupPasses() {
-    return moduleFields_.TimesThroughOptimizationEngineForThisSectionSize.load();
+void TNestRunLink::DeactivateType(int32_t) {
+    module_.TypeActive = false;
+    module_.ItemsNestedForType = 0;
+    module_.TotalItemsForType = 0;
 }
 
-void TEngineLinkBase::EndGroup() {
-    moduleFields_.TimesThroughOptimizationEngineForAllMaterialTypes.fetch_add(
-        moduleFields_.TimesThroughOptimizationEngineForThisSectionSize.load());
+void TNestRunLink::StartGroup() {
+    module_.TimesThroughOptimizationEngineForThisSectionSize = 0;
+    module_.GroupsStarted.fetch_add(1);
 }
 
-int32_t TEngineLinkBase::StopwatchMilliseconds() {
-    return int32_t(clock_.Milliseconds() - stopwatchStart_);
+void TNestRunLink::ShowGroupCount(int32_t groupCount) {
+    module_.GroupCount = groupCount;
 }
 
-void TDirectNestingEngineLink::ReportLimit(const std::string &text) {
-    fields_.AbortedNest.store(true, std::memory_order_release);
-    display_.RunOnUserInterfaceThread([this, &text] { display_.ShowNestingError(text); });
+void TNestRunLink::ShowGauge(int32_t itemsNestedForType, int32_t totalItemsForType) {
+    module_.ItemsNestedForType = itemsNestedForType;
+    module_.TotalItemsForType = totalItemsForType;
 }
 
-void TDirectNestingEngineLink::ActivateType(int32_t materialType, int32_t totalItems) {
-    display_.ActivateTypeSpecificGUIItems(materialType, totalItems);
+void TNestRunLink::PassCompleted() {
+    module_.TimesThroughOptimizationEngineForThisSectionSize.fetch_add(1, std::memory_order_relaxed);
 }
 
-void TDirectNestingEngineLink::DeactivateType(int32_t materialType) {
-    display_.DeactivateTypeSpecificGUIItems(materialType);
+uint32_t TNestRunLink::GroupPasses() {
+    return module_.TimesThroughOptimizationEngineForThisSectionSize.load();
 }
 
-void TDirectNestingEngineLink::StartGroup() {
-    moduleFields_.TimesThroughOptimizationEngineForThisSectionSize.store(0);
-    display_.SetOptimizationCountText(module_, "1");
-    // The count refreshes often at first, then ever less often (the timer slows itself).
-    display_.SetProgressTimerInterval(50);
-    events_.LetEventsThrough();
-}
-
-void TDirectNestingEngineLink::ShowGroupCount(int32_t groupCount) {
-    display_.UpdateNestingGroupStatusLabel(moduleFields_.CurrentMaterialType.load(), groupCount);
-}
-
-void TDirectNestingEngineLink::ShowGauge(int32_t itemsNestedForType, int32_t totalItemsForType) {
-    display_.UpdateProgressGauge(module_ == TNestModule::Plate ? 10 : 1, itemsNestedForType,
-                                 totalItemsForType);
-}
-
-void TDirectNestingEngineLink::PassCompleted() {
-    const uint32_t passes = moduleFields_.TimesThroughOptimizationEngineForThisSectionSize.fetch_add(1) + 1;
-    if (passes <= 11) {
-        if (passes % 2 == 1)
-            display_.tmrUpdateProgresGUITimer();
-        return;
-    }
-    KeepWindowAlive();
-}
-
-void TDirectNestingEngineLink::KeepWindowAlive() {
-    const int32_t elapsed = StopwatchMilliseconds();
-    moduleFields_.StopWatchElapsedMillisecondsSnapshot.store(elapsed);
-    const int32_t tenths = elapsed / 100;
-    if (tenths == moduleFields_.LastTenthsSecondsAtWhichProcessedMessages.load())
-        return;
-    moduleFields_.LastTenthsSecondsAtWhichProcessedMessages.store(tenths);
-    events_.LetEventsThrough();
-}
-
-void TPostedNestingEngineLink::Post(std::atomic<bool> &flag, const std::function<void()> &writeData) {
-    while (ModuleRequestPending(moduleFields_)) {
-        if (Aborted())
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (writeData)
-        writeData();
-    flag.store(true, std::memory_order_release);
-}
-
-void TPostedNestingEngineLink::ReportLimit(const std::string &text) {
-    fields_.AbortedNest.store(true, std::memory_order_release);
-    display_.RunOnUserInterfaceThread([this, &text] { display_.ShowNestingError(text); });
-}
-
-void TPostedNestingEngineLink::ActivateType(int32_t materialType, int32_t totalItems) {
-    Post(moduleFields_.TypeSpecificGUINeedsActivated, [&] {
-        moduleFields_.MaterialTypeToActivate.store(materialType, std::memory_order_relaxed);
-        moduleFields_.NumItemsBeingNested.store(totalItems, std::memory_order_relaxed);
-    });
-}
-
-void TPostedNestingEngineLink::DeactivateType(int32_t materialType) {
-    Post(moduleFields_.TypeSpecificGUINeedsDeactivated,
-         [&] { moduleFields_.MaterialTypeToDeactivate.store(materialType, std::memory_order_relaxed); });
-}
-
-void TPostedNestingEngineLink::StartGroup() {
-    moduleFields_.TimesThroughOptimizationEngineForThisSectionSize.store(0);
-    Post(moduleFields_.OptimizationCountNeedsReset, nullptr);
-}
-
-void TPostedNestingEngineLink::ShowGroupCount(int32_t groupCount) {
-    Post(moduleFields_.GroupStatusLabelNeedsUpdated,
-         [&] { moduleFields_.GroupCount.store(groupCount, std::memory_order_relaxed); });
-}
-
-void TPostedNestingEngineLink::ShowGauge(int32_t itemsNestedForType, int32_t totalItemsForType) {
-    Post(moduleFields_.ProgressGaugeNeedsUpdated, [&] {
-        moduleFields_.ItemsNestedForType.store(itemsNestedForType, std::memory_order_relaxed);
-        moduleFields_.TotalItemsForType.store(totalItemsForType, std::memory_order_relaxed);
-    });
-}
-
-void TPostedNestingEngineLink::PassCompleted() {
-    moduleFields_.TimesThroughOptimizationEngineForThisSectionSize.fetch_add(1);
-}
-
-void TPostedNestingEngineLink::FinishModule() {
-    RecordNestingSeconds();
-    display_.RunOnUserInterfaceThread([this] { display_.DisplayClosingMessage(Completed()); });
+void TNestRunLink::EndGroup() {
+    module_.TimesThroughOptimizationEngineForAllMaterialTypes.fetch_add(
+        module_.TimesThroughOptimizationEngineForThisSectionSize.load());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -556,91 +358,48 @@ void TRecordingNestingEngineLink::EndGroup() {
 // ---------------------------------------------------------------------------------------
 // Side by side.
 
-void TConditionNestingWaiter::Wait() {
-    std::unique_lock lock(mutex_);
-    woken_.wait(lock, [this] { return pending_; });
-    pending_ = false;
-}
-
-void TConditionNestingWaiter::Wake() {
-    {
-        std::lock_guard lock(mutex_);
-        pending_ = true;
-    }
-    woken_.notify_one();
-}
-
 std::exception_ptr RunModulesSideBySide(const std::function<void()> &lengthTask,
                                         const std::function<void()> &plateTask,
-                                        std::atomic<bool> &abortedNest, TNestingWaiter &waiter,
+                                        std::atomic<bool> &abortedNest,
                                         const std::function<void(const std::exception_ptr &)> &onError) {
     std::mutex errorMutex;
     std::exception_ptr firstError;
-    std::atomic<bool> errorPending{false};
-    std::atomic<bool> done{false};
-
-    // A task that raises keeps its exception for the calling thread and ends normally,
-    // so that the waiting thread still sees both end.
+    // A task that raises ends normally: the error is kept and reported here, once.
     const auto runTask = [&](const std::function<void()> &task) {
         try {
             task();
         } catch (...) {
+            abortedNest.store(true, std::memory_order_release);
+            bool first = false;
             {
                 std::lock_guard lock(errorMutex);
                 if (!firstError) {
                     firstError = std::current_exception();
-                    errorPending.store(true, std::memory_order_release);
+                    first = true;
                 }
             }
-            abortedNest.store(true, std::memory_order_release);
-            waiter.Wake();
+            if (first) {
+                try {
+                    onError(firstError);
+                } catch (...) {
+                }
+            }
         }
     };
-
-    std::thread lengthThread;
-    std::thread plateThread;
-    std::thread waitingThread;
-    try {
-        lengthThread = std::thread(runTask, std::cref(lengthTask));
-        plateThread = std::thread(runTask, std::cref(plateTask));
-        waitingThread = std::thread([&] {
-            lengthThread.join();
-            plateThread.join();
-            done.store(true, std::memory_order_release);
-            waiter.Wake();
-        });
-    } catch (...) {
-        // No thread could be started: stop what runs and end with the start failure.
-        abortedNest.store(true, std::memory_order_release);
-        if (lengthThread.joinable())
-            lengthThread.join();
-        if (plateThread.joinable())
-            plateThread.join();
-        throw;
-    }
-
-    bool reported = false;
-    const auto reportOnce = [&] {
-        if (reported || !errorPending.load(std::memory_order_acquire))
-            return;
-        reported = true;
-        std::exception_ptr error;
-        {
-            std::lock_guard lock(errorMutex);
-            error = firstError;
-        }
-        // The threads still run: nothing may leave this routine before they are joined.
+    {
+        TWorkerThread length;
+        TWorkerThread plate;
         try {
-            onError(error);
+            length.Start([&] { runTask(lengthTask); });
+            plate.Start([&] { runTask(plateTask); });
         } catch (...) {
+            // A worker could not start: stop what runs; both are joined on the way out.
+            abortedNest.store(true, std::memory_order_release);
+            throw;
         }
-    };
-    while (!done.load(std::memory_order_acquire)) {
-        waiter.Wait();
-        reportOnce();
+        length.Finish();
+        plate.Finish();
     }
-    waitingThread.join();
-    reportOnce();
     return firstError;
 }
 

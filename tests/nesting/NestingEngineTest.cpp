@@ -1,5 +1,5 @@
-// The engine's unit: decisions and texts, the request hand-over between a worker and the
-// progress timer, the one-thread pumping rule, and the side-by-side runner.
+// The engine's unit: decisions and texts, the state the link writes and the window copies,
+// the progress timer's interval, and the side-by-side runner.
 #include "nesting/NestingEngine.h"
 #include "nesting/PlatePlacementSearch.h"
 
@@ -7,7 +7,6 @@
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <thread>
 
 namespace twk {
@@ -66,231 +65,113 @@ TEST(NestingEngine, LabelTexts) {
         "to abort the nest...");
 }
 
-class CountingPump : public TEventPump {
-public:
-    void LetEventsThrough() override { ++pumps; }
-    int pumps = 0;
-};
-
-// Records what the links and the timer ask of the form.
-class RecordingDisplay : public TNestingEngineDisplay {
-public:
-    std::vector<std::string> calls;
-    int interval = 50;
-    int timerCalls = 0;
-    std::vector<int> gaugeValues;
-
-    void SwitchToNestingInProgressGUI(bool plates) override {
-        calls.push_back(plates ? "InProgress plate" : "InProgress length");
-    }
-    void SwitchToNestingCompleteGUI(TTypeOfNestCompleted t) override {
-        calls.push_back("Complete " + std::to_string(int(t)));
-    }
-    void ActivateTypeSpecificGUIItems(int32_t type, int32_t total) override {
-        calls.push_back("Activate " + std::to_string(type) + " " + std::to_string(total));
-    }
-    void DeactivateTypeSpecificGUIItems(int32_t type) override {
-        calls.push_back("Deactivate " + std::to_string(type));
-    }
-    void UpdateNestingGroupStatusLabel(int32_t type, int32_t count) override {
-        calls.push_back("Group " + std::to_string(type) + " " + std::to_string(count));
-    }
-    void UpdateProgressGauge(int32_t type, int32_t done, int32_t total) override {
-        calls.push_back("Gauge " + std::to_string(type) + " " + std::to_string(done) + " " +
-                        std::to_string(total));
-        gaugeValues.push_back(done);
-    }
-    void DisplayClosingMessage(TTypeOfNestCompleted t) override {
-        calls.push_back("Closing " + std::to_string(int(t)));
-    }
-    void SetOptimizationCountText(TNestModule m, const std::string &text) override {
-        calls.push_back(std::string(m == TNestModule::Plate ? "Count plate " : "Count length ") + text);
-    }
-    int ProgressTimerInterval() const override { return interval; }
-    void SetProgressTimerInterval(int ms) override { interval = ms; }
-    void tmrUpdateProgresGUITimer() override { ++timerCalls; }
-    void RunOnUserInterfaceThread(const std::function<void()> &step) override { step(); }
-    void ShowNestingError(const std::string &text) override { ShowErrorBox(text); }
-    Prompt &UserPrompt() override { return CurrentPrompt(); }
-};
-
-TEST(NestingEngine, TimerAppliesPostedRequestsInItsOrder) {
-    TNestingEngineFields fields;
-    RecordingDisplay display;
-    for (TNestModule m : {TNestModule::Plate, TNestModule::Length}) {
-        TNestModuleFields f = ModuleFields(fields, m);
-        f.GUINeedsActivated = f.OptimizationCountNeedsReset = f.TypeSpecificGUINeedsActivated = true;
-        f.TypeSpecificGUINeedsDeactivated = f.GroupStatusLabelNeedsUpdated = f.ProgressGaugeNeedsUpdated =
-            true;
-        f.MaterialTypeToActivate = m == TNestModule::Plate ? 10 : 3;
-        f.NumItemsBeingNested = 40;
-        f.MaterialTypeToDeactivate = m == TNestModule::Plate ? 11 : 2;
-        f.CurrentMaterialType = m == TNestModule::Plate ? 12 : 4;
-        f.GroupCount = 6;
-        f.ItemsNestedForType = 5;
-        f.TotalItemsForType = 9;
-    }
-    fields.LengthNestingInProgress = true;
-    fields.TimesThroughLengthNestingOptimizationEngineForThisSectionSize = 1234567;
-    ProgressTimerTick(fields, display, 3);
-    const std::vector<std::string> expected = {"Count length 1,234,567",
-                                               "InProgress length",
-                                               "InProgress plate",
-                                               "Count length 1",
-                                               "Count plate 1",
-                                               "Activate 3 40",
-                                               "Activate 10 40",
-                                               "Deactivate 2",
-                                               "Deactivate 11",
-                                               "Group 4 6",
-                                               "Group 12 6",
-                                               "Gauge 1 5 9",
-                                               "Gauge 10 5 9"};
-    EXPECT_EQ(display.calls, expected);
-    EXPECT_FALSE(ModuleRequestPending(ModuleFields(fields, TNestModule::Length)));
-    EXPECT_FALSE(fields.PlateNestingGUINeedsActivated);
-
-    // A finished module's requests are no longer applied.
-    display.calls.clear();
-    fields.BlockAllFurtherPlateNestingInProgressGUIUpdates = true;
-    fields.PlateNestingProgressGaugeNeedsUpdated = true;
-    fields.LengthNestingInProgress = false;
-    ProgressTimerTick(fields, display, 3);
-    EXPECT_TRUE(display.calls.empty());
-    EXPECT_TRUE(fields.PlateNestingProgressGaugeNeedsUpdated);
-}
-
-TEST(NestingEngine, OneThreadTimerSlowsDownTo7500AndIgnoresRequests) {
-    TNestingEngineFields fields;
-    RecordingDisplay display;
-    fields.LengthNestingProgressGaugeNeedsUpdated = true;
-    ProgressTimerTick(fields, display, 1);
-    EXPECT_EQ(display.interval, 100);
-    EXPECT_TRUE(display.calls.empty());
-    display.interval = 7450;
-    ProgressTimerTick(fields, display, 1);
-    ProgressTimerTick(fields, display, 1);
-    EXPECT_EQ(display.interval, 7500);
-    fields.ProgressTimerHandlerRunning = true; // the handler is already running further up
-    display.interval = 50;
-    ProgressTimerTick(fields, display, 1);
-    EXPECT_EQ(display.interval, 50);
-}
-
-TEST(NestingEngine, DirectLinkRunsTheTimerAfterOddPassesThenPumpsEvery100Milliseconds) {
-    TNestingEngineFields fields;
-    RecordingDisplay display;
+// What a module reports through the engine's link is what the window's copy shows.
+TEST(NestingEngine, TheLinkWritesTheStateTheSnapshotShows) {
+    TNestState state;
     TFakeNestClock clock;
-    CountingPump events;
-    TDirectNestingEngineLink link(fields, display, events, clock, TNestModule::Length, clock.Milliseconds());
-    display.interval = 4000;
+    ScopedScriptedPrompt prompt;
+    TNestRunLink link(state, *prompt, clock, TNestModule::Plate);
+    link.RecordNestStart();
+    link.SetCurrentMaterialType(11);
+    link.ActivateType(10, 40);
+    TNestSnapshot s = SnapshotOf(state);
+    EXPECT_TRUE(s.Plate.TypeActive);
+    EXPECT_EQ(s.Plate.ActiveType, 10);
+    EXPECT_EQ(s.Plate.ItemsOfType, 40);
+    EXPECT_EQ(SnapshotGaugePercent(s.Plate), 0); // no pattern yet
     link.StartGroup();
-    EXPECT_EQ(display.calls, std::vector<std::string>{"Count length 1"});
-    EXPECT_EQ(display.interval, 50);
-    const int pumpsAfterStart = events.pumps;
-    for (int pass = 1; pass <= 11; ++pass)
+    link.ShowGroupCount(6);
+    for (int i = 0; i < 1234; ++i)
         link.PassCompleted();
-    EXPECT_EQ(display.timerCalls, 6);
-    EXPECT_EQ(events.pumps, pumpsAfterStart);
-    // Passes of 40 ms: a pump whenever the tenths of a second change.
-    for (int pass = 12; pass <= 21; ++pass) {
-        clock.Advance(40);
-        link.PassCompleted();
-    }
-    EXPECT_EQ(display.timerCalls, 6);
-    EXPECT_EQ(events.pumps - pumpsAfterStart, 4); // at 120, 200, 320, 400 ms
-    EXPECT_EQ(fields.LengthNestingStopWatchElapsedMillisecondsSnapshot, 400);
-    EXPECT_EQ(link.GroupPasses(), 21u);
+    link.ShowGauge(1, 400);
+    s = SnapshotOf(state);
+    EXPECT_EQ(s.Plate.CurrentMaterialType, 11);
+    EXPECT_EQ(s.Plate.GroupCount, 6);
+    EXPECT_EQ(s.Plate.GroupsStarted, 1u);
+    EXPECT_EQ(s.Plate.GroupPasses, 1234u);
+    EXPECT_EQ(SnapshotGaugePercent(s.Plate), 1);
+    EXPECT_EQ(s.Length.GroupPasses, 0u); // the other module's share is its own
     link.EndGroup();
     link.StartGroup();
     link.PassCompleted();
     link.EndGroup();
-    EXPECT_EQ(fields.TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes, 22u);
+    link.DeactivateType(10);
+    s = SnapshotOf(state);
+    EXPECT_FALSE(s.Plate.TypeActive);
+    EXPECT_EQ(s.Plate.GroupsStarted, 2u);
+    EXPECT_EQ(s.Plate.GroupPasses, 1u);
+    EXPECT_EQ(s.Plate.TotalPasses, 1235u);
+    EXPECT_TRUE(prompt->AllTexts().empty());
 }
 
-TEST(NestingEngine, LinksRecordTheModuleTimeAtLeastOneSecond) {
-    TNestingEngineFields fields;
-    RecordingDisplay display;
+TEST(NestingEngine, TheLinkRecordsTheModuleTimeAtLeastOneSecond) {
+    TNestState state;
     TFakeNestClock clock({2026, 12, 31, 23, 59, 0, 0});
-    TDirectNestingEngineLink link(fields, display, NoEventPump(), clock, TNestModule::Plate, 0);
+    ScopedScriptedPrompt prompt;
+    TNestRunLink link(state, *prompt, clock, TNestModule::Plate);
     link.RecordNestStart();
     clock.Advance(125'000); // across midnight and the year's end
     link.FinishModule();
-    EXPECT_EQ(fields.TotalPlateNestingSeconds, 125);
-    EXPECT_EQ(display.calls.back(), "Closing 1");
+    EXPECT_EQ(SnapshotOf(state).Plate.TotalNestingSeconds, 125);
+    EXPECT_EQ(SnapshotOf(state).Plate.Phase, TNestModulePhase::Complete);
     link.RecordNestStart();
     link.FinishModule();
-    EXPECT_EQ(fields.TotalPlateNestingSeconds, 1);
+    EXPECT_EQ(SnapshotOf(state).Plate.TotalNestingSeconds, 1);
 }
 
-// A search's ceiling reached on either link, or on a side search's link, sets the engine's
-// note without aborting or showing anything; a new nest clears it.
-TEST(NestingEngine, ATimeCeilingReachedIsNotedInTheFieldsWithoutAbort) {
-    TNestingEngineFields fields;
-    RecordingDisplay display;
+// A search's ceiling reached on the link, or on a side search's link, sets the engine's
+// note without aborting or showing anything.
+TEST(NestingEngine, ATimeCeilingReachedIsNotedInTheStateWithoutAbort) {
     TFakeNestClock clock;
-    TDirectNestingEngineLink direct(fields, display, NoEventPump(), clock, TNestModule::Length, 0);
-    TPostedNestingEngineLink posted(fields, display, clock, TNestModule::Plate, 0);
-    TSideSearchLink side(posted);
-    for (TNestingEngineLink *link : std::initializer_list<TNestingEngineLink *>{&direct, &posted, &side}) {
-        fields.ClearAll();
-        EXPECT_FALSE(fields.TimeCeilingReached);
-        link->NoteTimeCeilingReached();
-        EXPECT_TRUE(fields.TimeCeilingReached);
-        EXPECT_FALSE(link->Aborted());
-    }
-    EXPECT_TRUE(display.calls.empty());
-    fields.ClearAll();
-    EXPECT_FALSE(fields.TimeCeilingReached);
-}
-
-// A worker posts 300 gauge requests while this thread plays the progress timer: every one
-// is shown, in order, none overwritten before it was shown.
-TEST(NestingEngine, PostedRequestsAreNeverLost) {
-    TNestingEngineFields fields;
-    RecordingDisplay display;
-    TFakeNestClock clock;
-    TPostedNestingEngineLink link(fields, display, clock, TNestModule::Plate, 0);
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        link.SetCurrentMaterialType(10);
-        link.ActivateType(10, 300);
-        for (int i = 1; i <= 300; ++i) {
-            link.ShowGauge(i, 300);
-            link.PassCompleted();
-        }
-        link.ShowGroupCount(3);
-        finished = true;
-    });
-    while (!finished || ModuleRequestPending(ModuleFields(fields, TNestModule::Plate)))
-        ApplyPostedRequests(fields, display);
-    worker.join();
-    std::vector<int> expected(300);
-    for (int i = 0; i < 300; ++i)
-        expected[i] = i + 1;
-    EXPECT_EQ(display.gaugeValues, expected);
-    EXPECT_EQ(display.calls.front(), "Activate 10 300");
-    EXPECT_EQ(display.calls.back(), "Group 10 3");
-    EXPECT_EQ(link.GroupPasses(), 300u);
-}
-
-TEST(NestingEngine, PostingGivesUpOnceTheNestIsAborted) {
-    TNestingEngineFields fields;
-    RecordingDisplay display;
-    TFakeNestClock clock;
-    TPostedNestingEngineLink link(fields, display, clock, TNestModule::Length, 0);
     ScopedScriptedPrompt prompt;
-    link.ShowGauge(1, 4);
-    fields.AbortedNest = true;
-    link.ShowGauge(2, 4); // nobody applies the first: it must not wait for ever
-    EXPECT_EQ(fields.LengthNestingItemsNestedForType, 1);
+    for (const bool throughSideSearch : {false, true}) {
+        TNestState state;
+        TNestRunLink link(state, *prompt, clock, TNestModule::Plate);
+        TSideSearchLink side(link);
+        EXPECT_FALSE(SnapshotOf(state).TimeCeilingReached);
+        TNestingEngineLink &noting = throughSideSearch ? static_cast<TNestingEngineLink &>(side) : link;
+        noting.NoteTimeCeilingReached();
+        EXPECT_TRUE(SnapshotOf(state).TimeCeilingReached);
+        EXPECT_FALSE(noting.Aborted());
+    }
+    EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
+TEST(NestingEngine, ALimitMessageAbortsBeforeItsBox) {
+    TNestState state;
+    TFakeNestClock clock;
+    class AbortNotingPrompt : public ScriptedPrompt {
+    public:
+        TNestState *state = nullptr;
+        bool abortedWhenShown = false;
+        void ShowError(const std::string &text) override {
+            abortedWhenShown = state->AbortedNest;
+            ScriptedPrompt::ShowError(text);
+        }
+    } prompt;
+    prompt.state = &state;
+    TNestRunLink link(state, prompt, clock, TNestModule::Length);
     link.ReportLimit("Too many.");
-    EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{"Too many."});
+    EXPECT_TRUE(prompt.abortedWhenShown);
+    EXPECT_EQ(prompt.Texts(PromptKind::Error), std::vector<std::string>{"Too many."});
+    EXPECT_TRUE(link.Aborted());
+}
+
+TEST(NestingEngine, OneThreadTimerSlowsDownTo7500AndStartsAgainAtEachGroup) {
+    struct Case {
+        int threads;
+        int interval;
+        bool groupStarted;
+        int next;
+    };
+    for (const Case &c : {Case{1, 50, false, 100}, Case{1, 7450, false, 7500}, Case{1, 7500, false, 7500},
+                          Case{1, 4000, true, 50}, Case{3, 7, false, 7}, Case{3, 7, true, 7}})
+        EXPECT_EQ(NextProgressTimerInterval(c.threads, c.interval, c.groupStarted), c.next)
+            << c.threads << " " << c.interval;
 }
 
 TEST(NestingEngine, SideBySideReportsAWorkerErrorOnceAndStopsTheOther) {
     std::atomic<bool> aborted{false};
-    TConditionNestingWaiter waiter;
     std::atomic<bool> otherSawAbort{false};
     std::vector<std::string> reported;
     const std::exception_ptr error = RunModulesSideBySide(
@@ -302,8 +183,7 @@ TEST(NestingEngine, SideBySideReportsAWorkerErrorOnceAndStopsTheOther) {
             otherSawAbort = aborted.load();
             throw TwkError("Second failure.");
         },
-        aborted, waiter,
-        [&](const std::exception_ptr &e) { reported.push_back(NestingExceptionMessage(e)); });
+        aborted, [&](const std::exception_ptr &e) { reported.push_back(NestingExceptionMessage(e)); });
     EXPECT_EQ(reported, std::vector<std::string>{"Disk full."});
     EXPECT_EQ(NestingExceptionMessage(error), "Disk full.");
     EXPECT_TRUE(otherSawAbort);
@@ -311,10 +191,9 @@ TEST(NestingEngine, SideBySideReportsAWorkerErrorOnceAndStopsTheOther) {
 
 TEST(NestingEngine, SideBySideWithoutErrors) {
     std::atomic<bool> aborted{false};
-    TConditionNestingWaiter waiter;
     std::atomic<int> ran{0};
     int reports = 0;
-    const std::exception_ptr error = RunModulesSideBySide([&] { ++ran; }, [&] { ++ran; }, aborted, waiter,
+    const std::exception_ptr error = RunModulesSideBySide([&] { ++ran; }, [&] { ++ran; }, aborted,
                                                           [&](const std::exception_ptr &) { ++reports; });
     EXPECT_FALSE(error);
     EXPECT_EQ(ran, 2);

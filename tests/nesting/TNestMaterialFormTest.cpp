@@ -222,7 +222,7 @@ TEST_F(NestLaunchForms, BeginNestRunsTheEngineWithTheDialogsValues) {
         EXPECT_EQ(engine.Request.TypesToNest, TTypesToNest::LinealAndPlate);
         EXPECT_EQ(engine.Request.MinDropLengthToAddBackInFeet, 5);
         EXPECT_FALSE(engine.Request.RemoveInHouseStocks);
-        engine.SortTheMainJob = true;
+        engine.Outcome.Failed = true;
         return int(QDialog::Rejected);
     };
     form->btnBeginNest->click();
@@ -261,7 +261,7 @@ TEST_F(NestLaunchForms, AFailureInsideBeginNestReleasesTheListsAndTheCursor) {
     form->rbInHouseInventory->click();
     form->SortJob = [] { throw TwkError("The sort failed."); };
     answer = [](QDialog &dialog) {
-        dynamic_cast<TfrmNestingEngine &>(dialog).SortTheMainJob = true;
+        dynamic_cast<TfrmNestingEngine &>(dialog).Outcome.Failed = true;
         return int(QDialog::Rejected);
     };
     form->btnBeginNest->click();

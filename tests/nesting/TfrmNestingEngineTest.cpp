@@ -114,9 +114,9 @@ TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnOneWorker) {
 TEST_F(NestingEngineForm, OneThreadRunShowsProgressAndTheClosingLabels) {
     form->Request.TypesToNest = TTypesToNest::LinealOnly;
     form->Request.NumThreads = 1;
-    int gaugeShown = -1;
     std::string stocksFile;
     std::string workFolder;
+    std::atomic<bool> go{false};
     form->LengthModule = [&](const TNestRequest &input, TNestingEngineLink &link) {
         stocksFile = input.StocksFileName;
         workFolder = input.NestingWorkFolder;
@@ -126,22 +126,32 @@ TEST_F(NestingEngineForm, OneThreadRunShowsProgressAndTheClosingLabels) {
         link.StartGroup();
         link.ShowGroupCount(4);
         link.ShowGauge(1, 400);
-        gaugeShown = form->RzProgressStatusLengthNesting->value();
-        EXPECT_EQ(Text(form->lblGaugeDescriptionLengthNesting),
-                  "Overall progress for a total of 400 W Shapes to nest: ");
-        EXPECT_EQ(Text(form->lblNumSimilarItemsLengthNesting),
-                  "Number of similar (all same section size) W Shapes now being nested:  4");
-        EXPECT_EQ(Text(form->lblMaterialTypeLengthNesting), "Material Type now being nested: W Shapes");
         for (int i = 0; i < 1234567; ++i)
             link.PassCompleted();
+        // The window shows the group while it runs.
+        while (!go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         link.EndGroup();
         link.DeactivateType(1);
         clock.Advance(100'000);
         link.FinishModule();
         return true;
     };
-    Nest();
-    EXPECT_EQ(gaugeShown, 1);
+    form->show();
+    form->NestMaterial();
+    ASSERT_TRUE(test::ProcessEventsUntil(
+        [this] { return Text(form->lblOptimizationCountLengthNesting) == "1,234,567"; }));
+    EXPECT_EQ(form->RzProgressStatusLengthNesting->value(), 1);
+    EXPECT_FALSE(form->RzProgressStatusLengthNesting->isHidden());
+    EXPECT_EQ(Text(form->lblGaugeDescriptionLengthNesting),
+              "Overall progress for a total of 400 W Shapes to nest: ");
+    EXPECT_EQ(Text(form->lblNumSimilarItemsLengthNesting),
+              "Number of similar (all same section size) W Shapes now being nested:  4");
+    EXPECT_EQ(Text(form->lblMaterialTypeLengthNesting), "Material Type now being nested: W Shapes");
+    EXPECT_TRUE(form->lblLengthNestingPending->isHidden());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Material Nesting Now in Progress...");
+    go = true;
+    ASSERT_TRUE(test::ProcessEventsUntil([this] { return !form->NestRunning(); }));
     EXPECT_EQ(workFolder, jobDirectory);
     EXPECT_EQ(std::filesystem::path(stocksFile).parent_path().string(), jobDirectory);
     EXPECT_FALSE(std::filesystem::exists(ResultFile())); // the old result went first
@@ -157,8 +167,8 @@ TEST_F(NestingEngineForm, OneThreadRunShowsProgressAndTheClosingLabels) {
     EXPECT_TRUE(form->btbtnOk->isEnabled());
     EXPECT_FALSE(form->btbtnCancel->isEnabled());
     EXPECT_FALSE(form->btnMinimize->isEnabled());
-    EXPECT_TRUE(form->UpdateInventory);
-    EXPECT_FALSE(form->SortTheMainJob);
+    EXPECT_TRUE(form->Outcome.UpdateInventory);
+    EXPECT_FALSE(form->Outcome.Failed);
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(form->isVisible());
     form->btbtnOk->click();
@@ -168,15 +178,15 @@ TEST_F(NestingEngineForm, OneThreadRunShowsProgressAndTheClosingLabels) {
 // A nest of hours passes the engines a billion times: every closing line shows whole.
 TEST_F(NestingEngineForm, ClosingLabelsOfALongNestShowTheirWholeText) {
     form->Request.TypesToNest = TTypesToNest::LinealAndPlate;
-    form->TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes = 123'456'789;
-    form->TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes = 987'654'321;
-    form->TimesThroughBothOptimizationEnginesForAllMaterialTypes = 1'111'111'110;
-    form->TotalLengthNestingSeconds = 3 * 3600 + 59 * 60 + 58;
-    form->TotalPlateNestingSeconds = 3 * 3600 + 59 * 60 + 59;
+    TNestSnapshot state;
+    state.Length.TotalPasses = 123'456'789;
+    state.Plate.TotalPasses = 987'654'321;
+    state.Length.TotalNestingSeconds = 3 * 3600 + 59 * 60 + 58;
+    state.Plate.TotalNestingSeconds = 3 * 3600 + 59 * 60 + 59;
     form->show();
-    form->DisplayClosingMessage(TTypeOfNestCompleted::FinishedLengthNesting);
-    form->DisplayClosingMessage(TTypeOfNestCompleted::FinishedPlateNesting);
-    form->DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting);
+    form->DisplayClosingMessage(TTypeOfNestCompleted::FinishedLengthNesting, state);
+    form->DisplayClosingMessage(TTypeOfNestCompleted::FinishedPlateNesting, state);
+    form->DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting, state);
     EXPECT_EQ(Text(form->lblOverallPasses),
               "Total optimization passes through the Length- and Plate-Nesting Modules: 1,111,111,110");
     int shown = 0;
@@ -385,8 +395,8 @@ TEST_P(CancelYes, ClosesAtOnceAndLeavesNoResultNorStocksFile) {
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_FALSE(std::filesystem::exists(ResultFile()));
     EXPECT_FALSE(std::filesystem::exists(stocksFile));
-    EXPECT_FALSE(form->UpdateInventory);
-    EXPECT_FALSE(form->SortTheMainJob);
+    EXPECT_FALSE(form->Outcome.UpdateInventory);
+    EXPECT_FALSE(form->Outcome.Failed);
     EXPECT_FALSE(form->NestRunning());
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 }
@@ -454,8 +464,8 @@ TEST_P(ThrowingModule, ShowsTheErrorBoxOnceAndStopsTheOtherModule) {
               std::vector<std::string>{NestingErrorMessage("Unable to write to file Linnest_0012.")});
     EXPECT_EQ(ended, GetParam() == 1 ? 1 : 2); // every module has returned: no thread left running
     EXPECT_TRUE(plateSawAbort || GetParam() == 1);
-    EXPECT_TRUE(form->SortTheMainJob);
-    EXPECT_TRUE(form->AbortedNest);
+    EXPECT_TRUE(form->Outcome.Failed);
+    EXPECT_TRUE(form->Outcome.Aborted);
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_FALSE(std::filesystem::exists(ResultFile()));
 }
@@ -474,7 +484,7 @@ TEST_F(NestingEngineForm, ALimitMessageFromAWorkerIsShownOnThisThreadAndAbortsWi
         prompt->Texts(PromptKind::Error),
         std::vector<std::string>{"Too many inventory stocks exist for the section size being nested, so the "
                                  "nest must be aborted.\r\n\r\nClick cancel to abort the nest..."});
-    EXPECT_FALSE(form->SortTheMainJob);
+    EXPECT_FALSE(form->Outcome.Failed);
     EXPECT_EQ(form->result(), QDialog::Rejected);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Version.h"
 #include "core/ui/GUI.h"
 #include "core/ui/TfrmSortingEngine.h"
+#include "nesting/NestFinish.h"
 #include "nesting/ui/FixedLayout.h"
 #include "nesting/ui/TInventoryForm.h"
 #include "nesting/ui/TfrmInventoryUpdate.h"
@@ -61,7 +62,6 @@ TNestMaterialForm::TNestMaterialForm(TSettingsList &settings, const TSystemOptio
                             lockFiles, CurrentPrompt()),
       settings_(settings), options_(options), dataRoot_(dataRoot), jobSlots_(jobSlots), lockFiles_(lockFiles),
       lengthValues_(lengthValues) {
-    SortJob = [this] { SortJobNonPhysicallyBySize(dataRoot_, jobSlots_[1], *JobFileOperations); };
     setObjectName("NestMaterialForm");
     setWindowTitle("Nest Material");
     // No border icons.
@@ -329,31 +329,25 @@ void TNestMaterialForm::Button1Click() {
 void TNestMaterialForm::RunEngine() {
     TNestRequest request = MakeNestRequest(State, dataRoot_, jobSlots_, SessionTag, QtEventPump());
     request.JobFileOperations = JobFileOperations;
-    bool sortTheMainJob = false;
-    bool updateInventory = false;
+    TNestFinishSteps steps;
+    steps.SortJob = SortJob ? SortJob : ProgramNestJobSort(request);
+    steps.UpdateInventory = [this, &request] {
+        TfrmInventoryUpdate update(this);
+        update.Request = request;
+        ShowModal(update);
+        return update.CompletionStatus == 1;
+    };
+    steps.SortInventory = [this] { SortInventoryList(dataRoot_, jobSlots_[2], *JobFileOperations); };
+    steps.ReleaseStockLists = [this] { ReleaseJobLevels2And3(jobSlots_, lockFiles_); };
+    TNestOutcome outcome;
     {
         TfrmNestingEngine engine(this);
         engine.Request = request;
+        engine.SortJob = steps.SortJob;
         ShowModal(engine);
-        sortTheMainJob = engine.SortTheMainJob;
-        updateInventory = engine.UpdateInventory;
+        outcome = engine.Outcome;
     }
-    if (updateInventory) {
-        int32_t status = 0;
-        {
-            TfrmInventoryUpdate update(this);
-            update.Request = request;
-            ShowModal(update);
-            status = update.CompletionStatus;
-        }
-        if (status != 1)
-            ShowErrorBox("The Inventory update operation has terminated with an error status.");
-        else
-            SortInventoryList(dataRoot_, jobSlots_[2], *JobFileOperations);
-    }
-    ReleaseJobLevels2And3(jobSlots_, lockFiles_);
-    if (sortTheMainJob && SortJob)
-        SortJob();
+    FinishNest(outcome, steps, CurrentPrompt());
 }
 
 void TNestMaterialForm::btnBeginNestClick() {

@@ -79,7 +79,8 @@ public:
     QPushButton *btnBeginNest = nullptr;
     QPushButton *btnCancel = nullptr;
 
-    // The sort of the open job after a nest that ended with an error; tests put a fake here.
+    // The sort of the open job, before a nest of a job not yet sorted and after a nest that
+    // ended with an error (the program's when empty); tests put a fake here.
     std::function<void()> SortJob;
     // The renames, deletions and folder flushes of the sorts and the inventory update that
     // follow the nest: the session's; the command sets it.

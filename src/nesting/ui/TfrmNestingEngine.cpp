@@ -35,7 +35,14 @@ QLabel *NewLabel(QWidget *parent, const char *name, const char *caption, int lef
 }
 
 void SetLabelText(QLabel *label, const std::string &text) {
-    label->setText(AnsiToQString(text));
+    const QString shown = AnsiToQString(text);
+    // The timer sets the same texts again and again.
+    if (label->text() != shown)
+        label->setText(shown);
+}
+
+int ModuleIndex(TNestModule module) {
+    return module == TNestModule::Plate ? 1 : 0;
 }
 
 // The overall lines of a long nest (a count in the billions, a time in hours) may not fit
@@ -55,9 +62,6 @@ void StackClosingLines(std::initializer_list<QLabel *> lines) {
 TfrmNestingEngine::TfrmNestingEngine(QWidget *owner)
     : QDialog(owner), systemClock_(std::make_unique<TSystemNestClock>()) {
     Clock = systemClock_.get();
-    SortJob = [this] {
-        SortJobNonPhysicallyBySize(Request.DataRoot, Request.Job, *Request.JobFileOperations);
-    };
     setObjectName("frmNestingEngine");
     setWindowTitle("Material Nesting Now in Progress or Complete (dual-purpose)...");
     // No border icons.
@@ -226,8 +230,6 @@ void TfrmNestingEngine::FormCreate() {
     ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tmrUpdateProgresGUI->stop();
     OnShowEventPreviouslyEncountered = false;
-    ClearAll();
-    sw = Clock->Milliseconds();
 }
 
 void TfrmNestingEngine::showEvent(QShowEvent *event) {
@@ -261,10 +263,13 @@ void TfrmNestingEngine::ShowWorkScheduled(TNestModule module, bool scheduled) {
 
 void TfrmNestingEngine::NestMaterial() {
     nestRunning_ = true;
+    // Made first: a Cancel while the window gets ready aborts this nest.
+    runStarted_ = false;
+    run_.reset();
+    run_ = std::make_unique<TNestRun>(*Clock, prompt_);
     tmrBeginTheNest->stop();
     NumThreads = NormalizedNumThreads(Request.NumThreads, Request.TypesToNest);
     tmrUpdateProgresGUI->setInterval(NumThreads == 1 ? 50 : 7);
-    ProgressTimerHandlerRunning = false;
     tmrUpdateProgresGUI->start();
     tmrServeSteps->start();
     hourglass_.emplace();
@@ -280,24 +285,30 @@ void TfrmNestingEngine::NestMaterial() {
     btbtnOk->setEnabled(false);
     btbtnCancel->setEnabled(true);
     btnMinimize->setEnabled(true);
-    DeactivateTypeSpecificGUIItems(1);
-    DeactivateTypeSpecificGUIItems(10);
-    SortTheMainJob = false;
-    UpdateInventory = false;
+    HideTypeSpecificGUIItems(TNestModule::Length);
+    HideTypeSpecificGUIItems(TNestModule::Plate);
+    Outcome = {};
+    for (int m = 0; m < 2; ++m) {
+        shownPhase_[m] = TNestModulePhase::Pending;
+        groupsSeen_[m] = 0;
+    }
 
-    if (!run_)
-        run_ = std::make_unique<TNestRun>(*this, *this, *Clock);
-    run_->Start(Request, TNestModules{LengthModule, PlateModule, SortJob}, NumThreads, sw,
-                [this](const TNestOutcome &outcome) { NestEnded(outcome); });
+    run_->Start(Request,
+                TNestModules{LengthModule, PlateModule, SortJob ? SortJob : ProgramNestJobSort(Request)},
+                NumThreads);
+    runStarted_ = true;
+    // A preparation that failed has ended the run already.
+    if (!run_->Running())
+        NestEnded(run_->Finish());
 }
 
 void TfrmNestingEngine::NestEnded(const TNestOutcome &outcome) {
+    ending_ = true;
+    const TScopeExit ended([this] { ending_ = false; });
     tmrServeSteps->stop();
-    UpdateInventory = outcome.UpdateInventory;
-    if (outcome.Failed)
-        SortTheMainJob = true;
+    tmrUpdateProgresGUI->stop();
+    Outcome = outcome;
     if (outcome.Aborted) {
-        tmrUpdateProgresGUI->stop();
         hourglass_.reset();
         SetFormCursor(this, crDefault);
         nestRunning_ = false;
@@ -313,17 +324,39 @@ void TfrmNestingEngine::NestEnded(const TNestOutcome &outcome) {
     hourglass_.reset();
     SetFormCursor(this, crDefault);
 
-    SumOfLengthAndPlateNestingSeconds = TotalLengthNestingSeconds + TotalPlateNestingSeconds;
-    TimesThroughBothOptimizationEnginesForAllMaterialTypes =
-        TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes +
-        TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes;
+    const TNestSnapshot last = run_->Snapshot();
+    ShowState(last);
     nestRunning_ = false;
-    tmrUpdateProgresGUI->stop();
-    DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting);
+    DisplayClosingMessage(TTypeOfNestCompleted::FinishedAllNesting, last);
 }
 
-void TfrmNestingEngine::SwitchToNestingInProgressGUI(bool NestingPlates) {
-    const TModuleControls c = Controls(NestingPlates ? TNestModule::Plate : TNestModule::Length);
+void TfrmNestingEngine::ShowState(const TNestSnapshot &state) {
+    for (TNestModule module : {TNestModule::Length, TNestModule::Plate}) {
+        const TNestModuleSnapshot &m = state.Module(module);
+        TNestModulePhase &shown = shownPhase_[ModuleIndex(module)];
+        if (m.Phase == TNestModulePhase::Pending || shown == TNestModulePhase::Complete)
+            continue;
+        if (shown == TNestModulePhase::Pending) {
+            SwitchToNestingInProgressGUI(module);
+            shown = TNestModulePhase::Running;
+        }
+        if (m.Phase == TNestModulePhase::Complete) {
+            DisplayClosingMessage(module == TNestModule::Plate ? TTypeOfNestCompleted::FinishedPlateNesting
+                                                               : TTypeOfNestCompleted::FinishedLengthNesting,
+                                  state);
+            shown = TNestModulePhase::Complete;
+            continue;
+        }
+        if (m.TypeActive)
+            ShowTypeSpecificGUIItems(module, m);
+        else
+            HideTypeSpecificGUIItems(module);
+        SetLabelText(Controls(module).OptimizationCount, PassCountText(m.GroupPasses));
+    }
+}
+
+void TfrmNestingEngine::SwitchToNestingInProgressGUI(TNestModule module) {
+    const TModuleControls c = Controls(module);
     c.Pending->hide();
     c.MaterialType->show();
     c.ProgressStatus->show();
@@ -343,13 +376,9 @@ void TfrmNestingEngine::SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNe
         btbtnOk->setEnabled(true);
         setWindowTitle(kNestingCompleteCaption);
     } else {
-        const TNestModule module = TypeOfNestCompleted == TTypeOfNestCompleted::FinishedPlateNesting
-                                       ? TNestModule::Plate
-                                       : TNestModule::Length;
-        const TNestModuleFields fields = ModuleFields(*this, module);
-        fields.BlockAllFurtherInProgressGUIUpdates = true;
-        ClearModuleRequests(fields);
-        const TModuleControls c = Controls(module);
+        const TModuleControls c =
+            Controls(TypeOfNestCompleted == TTypeOfNestCompleted::FinishedPlateNesting ? TNestModule::Plate
+                                                                                       : TNestModule::Length);
         c.MaterialType->hide();
         c.ProgressStatus->hide();
         c.GaugeDescription->hide();
@@ -362,19 +391,23 @@ void TfrmNestingEngine::SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNe
     }
 }
 
-void TfrmNestingEngine::ActivateTypeSpecificGUIItems(int32_t MaterialType, int32_t TotalItems) {
-    const TModuleControls c = Controls(ModuleOfType(MaterialType));
+void TfrmNestingEngine::ShowTypeSpecificGUIItems(TNestModule module, const TNestModuleSnapshot &state) {
+    const TModuleControls c = Controls(module);
+    UpdateMaterialTypeLabel(state.ActiveType);
     c.MaterialType->show();
-    UpdateMaterialTypeLabel(MaterialType);
-    c.ProgressStatus->setValue(0);
+    c.ProgressStatus->setValue(SnapshotGaugePercent(state));
     c.ProgressStatus->show();
-    SetLabelText(c.GaugeDescription, GaugeDescriptionText(MaterialType, TotalItems));
+    SetLabelText(c.GaugeDescription, GaugeDescriptionText(state.ActiveType, state.ItemsOfType));
     c.GaugeDescription->show();
+    // The count of a group is known once the group has been read.
+    SetLabelText(c.NumSimilarItems, state.GroupCount > 0
+                                        ? NestingGroupStatusText(state.CurrentMaterialType, state.GroupCount)
+                                        : std::string());
     c.NumSimilarItems->show();
 }
 
-void TfrmNestingEngine::DeactivateTypeSpecificGUIItems(int32_t MaterialType) {
-    const TModuleControls c = Controls(ModuleOfType(MaterialType));
+void TfrmNestingEngine::HideTypeSpecificGUIItems(TNestModule module) {
+    const TModuleControls c = Controls(module);
     c.MaterialType->hide();
     c.ProgressStatus->setValue(0);
     c.ProgressStatus->hide();
@@ -387,50 +420,38 @@ void TfrmNestingEngine::UpdateMaterialTypeLabel(int32_t MaterialType) {
     SetLabelText(Controls(ModuleOfType(MaterialType)).MaterialType, MaterialTypeLabelText(MaterialType));
 }
 
-void TfrmNestingEngine::UpdateNestingGroupStatusLabel(int32_t MaterialType, int32_t GroupCount) {
-    SetLabelText(Controls(ModuleOfType(MaterialType)).NumSimilarItems,
-                 NestingGroupStatusText(MaterialType, GroupCount));
-}
-
-void TfrmNestingEngine::UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType,
-                                            int32_t TotalItemsForType) {
-    Controls(ModuleOfType(MaterialType))
-        .ProgressStatus->setValue(NestingGaugePercent(ItemsNestedForType, TotalItemsForType));
-}
-
-void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted) {
+void TfrmNestingEngine::DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted,
+                                              const TNestSnapshot &state) {
     SwitchToNestingCompleteGUI(TypeOfNestCompleted);
     switch (TypeOfNestCompleted) {
     case TTypeOfNestCompleted::FinishedLengthNesting:
         lblLengthNestingPending->hide();
         SetLabelText(lblTotalOptimizationPassesLengthNesting,
-                     TotalPassesText(TNestModule::Length,
-                                     TimesThroughLengthNestingOptimizationEngineForAllMaterialTypes));
+                     TotalPassesText(TNestModule::Length, state.Length.TotalPasses));
         SetLabelText(lblTotalNestingTimeLengthNesting,
-                     TotalNestingTimeText(TNestModule::Length, TotalLengthNestingSeconds));
+                     TotalNestingTimeText(TNestModule::Length, state.Length.TotalNestingSeconds));
         break;
     case TTypeOfNestCompleted::FinishedPlateNesting:
         lblPlateNestingPending->hide();
         SetLabelText(lblTotalOptimizationPassesPlateNesting,
-                     TotalPassesText(TNestModule::Plate,
-                                     TimesThroughPlateNestingOptimizationEngineForAllMaterialTypes));
+                     TotalPassesText(TNestModule::Plate, state.Plate.TotalPasses));
         SetLabelText(lblTotalNestingTimePlateNesting,
-                     TotalNestingTimeText(TNestModule::Plate, TotalPlateNestingSeconds));
+                     TotalNestingTimeText(TNestModule::Plate, state.Plate.TotalNestingSeconds));
         break;
     case TTypeOfNestCompleted::FinishedAllNesting:
         if (Request.TypesToNest == TTypesToNest::LinealAndPlate) {
             SetLabelText(lblOverallPasses,
-                         OverallPassesText(TimesThroughBothOptimizationEnginesForAllMaterialTypes));
+                         OverallPassesText(state.Length.TotalPasses + state.Plate.TotalPasses));
             SetLabelText(lblOverallTime,
-                         OverallTimeText(OverallNestingSeconds(TotalLengthNestingSeconds,
-                                                               TotalPlateNestingSeconds, NumThreads)));
+                         OverallTimeText(OverallNestingSeconds(state.Length.TotalNestingSeconds,
+                                                               state.Plate.TotalNestingSeconds, NumThreads)));
             StackClosingLines({lblOverallPasses, lblOverallTime, lblClickOkToExit});
             lblOverallPasses->show();
             lblOverallTime->show();
         } else {
             lblClickOkToExit->move(lblClickOkToExit->x(), lblOverallTime->y());
         }
-        if (TimeCeilingReached) {
+        if (state.TimeCeilingReached) {
             // The note takes the line of "Click Ok to exit...", which goes below it.
             QLabel *note = lblTimeLimitReached;
             note->setGeometry(note->x(), lblClickOkToExit->y(), note->width(),
@@ -449,8 +470,8 @@ void TfrmNestingEngine::btbtnCancelClick() {
         return;
     askingToAbort_ = true;
     const TScopeExit asked([this] { askingToAbort_ = false; });
-    if (AskYesNo(kAbortNestQuestion))
-        AbortedNest = true;
+    if (AskYesNo(kAbortNestQuestion) && run_)
+        run_->Abort();
     // The run may have ended while the question was open.
     if (nestRunning_)
         SetScreenCursor(crHourGlass);
@@ -465,28 +486,19 @@ void TfrmNestingEngine::btnMinimizeClick() {
 }
 
 void TfrmNestingEngine::tmrUpdateProgresGUITimer() {
-    ServeSynchronisedSteps();
-    ProgressTimerTick(*this, *this, NumThreads);
-}
-
-void TfrmNestingEngine::SetOptimizationCountText(TNestModule module, const std::string &text) {
-    SetLabelText(Controls(module).OptimizationCount, text);
-}
-
-int TfrmNestingEngine::ProgressTimerInterval() const {
-    return tmrUpdateProgresGUI->interval();
-}
-
-void TfrmNestingEngine::SetProgressTimerInterval(int milliseconds) {
-    tmrUpdateProgresGUI->setInterval(milliseconds);
-}
-
-void TfrmNestingEngine::RunOnUserInterfaceThread(const std::function<void()> &step) {
-    windowHandOver_.RunOnWindowThread(step);
-}
-
-void TfrmNestingEngine::ShowNestingError(const std::string &text) {
-    ShowErrorBox(text);
+    if (!nestRunning_ || !runStarted_)
+        return;
+    const TNestSnapshot state = run_->Snapshot();
+    ShowState(state);
+    bool groupStarted = false;
+    for (TNestModule module : {TNestModule::Length, TNestModule::Plate}) {
+        uint32_t &seen = groupsSeen_[ModuleIndex(module)];
+        groupStarted = groupStarted || state.Module(module).GroupsStarted != seen;
+        seen = state.Module(module).GroupsStarted;
+    }
+    const int interval = NextProgressTimerInterval(NumThreads, tmrUpdateProgresGUI->interval(), groupStarted);
+    if (interval != tmrUpdateProgresGUI->interval())
+        tmrUpdateProgresGUI->setInterval(interval);
 }
 
 void TfrmNestingEngine::ServeSynchronisedSteps() {
@@ -494,6 +506,8 @@ void TfrmNestingEngine::ServeSynchronisedSteps() {
     // until the box is closed.
     while (windowHandOver_.RunWaiting()) {
     }
+    if (nestRunning_ && runStarted_ && !ending_ && !run_->Running())
+        NestEnded(run_->Finish());
 }
 
 void TfrmNestingEngine::reject() {
@@ -512,6 +526,11 @@ void TfrmNestingEngine::closeEvent(QCloseEvent *event) {
     }
     tmrBeginTheNest->stop();
     QDialog::closeEvent(event);
+}
+
+std::function<void()> ProgramNestJobSort(const TNestRequest &request) {
+    return
+        [request] { SortJobNonPhysicallyBySize(request.DataRoot, request.Job, *request.JobFileOperations); };
 }
 
 } // namespace twk

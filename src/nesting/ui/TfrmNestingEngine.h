@@ -2,9 +2,10 @@
 // The nesting engine: the modal form that shows one nest of the open job. 300 ms after it
 // is shown, NestMaterial starts the nest run (nesting/NestRun.h), which runs the length
 // module and the plate module on worker threads, one after the other (one thread) or side
-// by side (three threads), while this form serves its window. When the nest is complete
-// the form shows pass counts and processing times and waits for OK; an aborted nest closes
-// it at once. The caller then reads SortTheMainJob and UpdateInventory.
+// by side (three threads), while this form serves its window: its progress timer copies
+// the run's state and shows it. When the nest is complete the form shows pass counts and
+// processing times and waits for OK; an aborted nest closes it at once. The caller then
+// reads Outcome.
 //
 // The form never closes while a module runs: Cancel, Escape and the title bar's close ask
 // whether to abort, an error aborts, and the run ends the form once its workers are joined.
@@ -18,7 +19,6 @@
 #include "platform/PromptHandOver.h"
 
 #include <QDialog>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,7 +33,7 @@ class QTimer;
 
 namespace twk {
 
-class TfrmNestingEngine : public QDialog, public TNestingEngineFields, public TNestingEngineDisplay {
+class TfrmNestingEngine : public QDialog {
     Q_OBJECT
 
 public:
@@ -44,11 +44,11 @@ public:
     TNestRequest Request;
     // The threads the nest runs on (1 or 3), from the request when the nest starts.
     int32_t NumThreads = 1;
-    // Read by the launch dialog afterwards.
-    bool SortTheMainJob = false;
-    std::atomic<bool> UpdateInventory{false};
+    // How the nest ended; read by the launch dialog afterwards.
+    TNestOutcome Outcome;
 
-    // The modules, the clock and the sort of step 6; tests put fakes here.
+    // The modules, the clock and the sort of a job not yet sorted (the program's sort of
+    // the request's job when empty); tests put fakes here.
     std::function<bool(const TNestRequest &, TNestingEngineLink &)> LengthModule = NestLengths;
     std::function<void(const TNestRequest &, TNestingEngineLink &)> PlateModule =
         [](const TNestRequest &request, TNestingEngineLink &link) { NestPlates(request, link); };
@@ -99,29 +99,15 @@ public:
     // Starts the whole nest (by tmrBeginTheNest) and returns; the run ends in NestEnded.
     void NestMaterial();
 
-    void SwitchToNestingInProgressGUI(bool NestingPlates) override;
-    void SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted) override;
-    void ActivateTypeSpecificGUIItems(int32_t MaterialType, int32_t TotalItems) override;
-    void DeactivateTypeSpecificGUIItems(int32_t MaterialType) override;
     void UpdateMaterialTypeLabel(int32_t MaterialType);
-    void UpdateNestingGroupStatusLabel(int32_t MaterialType, int32_t GroupCount) override;
-    void UpdateProgressGauge(int32_t MaterialType, int32_t ItemsNestedForType,
-                             int32_t TotalItemsForType) override;
-    void DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted) override;
+    // The closing labels of a module, or of the whole nest, from the run's last state.
+    void DisplayClosingMessage(TTypeOfNestCompleted TypeOfNestCompleted, const TNestSnapshot &state);
 
     void btbtnCancelClick();
     void btbtnOkClick();
     void btnMinimizeClick();
-    void tmrUpdateProgresGUITimer() override;
-
-    // TNestingEngineDisplay.
-    void SetOptimizationCountText(TNestModule module, const std::string &text) override;
-    int ProgressTimerInterval() const override;
-    void SetProgressTimerInterval(int milliseconds) override;
-    void RunOnUserInterfaceThread(const std::function<void()> &step) override;
-    void ShowNestingError(const std::string &text) override;
-    // From a worker its boxes wait until the step timer looks in.
-    Prompt &UserPrompt() override { return prompt_; }
+    // Shows the run's state as it is now.
+    void tmrUpdateProgresGUITimer();
 
     // True from the start of NestMaterial until the run has cleaned up.
     bool NestRunning() const { return nestRunning_; }
@@ -143,6 +129,11 @@ private:
     TModuleControls Controls(TNestModule module) const;
     void BuildModuleGroup(TNestModule module, int top);
     void ShowWorkScheduled(TNestModule module, bool scheduled);
+    void SwitchToNestingInProgressGUI(TNestModule module);
+    void SwitchToNestingCompleteGUI(TTypeOfNestCompleted TypeOfNestCompleted);
+    void ShowTypeSpecificGUIItems(TNestModule module, const TNestModuleSnapshot &state);
+    void HideTypeSpecificGUIItems(TNestModule module);
+    void ShowState(const TNestSnapshot &state);
     void NestEnded(const TNestOutcome &outcome);
 
     // Steps and boxes of the workers waiting to run on this thread; cancelled when the form
@@ -151,14 +142,23 @@ private:
     THandOverPrompt prompt_{windowHandOver_, CurrentPrompt()};
     void ServeSynchronisedSteps();
     bool askingToAbort_ = false;
+    // The run's end is looked for once it has started.
+    bool runStarted_ = false;
+    bool ending_ = false;
+    // What the window shows of each module (length, plate), so that a module's switch to
+    // running or complete is shown once, and a new group is seen.
+    TNestModulePhase shownPhase_[2] = {TNestModulePhase::Pending, TNestModulePhase::Pending};
+    uint32_t groupsSeen_[2] = {0, 0};
 
     bool OnShowEventPreviouslyEncountered = false;
     bool nestRunning_ = false;
     std::unique_ptr<TNestClock> systemClock_;
     std::optional<THourglassGuard> hourglass_;
     std::unique_ptr<TNestRun> run_;
-    // The stopwatch: the clock's milliseconds at form creation.
-    int64_t sw = 0;
 };
+
+// The program's sort of the nest's job, non-physically by size in its own window: before a
+// nest of a job not yet sorted and after a nest that failed.
+std::function<void()> ProgramNestJobSort(const TNestRequest &request);
 
 } // namespace twk
