@@ -140,8 +140,17 @@ int PdfPages(const std::string &file) {
 
 Arrived ReadPdf(const std::string &file) {
     Arrived arrived;
-    arrived.bytes = test::ReadAllBytes(file);
-    arrived.pages = PdfPages(file);
+    // On a loaded machine the file device's PDF has been read whole only after the scheduler
+    // called the job finished (its pages read as none once in a few runs): read until it holds
+    // a page or the wait is over; a printout of no pages still reads as none.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    do {
+        arrived.bytes = test::ReadAllBytes(file);
+        arrived.pages = PdfPages(file);
+        if (arrived.pages > 0)
+            break;
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < until);
     arrived.text = test::RunTool("pdftotext", {"-layout", QString::fromStdString(file), "-"});
     return arrived;
 }
