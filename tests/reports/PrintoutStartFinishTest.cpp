@@ -83,6 +83,72 @@ public:
     }
 };
 
+std::string NewPage() {
+    std::string code = "\x1BNEWPAGE";
+    code.resize(12, ' ');
+    return code;
+}
+
+// pages pages of lines lines each, "PAGE p LINE l".
+std::string PagedWorkFile(int pages, int lines) {
+    std::string bytes;
+    for (int page = 1; page <= pages; ++page) {
+        bytes += page > 1 ? NewPage() : std::string();
+        for (int line = 1; line <= lines; ++line)
+            bytes += "PAGE " + std::to_string(page) + " LINE " + std::to_string(line) + "\r\n";
+    }
+    return bytes;
+}
+
+std::size_t CountOf(const std::string &text, const std::string &piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+// The PDF renderer that draws on the calling thread; it can hold the drawing as the second
+// page starts until the run's Abort has come.
+class HeldPdfRenderers : public TWorkFileRenderers {
+public:
+    using TWorkFileRenderers::TWorkFileRenderers;
+    bool holdAtPage2 = false;
+    std::atomic<bool> held = false;
+    std::thread::id pdfThread;
+
+    bool RenderToPdf(TPrintRequest &request, const std::string &work, const std::string &pdf) override {
+        pdfThread = std::this_thread::get_id();
+        TRenderProgress *run = request.Progress;
+        Watch watch(*this, *run);
+        request.Progress = &watch;
+        const bool rendered = TWorkFileRenderers::RenderToPdf(request, work, pdf);
+        request.Progress = run;
+        return rendered;
+    }
+
+private:
+    class Watch : public TRenderProgress {
+    public:
+        Watch(HeldPdfRenderers &owner, TRenderProgress &run) : owner_(owner), run_(run) {}
+        bool Aborted() override { return run_.Aborted(); }
+        void LetEventsThrough() override { run_.LetEventsThrough(); }
+        void ShowPage(std::int32_t page, std::int32_t pages) override {
+            run_.ShowPage(page, pages);
+            if (page != 2 || !owner_.holdAtPage2)
+                return;
+            owner_.held = true;
+            // Bounded, so that an Abort that never arrives fails the test rather than hangs it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!run_.Aborted() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        }
+
+    private:
+        HeldPdfRenderers &owner_;
+        TRenderProgress &run_;
+    };
+};
+
 class PrintoutStartFinish : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,6 +169,26 @@ protected:
         test::WriteAllBytes(name, "line\r\n");
         return name;
     }
+    // Runs a report of 80 characters at 6 lines an inch whose body writes the work file,
+    // answering the boxes and forms it waits on as the dialog's timer does; onWait is asked
+    // at each look-in.
+    std::int32_t Print(
+        TPrintoutRun &run, const std::string &workFile, const std::function<void()> &onWait = [] {}) {
+        CurrentPrintoutInfo.NormalWidthCharsPerLine = 80;
+        CurrentPrintoutInfo.LinesPerInch = 6;
+        run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
+        run.Begin(false);
+        run.StartBody([this, workFile](TPrintout &, TEventPump &) {
+            test::WriteAllBytes(PrintDataFileName(slot, tag), workFile);
+            return PrintoutStatusFinished;
+        });
+        while (run.BodyRunning()) {
+            onWait();
+            if (!run.AnswerWaiting())
+                std::this_thread::yield();
+        }
+        return run.Finish();
+    }
 
     // The job printed (job slot 1).
     TFolderAndJobCombo slot;
@@ -116,6 +202,9 @@ protected:
     FakeRenderers renderers;
     TPrinters printers; // the dialogs' choice; Begin and Finish read only the printout printer
     TPrintServices printing{printers, &printer, &renderers};
+    // The renderers that need no window, without a printer.
+    HeldPdfRenderers workFileRenderers{printers};
+    TPrintServices windowless{printers, nullptr, &workFileRenderers};
     ScopedScriptedPrompt prompt;
 };
 
@@ -447,102 +536,7 @@ TEST_F(PrintoutStartFinish, ABodyThatRaisesRaisesFromFinishAndRendersNothing) {
 
 // ---- The print run to its outputs, with the renderers that need no window ----
 
-std::string NewPage() {
-    std::string code = "\x1BNEWPAGE";
-    code.resize(12, ' ');
-    return code;
-}
-
-// pages pages of lines lines each, "PAGE p LINE l".
-std::string PagedWorkFile(int pages, int lines) {
-    std::string bytes;
-    for (int page = 1; page <= pages; ++page) {
-        bytes += page > 1 ? NewPage() : std::string();
-        for (int line = 1; line <= lines; ++line)
-            bytes += "PAGE " + std::to_string(page) + " LINE " + std::to_string(line) + "\r\n";
-    }
-    return bytes;
-}
-
-std::size_t CountOf(const std::string &text, const std::string &piece) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++count;
-    return count;
-}
-
-// The PDF renderer that draws on the calling thread; it can hold the drawing as the second
-// page starts until the run's Abort has come.
-class HeldPdfRenderers : public TWorkFileRenderers {
-public:
-    using TWorkFileRenderers::TWorkFileRenderers;
-    bool holdAtPage2 = false;
-    std::atomic<bool> held = false;
-    std::thread::id pdfThread;
-
-    bool RenderToPdf(TPrintRequest &request, const std::string &work, const std::string &pdf) override {
-        pdfThread = std::this_thread::get_id();
-        TRenderProgress *run = request.Progress;
-        Watch watch(*this, *run);
-        request.Progress = &watch;
-        const bool rendered = TWorkFileRenderers::RenderToPdf(request, work, pdf);
-        request.Progress = run;
-        return rendered;
-    }
-
-private:
-    class Watch : public TRenderProgress {
-    public:
-        Watch(HeldPdfRenderers &owner, TRenderProgress &run) : owner_(owner), run_(run) {}
-        bool Aborted() override { return run_.Aborted(); }
-        void LetEventsThrough() override { run_.LetEventsThrough(); }
-        void ShowPage(std::int32_t page, std::int32_t pages) override {
-            run_.ShowPage(page, pages);
-            if (page != 2 || !owner_.holdAtPage2)
-                return;
-            owner_.held = true;
-            // Bounded, so that an Abort that never arrives fails the test rather than hangs it.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!run_.Aborted() && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-        }
-
-    private:
-        HeldPdfRenderers &owner_;
-        TRenderProgress &run_;
-    };
-};
-
-class PrintoutRunOutputs : public PrintoutStartFinish {
-protected:
-    void SetUp() override {
-        PrintoutStartFinish::SetUp();
-        CurrentPrintoutInfo.NormalWidthCharsPerLine = 80;
-        CurrentPrintoutInfo.LinesPerInch = 6;
-    }
-    // Runs a body that writes the work file, answering the boxes and forms it waits on as the
-    // dialog's timer does; onWait is asked at each look-in.
-    std::int32_t Print(
-        TPrintoutRun &run, const std::string &workFile, const std::function<void()> &onWait = [] {}) {
-        run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
-        run.Begin(false);
-        run.StartBody([this, workFile](TPrintout &, TEventPump &) {
-            test::WriteAllBytes(PrintDataFileName(slot, tag), workFile);
-            return PrintoutStatusFinished;
-        });
-        while (run.BodyRunning()) {
-            onWait();
-            if (!run.AnswerWaiting())
-                std::this_thread::yield();
-        }
-        return run.Finish();
-    }
-
-    HeldPdfRenderers workFileRenderers{printers};
-    TPrintServices windowless{printers, nullptr, &workFileRenderers};
-};
-
-TEST_F(PrintoutRunOutputs, AReportGoesToItsPdfOnTheWorkerAndToItsTextFile) {
+TEST_F(PrintoutStartFinish, AReportGoesToItsPdfOnTheWorkerAndToItsTextFile) {
     if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftotext"))
         GTEST_SKIP() << "poppler-utils is not installed";
     const std::string pdf = (dir / "TWK.Pdf").string();
@@ -575,7 +569,7 @@ TEST_F(PrintoutRunOutputs, AReportGoesToItsPdfOnTheWorkerAndToItsTextFile) {
     EXPECT_TRUE(prompt->records.empty());
 }
 
-TEST_F(PrintoutRunOutputs, CancelWhileThePdfIsDrawnSavesThePagesBegunAndIsNoError) {
+TEST_F(PrintoutStartFinish, CancelWhileThePdfIsDrawnSavesThePagesBegunAndIsNoError) {
     if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftotext"))
         GTEST_SKIP() << "poppler-utils is not installed";
     const std::string pdf = (dir / "TWK.Pdf").string();
@@ -608,7 +602,7 @@ TEST_F(PrintoutRunOutputs, CancelWhileThePdfIsDrawnSavesThePagesBegunAndIsNoErro
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 }
 
-TEST_F(PrintoutRunOutputs, APdfThatCannotBeSavedIsShownAsAnErrorAndKeepsTheDialogOpen) {
+TEST_F(PrintoutStartFinish, APdfThatCannotBeSavedIsShownAsAnErrorAndKeepsTheDialogOpen) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "missing" / "TWK.Pdf").string();
     TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, windowless, *prompt);
