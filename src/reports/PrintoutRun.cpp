@@ -8,13 +8,41 @@
 
 namespace twk {
 
+namespace {
+
+TPrintoutInputs JobAndTag(const TFolderAndJobCombo &job, const std::string &sessionTag) {
+    TPrintoutInputs inputs;
+    inputs.Job = job;
+    inputs.SessionTag = sessionTag;
+    return inputs;
+}
+
+} // namespace
+
+TPrintoutRun::TPrintoutRun(TPrintoutInfo &info, const TPrintoutInputs &inputs, bool labels,
+                           const TPrintServices &services, Prompt &windowPrompt)
+    : prompt_(windowHandOver_, windowPrompt),
+      Request(info, inputs.Job, inputs.SessionTag, labels, services, prompt_), Printout(info, prompt_) {
+    if (services.Renderers) {
+        renderers_ = std::make_unique<TRunRenderers>(*this, *services.Renderers);
+        Request.Renderers = renderers_.get();
+    }
+    Request.Progress = &renderEvents_;
+    Printout.NormalMarkScheme = inputs.NormalMarkScheme;
+    Printout.SystemOptions = inputs.SystemOptions;
+    Printout.ShipTimeText = inputs.ShipTimeText;
+    Printout.SessionTag = inputs.SessionTag;
+    Printout.DataRoot = inputs.DataRoot;
+    Printout.Job = inputs.Job;
+}
+
 TPrintoutRun::TPrintoutRun(TPrintoutInfo &info, const TFolderAndJobCombo &job, const std::string &sessionTag,
                            bool labels, const TPrintServices &services, Prompt &windowPrompt)
-    : prompt_(windowHandOver_, windowPrompt), Request(info, job, sessionTag, labels, services, prompt_),
-      Printout(info, prompt_) {}
+    : TPrintoutRun(info, JobAndTag(job, sessionTag), labels, services, windowPrompt) {}
 
 TPrintoutRun::~TPrintoutRun() {
-    Cancel();
+    cancelRequested_.store(true, std::memory_order_relaxed);
+    renderAborted_.store(true, std::memory_order_relaxed);
     windowHandOver_.Cancel();
 }
 
@@ -34,23 +62,91 @@ void TPrintoutRun::SetUpPages(const TPrinterMarginMetrics &printerMetrics) {
     OfferLandscapeForWideReport(Request);
 }
 
+void TPrintoutRun::Begin(bool collate, bool textOnlyPrinter) {
+    BeginPrintout(Request, collate);
+    Request.TextOnlyPrinter = Request.Printer && textOnlyPrinter;
+    Printout.TextOnlyPrinter = !Request.Labels && textOnlyPrinter;
+}
+
 void TPrintoutRun::TBodyEvents::LetEventsThrough() {
     if (run_.cancelRequested_.load(std::memory_order_relaxed))
         run_.Printout.PrintoutCanceled = true;
     run_.pagesWritten_.store(run_.Printout.PrintoutPage, std::memory_order_relaxed);
 }
 
+void TPrintoutRun::TRenderEvents::ShowPage(std::int32_t page, std::int32_t pages) {
+    run_.renderPages_.store(pages, std::memory_order_relaxed);
+    run_.renderPage_.store(page, std::memory_order_relaxed);
+}
+
+bool TPrintoutRun::TRunRenderers::OnWindowThread(const std::function<bool()> &call) {
+    bool answer = false;
+    run_.windowHandOver_.RunOnWindowThread([&] { answer = call(); });
+    return answer;
+}
+
+bool TPrintoutRun::TRunRenderers::Preview(const std::string &workFile, bool labels) {
+    return OnWindowThread([&] { return renderers_.Preview(workFile, labels); });
+}
+
+bool TPrintoutRun::TRunRenderers::RenderToPrinter(TPrintRequest &request, const std::string &workFile,
+                                                  const std::string &documentName) {
+    return OnWindowThread([&] { return renderers_.RenderToPrinter(request, workFile, documentName); });
+}
+
+bool TPrintoutRun::TRunRenderers::RenderToTextFile(const std::string &workFile, const std::string &outputFile,
+                                                   bool append) {
+    return OnWindowThread([&] { return renderers_.RenderToTextFile(workFile, outputFile, append); });
+}
+
+bool TPrintoutRun::TRunRenderers::RenderToPdf(TPrintRequest &request, const std::string &workFile,
+                                              const std::string &pdfFile) {
+    run_.renderingPdf_.store(true, std::memory_order_relaxed);
+    const TScopeExit drawn([this] { run_.renderingPdf_.store(false, std::memory_order_relaxed); });
+    return renderers_.RenderToPdf(request, workFile, pdfFile);
+}
+
+void TPrintoutRun::TRunRenderers::ShowPdf(const std::string &pdfFile) {
+    OnWindowThread([&] {
+        renderers_.ShowPdf(pdfFile);
+        return true;
+    });
+}
+
+TPrintoutProgress TPrintoutRun::Progress() const {
+    TPrintoutProgress progress;
+    progress.RenderingPdf = renderingPdf_.load(std::memory_order_relaxed);
+    if (progress.RenderingPdf) {
+        progress.Page = renderPage_.load(std::memory_order_relaxed);
+        progress.Pages = renderPages_.load(std::memory_order_relaxed);
+    } else {
+        progress.Page = PagesWritten();
+    }
+    return progress;
+}
+
+void TPrintoutRun::Cancel() {
+    cancelRequested_.store(true, std::memory_order_relaxed);
+    if (renderingPdf_.load(std::memory_order_relaxed))
+        renderAborted_.store(true, std::memory_order_relaxed);
+}
+
 void TPrintoutRun::StartBody(TPrintoutBody body) {
     worker_.Start([this, body = std::move(body)] {
-        // The last page is told too: a body need not let events through after it.
-        const TScopeExit lastPage([this] { pagesWritten_.store(Printout.PrintoutPage, std::memory_order_relaxed); });
-        status_ = body(Printout, events_);
+        std::int32_t status = 0;
+        {
+            // The last page is told too: a body need not let events through after it.
+            const TScopeExit lastPage(
+                [this] { pagesWritten_.store(Printout.PrintoutPage, std::memory_order_relaxed); });
+            status = body(Printout, events_);
+        }
+        finished_ = FinishPrintout(Request, status);
     });
 }
 
 std::int32_t TPrintoutRun::Finish() {
     worker_.Finish();
-    return FinishPrintout(Request, status_);
+    return finished_;
 }
 
 } // namespace twk

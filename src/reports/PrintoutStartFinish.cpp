@@ -206,7 +206,8 @@ std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
     if (destination.Screen && renderers && renderers->Preview(workFile, labels))
         print = true;
     if (print) {
-        const bool textOnly = printer && printer->IsTextOnly();
+        const bool textOnly =
+            request.TextOnlyPrinter ? *request.TextOnlyPrinter : printer && printer->IsTextOnly();
         bool refused = false;
         if (labels) {
             if (textOnly)
@@ -226,9 +227,12 @@ std::int32_t FinishPrintout(TPrintRequest &request, std::int32_t status) {
                                          labels ? info.LabelsAppendExistingTextFile
                                                 : info.ReportAppendExistingTextFile);
     } else if (destination.Pdf) {
-        if (renderers && request.PdfDocument)
-            rendered =
-                renderers->RenderToPdf(request, workFile, labels ? info.LabelsPDFFileName : info.ReportPDFFileName);
+        const std::string &pdfFile = labels ? info.LabelsPDFFileName : info.ReportPDFFileName;
+        if (renderers && request.PdfDocument) {
+            rendered = renderers->RenderToPdf(request, workFile, pdfFile);
+            if (rendered)
+                renderers->ShowPdf(pdfFile);
+        }
     }
     DeleteFileVerified(workFile, true);
     return rendered ? 0 : -1;

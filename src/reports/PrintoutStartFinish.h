@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,7 @@ inline constexpr const char *ReportAlignmentMessage =
 std::string LandscapeOfferText();
 
 struct TPrintRequest;
+class TRenderProgress;
 
 // What the frame needs of the current printer.
 class TPrintoutPrinter {
@@ -79,15 +81,22 @@ public:
     virtual void AbortJob() = 0;
 };
 
-// The render forms FinishPrintout hands the work file to, each shown modally until it is
-// done (reports/ui/TQtPrintoutRenderers.h in the program). The three outputs answer false
+// The renderers FinishPrintout hands the work file to (reports/ui/TQtPrintoutRenderers.h in
+// the program, reports/WorkFileRenderers.h without a window). The three outputs answer false
 // when an error stopped them; the error has been shown, and FinishPrintout then answers -1
 // so that the print dialog stays open. A rendering the user aborted is not an error; the
 // printer and PDF renderers clear the request's RenderingAborted as they start and set it
 // again when the user aborts.
+//
+// In a print run (reports/PrintoutRun.h) FinishPrintout runs on the run's worker: the
+// preview, the printer, the text file and ShowPdf, which show forms, are run on the
+// window's thread; the PDF is drawn on the worker itself, watched through the request's
+// Progress.
 class TPrintoutRenderers {
 public:
     virtual ~TPrintoutRenderers() = default;
+    // After RenderToPdf answered true: the saved PDF shown in the desktop's viewer.
+    virtual void ShowPdf(const std::string &pdfFile) { (void)pdfFile; }
     // The screen preview; true when the user chose its Print command.
     virtual bool Preview(const std::string &workFile, bool labels) = 0;
     // Pages on the printer (the request's CollatedSetsToProduce times), or the request's
@@ -145,6 +154,12 @@ struct TPrintRequest {
     // True from BeginPrintout until a printer or PDF renderer starts, and again when the
     // user aborts it; a printer job is then thrown away rather than printed.
     bool RenderingAborted = false;
+    // The printer is text-only or dot-matrix, as the dialog's printers answered on the
+    // window's thread (asking may need the user); unset, FinishPrintout asks the printer.
+    std::optional<bool> TextOnlyPrinter;
+    // Who watches the renderings that draw on the calling thread (Abort, the page); null:
+    // nobody, they run to their end.
+    TRenderProgress *Progress = nullptr;
 };
 
 // NormalWidthCharsPerLine div 2, but not below 70 unless the normal width is: 164 -> 82,

@@ -15,13 +15,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace twk {
@@ -185,6 +190,53 @@ TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {
     test::ClickPrint(form);
     EXPECT_TRUE(form.printoutCanceled);
     EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_FALSE(form.isVisible());
+}
+
+// A PDF renderer that tells page 2 of 3 and then waits, on the run's worker, for the Abort.
+class AbortAwaitingPdf : public test::RecordingRenderers {
+public:
+    std::atomic<bool> aborted = false;
+    bool RenderToPdf(TPrintRequest &request, const std::string &, const std::string &pdf) override {
+        calls.push_back("pdf " + pdf);
+        request.Progress->ShowPage(2, 3);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!request.Progress->Aborted() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        aborted = request.Progress->Aborted();
+        request.RenderingAborted = aborted;
+        return true;
+    }
+};
+
+TEST_F(PrintDialogFrame, ThePdfsPageShowsInTheDialogAndCancelAbortsItsDrawing) {
+    AbortAwaitingPdf pdfRenderers;
+    TPrintServices pdfPrinting{printers, nullptr, &pdfRenderers};
+    ScriptedMember form(false, pdfPrinting, userSettings, dir.str(), slot);
+    HandJobTo(form);
+    form.SetDestinationIndex(kDestinationPdf);
+    form.savedName = (dir / "TWK.Pdf").string();
+    form.body = [](BodyMember &member) {
+        test::WriteAllBytes(PrintDataFileName(member.Job, kTag), "line\r\n");
+        return 10;
+    };
+    form.show();
+    std::string shown;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!shown.empty() || !form.lblProgress->isVisible() || !form.lblProgress->text().contains("of 3"))
+            return;
+        shown = form.lblProgress->text().toStdString();
+        form.btnCancelClick();
+    });
+    user.start();
+    test::ClickPrint(form);
+    EXPECT_EQ(shown, "Please wait while the report is rendered to PDF...  page 2 of 3");
+    EXPECT_TRUE(pdfRenderers.aborted);
+    EXPECT_EQ(pdfRenderers.calls, std::vector<std::string>{"pdf " + (dir / "TWK.Pdf").string()});
+    // An aborted PDF is no error: the dialog has finished and closed.
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     EXPECT_FALSE(form.isVisible());
 }
 

@@ -5,9 +5,14 @@
 #include "reports/PrintoutRun.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/Printers2.h"
+#include "reports/WorkFileRenderers.h"
+
+#include "RunTool.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -56,7 +61,10 @@ public:
         calls.push_back(labels ? "preview labels" : "preview");
         return previewPrints;
     }
+    std::thread::id printerThread;
+
     bool RenderToPrinter(TPrintRequest &request, const std::string &, const std::string &) override {
+        printerThread = std::this_thread::get_id();
         calls.push_back((request.Labels ? "printer labels x" : "printer x") +
                         std::to_string(request.CollatedSetsToProduce));
         // As the printer render form: it starts unaborted, and its Abort comes back.
@@ -73,6 +81,72 @@ public:
         calls.push_back("pdf " + pdf);
         return !renderingFails;
     }
+};
+
+std::string NewPage() {
+    std::string code = "\x1BNEWPAGE";
+    code.resize(12, ' ');
+    return code;
+}
+
+// pages pages of lines lines each, "PAGE p LINE l".
+std::string PagedWorkFile(int pages, int lines) {
+    std::string bytes;
+    for (int page = 1; page <= pages; ++page) {
+        bytes += page > 1 ? NewPage() : std::string();
+        for (int line = 1; line <= lines; ++line)
+            bytes += "PAGE " + std::to_string(page) + " LINE " + std::to_string(line) + "\r\n";
+    }
+    return bytes;
+}
+
+std::size_t CountOf(const std::string &text, const std::string &piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+// The PDF renderer that draws on the calling thread; it can hold the drawing as the second
+// page starts until the run's Abort has come.
+class HeldPdfRenderers : public TWorkFileRenderers {
+public:
+    using TWorkFileRenderers::TWorkFileRenderers;
+    bool holdAtPage2 = false;
+    std::atomic<bool> held = false;
+    std::thread::id pdfThread;
+
+    bool RenderToPdf(TPrintRequest &request, const std::string &work, const std::string &pdf) override {
+        pdfThread = std::this_thread::get_id();
+        TRenderProgress *run = request.Progress;
+        Watch watch(*this, *run);
+        request.Progress = &watch;
+        const bool rendered = TWorkFileRenderers::RenderToPdf(request, work, pdf);
+        request.Progress = run;
+        return rendered;
+    }
+
+private:
+    class Watch : public TRenderProgress {
+    public:
+        Watch(HeldPdfRenderers &owner, TRenderProgress &run) : owner_(owner), run_(run) {}
+        bool Aborted() override { return run_.Aborted(); }
+        void LetEventsThrough() override { run_.LetEventsThrough(); }
+        void ShowPage(std::int32_t page, std::int32_t pages) override {
+            run_.ShowPage(page, pages);
+            if (page != 2 || !owner_.holdAtPage2)
+                return;
+            owner_.held = true;
+            // Bounded, so that an Abort that never arrives fails the test rather than hangs it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!run_.Aborted() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        }
+
+    private:
+        HeldPdfRenderers &owner_;
+        TRenderProgress &run_;
+    };
 };
 
 class PrintoutStartFinish : public ::testing::Test {
@@ -95,6 +169,26 @@ protected:
         test::WriteAllBytes(name, "line\r\n");
         return name;
     }
+    // Runs a report of 80 characters at 6 lines an inch whose body writes the work file,
+    // answering the boxes and forms it waits on as the dialog's timer does; onWait is asked
+    // at each look-in.
+    std::int32_t Print(
+        TPrintoutRun &run, const std::string &workFile, const std::function<void()> &onWait = [] {}) {
+        CurrentPrintoutInfo.NormalWidthCharsPerLine = 80;
+        CurrentPrintoutInfo.LinesPerInch = 6;
+        run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
+        run.Begin(false);
+        run.StartBody([this, workFile](TPrintout &, TEventPump &) {
+            test::WriteAllBytes(PrintDataFileName(slot, tag), workFile);
+            return PrintoutStatusFinished;
+        });
+        while (run.BodyRunning()) {
+            onWait();
+            if (!run.AnswerWaiting())
+                std::this_thread::yield();
+        }
+        return run.Finish();
+    }
 
     // The job printed (job slot 1).
     TFolderAndJobCombo slot;
@@ -108,6 +202,9 @@ protected:
     FakeRenderers renderers;
     TPrinters printers; // the dialogs' choice; Begin and Finish read only the printout printer
     TPrintServices printing{printers, &printer, &renderers};
+    // The renderers that need no window, without a printer.
+    HeldPdfRenderers workFileRenderers{printers};
+    TPrintServices windowless{printers, nullptr, &workFileRenderers};
     ScopedScriptedPrompt prompt;
 };
 
@@ -381,7 +478,7 @@ TEST_F(PrintoutStartFinish, TheRunSetsUpTheDocumentPageOnlyForAReportToPdfAndOff
     }
 }
 
-TEST_F(PrintoutStartFinish, TheRunWritesOnItsWorkerAsksThroughTheWindowAndFinishesOnTheCallersThread) {
+TEST_F(PrintoutStartFinish, TheRunWritesOnItsWorkerAsksThroughTheWindowAndPrintsThroughTheWindowsRenderer) {
     TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, printing, *prompt);
     run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
     run.Begin(false);
@@ -400,9 +497,10 @@ TEST_F(PrintoutStartFinish, TheRunWritesOnItsWorkerAsksThroughTheWindowAndFinish
     EXPECT_NE(bodyThread, std::this_thread::get_id());
     EXPECT_EQ(answer, PromptAnswer::Yes);
     EXPECT_EQ(run.PagesWritten(), 3);
-    run.Request.RenderingAborted = false; // as the printer renderer leaves it when it ran to its end
     EXPECT_EQ(run.Finish(), 0);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer x1"});
+    // The printer's form is shown from the window's thread.
+    EXPECT_EQ(renderers.printerThread, std::this_thread::get_id());
     EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
 }
 
@@ -434,6 +532,85 @@ TEST_F(PrintoutStartFinish, ABodyThatRaisesRaisesFromFinishAndRendersNothing) {
     WaitForBody(run);
     EXPECT_THROW(run.Finish(), std::runtime_error);
     EXPECT_TRUE(renderers.calls.empty());
+}
+
+// ---- The print run to its outputs, with the renderers that need no window ----
+
+TEST_F(PrintoutStartFinish, AReportGoesToItsPdfOnTheWorkerAndToItsTextFile) {
+    if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const std::string pdf = (dir / "TWK.Pdf").string();
+    CurrentPrintoutInfo.ReportRedirectToPDF = true;
+    CurrentPrintoutInfo.ReportPDFFileName = pdf;
+    {
+        TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, windowless, *prompt);
+        EXPECT_EQ(Print(run, PagedWorkFile(3, 20)), 0);
+        EXPECT_NE(workFileRenderers.pdfThread, std::this_thread::get_id());
+        EXPECT_FALSE(run.Request.RenderingAborted);
+        EXPECT_EQ(run.Request.PdfDocument, nullptr);
+    }
+    const std::string info = test::RunTool("pdfinfo", {QString::fromStdString(pdf)});
+    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    const std::string text = test::RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    EXPECT_EQ(CountOf(text, "PAGE 1 LINE"), 20u);
+    EXPECT_EQ(CountOf(text, "PAGE 3 LINE"), 20u);
+    EXPECT_NE(text.find("PAGE 3 LINE 20"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(PrintDataFileName(slot, tag)));
+
+    CurrentPrintoutInfo.ReportRedirectToPDF = false;
+    CurrentPrintoutInfo.ReportRedirectToTextFile = true;
+    CurrentPrintoutInfo.ReportTextFileName = (dir / "Printout.Txt").string();
+    {
+        TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, windowless, *prompt);
+        EXPECT_EQ(Print(run, "FIRST\r\n" + NewPage() + "SECOND\r\n"), 0);
+    }
+    // The page code leaves no mark.
+    EXPECT_EQ(test::ReadAllBytes(CurrentPrintoutInfo.ReportTextFileName), "FIRST\r\nSECOND\r\n");
+    EXPECT_TRUE(prompt->records.empty());
+}
+
+TEST_F(PrintoutStartFinish, CancelWhileThePdfIsDrawnSavesThePagesBegunAndIsNoError) {
+    if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const std::string pdf = (dir / "TWK.Pdf").string();
+    CurrentPrintoutInfo.ReportRedirectToPDF = true;
+    CurrentPrintoutInfo.ReportPDFFileName = pdf;
+    workFileRenderers.holdAtPage2 = true;
+    TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, windowless, *prompt);
+    TPrintoutProgress seen;
+    bool cancelled = false;
+    EXPECT_EQ(Print(run, PagedWorkFile(3, 20),
+                    [&] {
+                        if (!workFileRenderers.held || cancelled)
+                            return;
+                        seen = run.Progress();
+                        run.Cancel();
+                        cancelled = true;
+                    }),
+              0);
+    EXPECT_TRUE(seen.RenderingPdf);
+    EXPECT_EQ(seen.Page, 2);
+    EXPECT_EQ(seen.Pages, 3);
+    EXPECT_TRUE(run.Request.RenderingAborted);
+    EXPECT_FALSE(run.Progress().RenderingPdf);
+    const std::string info = test::RunTool("pdfinfo", {QString::fromStdString(pdf)});
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    const std::string text = test::RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    EXPECT_EQ(CountOf(text, "PAGE 1 LINE"), 20u);
+    EXPECT_EQ(CountOf(text, "PAGE 2 LINE"), 0u);
+    EXPECT_EQ(text.find("PAGE 3"), std::string::npos);
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+}
+
+TEST_F(PrintoutStartFinish, APdfThatCannotBeSavedIsShownAsAnErrorAndKeepsTheDialogOpen) {
+    CurrentPrintoutInfo.ReportRedirectToPDF = true;
+    CurrentPrintoutInfo.ReportPDFFileName = (dir / "missing" / "TWK.Pdf").string();
+    TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, windowless, *prompt);
+    EXPECT_EQ(Print(run, PagedWorkFile(1, 3)), -1);
+    ASSERT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+    EXPECT_NE(prompt->Texts(PromptKind::Error)[0].find("/missing/TWK.Pdf"), std::string::npos)
+        << prompt->Texts(PromptKind::Error)[0];
+    EXPECT_FALSE(std::filesystem::exists(CurrentPrintoutInfo.ReportPDFFileName));
 }
 
 } // namespace

@@ -646,7 +646,7 @@ TEST_F(FinishThroughForms, ABodyThatEndsTellsItsLastPage) {
     run.StartBody([](TPrintout &printout, TEventPump &events) {
         events.LetEventsThrough();
         printout.PrintoutPage = 144;
-        return std::int32_t{0};
+        return PrintoutStatusCanceled;
     });
     while (run.BodyRunning())
         QThread::yieldCurrentThread();
@@ -661,7 +661,7 @@ TEST_F(FinishThroughForms, ABodysBoxIsAskedWhenTheDialogLooksIn) {
         std::atomic<bool> answer{false};
         run->StartBody([&](TPrintout &printout, TEventPump &) {
             answer = printout.UserPrompt.ConfirmYesNo("Go on?") == PromptAnswer::Yes;
-            return std::int32_t{0};
+            return PrintoutStatusCanceled;
         });
         if (dropped) {
             run.reset(); // the question is refused: No

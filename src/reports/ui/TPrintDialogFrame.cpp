@@ -15,7 +15,9 @@
 #include "reports/Printout.h"
 #include "reports/PrintoutRun.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/WorkFileRenderers.h"
 #include "reports/ui/PrinterComboBox.h"
+#include "reports/ui/ProgressDialog.h"
 #include "reports/ui/QtPrinterSystem.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
 #include "reports/ui/TRoundingOptions.h"
@@ -425,7 +427,7 @@ void TPrintDialogFrame::btnPrintClick() {
         return;
 
     auto run =
-        std::make_unique<TPrintoutRun>(info, Job, SessionTag, kind_.Labels, services_, CurrentPrompt());
+        std::make_unique<TPrintoutRun>(info, PrintoutInputs(), kind_.Labels, services_, CurrentPrompt());
     bool collate = false;
     const int destination = DestinationIndex();
     if (destination == kDestinationPdf) {
@@ -445,16 +447,11 @@ void TPrintDialogFrame::btnPrintClick() {
         SavePrinterSettingsFiles(printers_, CurrentPrinterSettingsFileName,
                                  kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
                                               : userSettings_.DefaultReportPrinterSettingsFileName);
-    run->Begin(collate);
-
-    TPrintout &printout = run->Printout;
-    printout.NormalMarkScheme = NormalMarkScheme;
-    printout.SystemOptions = SystemOptions;
-    printout.ShipTimeText = ShipTimeText;
-    printout.SessionTag = SessionTag;
-    printout.DataRoot = DataRoot;
-    printout.Job = Job;
-    printout.TextOnlyPrinter = !kind_.Labels && printers_.PrinterIsTextOnly(CurrentPrompt());
+    // Asked here, on the window's thread, as it may ask the user: the report body lays out
+    // for it, and a printout that may reach the printer is finished by it. Labels reach the
+    // printer only from the printer or the preview.
+    const bool mayPrintLabels = destination == kDestinationPrinter || destination == kDestinationScreen;
+    run->Begin(collate, (!kind_.Labels || mayPrintLabels) && printers_.PrinterIsTextOnly(CurrentPrompt()));
     BeforeBody();
     PrintingInProgress = true;
     run_ = std::move(run);
@@ -463,14 +460,32 @@ void TPrintDialogFrame::btnPrintClick() {
     bodyWatch_->start();
 }
 
+TPrintoutInputs TPrintDialogFrame::PrintoutInputs() const {
+    TPrintoutInputs inputs;
+    inputs.DataRoot = DataRoot;
+    inputs.Job = Job;
+    inputs.SessionTag = SessionTag;
+    inputs.NormalMarkScheme = NormalMarkScheme;
+    inputs.SystemOptions = SystemOptions;
+    inputs.ShipTimeText = ShipTimeText;
+    return inputs;
+}
+
 void TPrintDialogFrame::WatchBody() {
     if (!run_)
         return;
     run_->AnswerWaiting();
-    // Asked before the page, so that a body seen ended shows its last page.
+    // Asked before the page, so that a run seen ended shows its last page.
     const bool running = run_->BodyRunning();
-    if (const std::int32_t page = run_->PagesWritten(); page > 0) {
-        lblProgress->setText(QString::fromLatin1("page %1").arg(page));
+    if (const TPrintoutProgress progress = run_->Progress(); progress.RenderingPdf) {
+        lblProgress->setText(
+            QString::fromLatin1(PdfRenderingMessage) +
+            (progress.Page > 0 ? QString::fromLatin1("  ") + AnsiToQString(TProgressDialog::PageProgressText(
+                                                                 progress.Page, progress.Pages))
+                               : QString()));
+        lblProgress->show();
+    } else if (progress.Page > 0) {
+        lblProgress->setText(QString::fromLatin1("page %1").arg(progress.Page));
         lblProgress->show();
     }
     if (running)

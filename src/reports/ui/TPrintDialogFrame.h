@@ -2,10 +2,10 @@
 // The frame every report and label print dialog shares: printer choice and Printer Setup,
 // the title fields, the destination with its text-file group, Rounding Options, and Print:
 // the busy state, the fields stored, the print or PDF save dialog and the printer-settings
-// record saved here; the rest (page set-up, BeginPrintout, the member's body on a worker
-// thread, FinishPrintout) is a TPrintoutRun (reports/PrintoutRun.h) that the dialog starts
-// and watches. While the body runs the window keeps working, shows the page written, and
-// Cancel stops the body.
+// record saved here; the rest (page set-up, BeginPrintout, the member's body and
+// FinishPrintout on one worker thread) is a TPrintoutRun (reports/PrintoutRun.h) that the
+// dialog starts and watches. While it runs the window keeps working, shows the page written
+// (of a PDF, the page drawn), and Cancel stops the body or the PDF's drawing.
 //
 // A member derives from it, adds its own option controls to OptionsLayout, overrides the
 // hooks it needs and calls FormCreate at the end of its constructor. The system dialogs
@@ -40,6 +40,7 @@ struct TPrintRequest;
 struct TPrintServices;
 struct TPrintout;
 class TPrintoutRun;
+struct TPrintoutInputs;
 
 struct TPrintDialogKind {
     const char *Caption = "";
@@ -177,7 +178,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The body's progress, then the printout finished once the body has ended.
+    // What the command handed the dialog for the printout (the fields above).
+    TPrintoutInputs PrintoutInputs() const;
+    // The body's and the PDF's progress, then the printout finished once the run has ended.
     void WatchBody();
     // Leaves the busy state (closing the dialog when the printout finished).
     void EndPrintSequence(bool close);

@@ -1,10 +1,11 @@
 #include "reports/ui/TQtPrintoutRenderers.h"
 
+#include "core/Files.h"
+#include "platform/Prompt.h"
+#include "platform/ui/ModalRunner.h"
 #include "reports/ui/TfrmPreviewPrintoutText.h"
 #include "reports/ui/TfrmRenderDataToTextFile.h"
 #include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
-#include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 
@@ -21,15 +22,18 @@ bool TQtPrintoutRenderers::RenderToPrinter(TPrintRequest &request, const std::st
                                            const std::string &documentName) {
     TfrmRenderPseudoCodeFileToPrinter form(QApplication::activeWindow());
     form.Printer = request.Printer;
-    form.Printers = &printers_;
+    form.Printers = &Printers();
     form.PrintingLabels = request.Labels;
     form.DataFile = workFile;
     form.DocumentName = documentName;
     form.MaxUsablePageWidthInches = request.Info.MaxUsablePageWidthInches;
     form.MarginsInPixels = request.MarginsInPixels;
     form.CollatedSetsToProduce = request.CollatedSetsToProduce;
-    // Asked here: the question may need the user, and the pages are drawn on a worker.
-    form.TextOnlyPrinter = !request.Labels && request.Printer && request.Printer->IsTextOnly();
+    // Asked on the window's thread: the question may need the user, and the pages are drawn
+    // on a worker.
+    form.TextOnlyPrinter =
+        !request.Labels && request.Printer &&
+        (request.TextOnlyPrinter ? *request.TextOnlyPrinter : request.Printer->IsTextOnly());
     ShowModal(form);
     request.RenderingAborted = form.RenderingAborted;
     return form.Succeeded();
@@ -44,17 +48,8 @@ bool TQtPrintoutRenderers::RenderToTextFile(const std::string &workFile, const s
     return form.Succeeded();
 }
 
-bool TQtPrintoutRenderers::RenderToPdf(TPrintRequest &request, const std::string &workFile,
-                                       const std::string &pdfFile) {
-    TfrmRenderPseudoCodeFileToSynPDF form(QApplication::activeWindow());
-    form.Document = request.PdfDocument.get();
-    form.DataFile = workFile;
-    form.PDFOutputFileName = pdfFile;
-    form.MaxUsablePageWidthInches = request.Info.MaxUsablePageWidthInches;
-    form.MarginsInPixels = request.MarginsInPixels;
-    ShowModal(form);
-    request.RenderingAborted = form.RenderingAborted;
-    return form.Succeeded();
+void TQtPrintoutRenderers::ShowPdf(const std::string &pdfFile) {
+    ShowPdfDocument(pdfFile, QApplication::activeWindow(), false, CurrentPrompt());
 }
 
 } // namespace twk

@@ -1,30 +1,23 @@
 #pragma once
-// The render forms behind FinishPrintout: each call creates its form over the active
-// window, shows it modally and releases it. The program makes one at start, in its print
-// services; the printer renderer draws on the request's printout printer.
-#include "reports/PrintoutStartFinish.h"
-
-#include <QDialog>
-
-#include <functional>
+// The program's renderers: the preview, the printer and the text file each create their
+// form over the active window, show it modally and release it; the PDF is drawn on the
+// calling thread (a print run's worker) by the renderer without a window, and ShowPdf opens
+// it in the desktop's viewer. The program makes one at start, in its print services; the
+// printer renderer draws on the request's printout printer.
+#include "reports/WorkFileRenderers.h"
 
 namespace twk {
 
-class TPrinters;
-
-class TQtPrintoutRenderers : public TPrintoutRenderers {
+class TQtPrintoutRenderers : public TWorkFileRenderers {
 public:
-    // Labels go raw to the current printer of printers, which outlive the renderers.
-    explicit TQtPrintoutRenderers(TPrinters &printers) : printers_(printers) {}
+    using TWorkFileRenderers::TWorkFileRenderers;
 
     bool Preview(const std::string &workFile, bool labels) override;
-    // The printer and PDF forms start unaborted; what their Abort left goes back into the request.
-    bool RenderToPrinter(TPrintRequest &request, const std::string &workFile, const std::string &documentName) override;
+    // The printer form starts unaborted; what its Abort left goes back into the request.
+    bool RenderToPrinter(TPrintRequest &request, const std::string &workFile,
+                         const std::string &documentName) override;
     bool RenderToTextFile(const std::string &workFile, const std::string &outputFile, bool append) override;
-    bool RenderToPdf(TPrintRequest &request, const std::string &workFile, const std::string &pdfFile) override;
-
-private:
-    TPrinters &printers_;
+    void ShowPdf(const std::string &pdfFile) override;
 };
 
 } // namespace twk

@@ -7,11 +7,12 @@
 #include "reports/PageRenderer.h"
 #include "reports/PdfDocument.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/WorkFileRenderers.h"
 
 namespace twk {
 
 TfrmRenderPseudoCodeFileToSynPDF::TfrmRenderPseudoCodeFileToSynPDF(QWidget *owner)
-    : TProgressDialog(owner, "Create PDF", "Please wait while the report is rendered to PDF...",
+    : TProgressDialog(owner, "Create PDF", QString::fromLatin1(PdfRenderingMessage),
                       TProgressEnd::CloseWhenDone) {
     setObjectName("frmRenderPseudoCodeFileToSynPDF");
     Work = [this] {
