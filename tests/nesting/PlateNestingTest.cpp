@@ -782,6 +782,47 @@ TEST_F(PlateNestingRunTest, PackersAtTheBoundEndTheGroupUnsearched) {
     EXPECT_GT(placer.NormalSearches, 0);
 }
 
+TEST_F(PlateNestingRunTest, AlikeSheetsInARowBecomeOnePatternOnlyOnOneEntryWithTheSameItems) {
+    // Sheet-sized pieces: the packers lay one to a sheet at 1,1, meet the bound and their
+    // sheets are written as they stand. Two sheets alike become one pattern cut twice; the
+    // same place on another entry of that size, or holding another item of that size, is
+    // a pattern of its own.
+    struct MergeCase {
+        const char *Name;
+        std::vector<TMaterialItem> Plates;
+        std::vector<StockPlateRecord> Stocks;
+        std::vector<int32_t> Expected;
+    };
+    const MergeCase cases[] = {
+        {"one item, one entry",
+         {Plate(4, 100, 200, 2)},
+         {Stock(4, 100, 200, 2)},     //
+         {1, 0, 0, 1, 100, 200, 0, 0, //
+          2, 1, 1, 1, 0,   1,   1,    //
+          L, 0, 0, E, E,   E}},
+        {"one item, two entries",
+         {Plate(4, 100, 200, 2)},
+         {Stock(4, 100, 200, 1), Stock(4, 100, 200, 1)},
+         {1, 0, 0, 2, 100, 200, 0, 0, 100, 200, 0, 0, //
+          1, 1, 1, 1, 0,   1,   1,                    //
+          1, 2, 1, 1, 0,   1,   1,                    //
+          L, 0, 0, E, E,   E}},
+        {"two items of one size",
+         {Plate(4, 100, 200, 1), Plate(4, 100, 200, 1)},
+         {Stock(4, 100, 200, 2)},
+         {1, 0, 0, 1, 100, 200, 0, 0, //
+          1, 1, 1, 1, 0,   1,   1,    //
+          1, 1, 1, 2, 0,   1,   1,    //
+          L, 0, 0, E, E,   E}},
+    };
+    placer.PackersEnd = true;
+    for (const MergeCase &c : cases) {
+        Job(c.Plates, c.Stocks);
+        EXPECT_EQ(Run(), c.Expected) << c.Name;
+        EXPECT_EQ(placer.NormalSearches + placer.QuickSearches, 0) << c.Name;
+    }
+}
+
 TEST_F(PlateNestingRunTest, MendingThatOnlyEmptyingThreeSheetsHelpsOnOneOrThreeProcessors) {
     // On 120 x 200 the rows lay two 50 x 150s twice, a 50 x 150 and the 70 x 100, four
     // 20 x 150s and a 25 x 100, then the last 25 x 100: five sheets. Emptying the least
