@@ -732,6 +732,29 @@ TEST_F(PlateNestingRunTest, MendingFillsTheEarlierOfSheetsWithLikeRoom) {
     EXPECT_EQ(Run(), expected);
 }
 
+TEST_F(PlateNestingRunTest, TriesBesideTheFirstThatMendsAreNotCountedAsIfRunInTurn) {
+    // The like-room job: emptying the third sheet already mends it to two. Side by side the
+    // tries that empty two and three sheets run too, but in turn none would have: the file
+    // and the passes told to the engine are those of one processor. In turn: two searches
+    // in each of two cycles, the fill that mends, then a round that mends no more: the
+    // 60 x 100s emptied onto one new sheet (the full sheet's 4,000 left is less than a
+    // 60 x 100, though a 40 x 100 already on it would fill it: no search), then all of
+    // them onto two.
+    placer.FillsFirstRows = true;
+    placer.Clones = true;
+    Job({Plate(4, 60, 100, 4), Plate(4, 40, 100, 1)}, {Stock(4, 100, 200, 9), Stock(4, 30, 30, 9, 1)});
+    const std::vector<int32_t> expected = {1, 0, 0, 2, 100, 200, 0, 0, 30, 30, 0,   1,           //
+                                           1, 1, 3, 1, 0,   1,   1, 1, 0,  1,  101, 2, 0, 61, 1, //
+                                           1, 1, 2, 1, 0,   1,   1, 1, 0,  1,  101,              //
+                                           L, 0, 0, E, E,   E};
+    for (const int32_t processors : {1, 3}) {
+        input.NumThreads = processors;
+        link.TotalPasses = 0;
+        EXPECT_EQ(Run(), expected) << processors;
+        EXPECT_EQ(link.TotalPasses, 8u) << processors;
+    }
+}
+
 TEST_F(PlateNestingRunTest, AStopDuringAnySearchStartsNoOtherSearch) {
     // Two 60 x 100s on each of two 100 x 200s and the 40 x 100 on a third; mending fills the
     // first kept sheet's hole and leaves nothing for the second. A stop asked for during any
@@ -780,6 +803,47 @@ TEST_F(PlateNestingRunTest, PackersAtTheBoundEndTheGroupUnsearched) {
     Job({Plate(4, 384, 768, 5), Plate(4, 500, 1000, 1)}, {Stock(4, 768, 1536, 10)});
     EXPECT_EQ(StockAreaAndLeftovers(Run()), (std::pair<int64_t, int32_t>{3 * 768 * 1536, 0}));
     EXPECT_GT(placer.NormalSearches, 0);
+}
+
+TEST_F(PlateNestingRunTest, AlikeSheetsInARowBecomeOnePatternOnlyOnOneEntryWithTheSameItems) {
+    // Sheet-sized pieces: the packers lay one to a sheet at 1,1, meet the bound and their
+    // sheets are written as they stand. Two sheets alike become one pattern cut twice; the
+    // same place on another entry of that size, or holding another item of that size, is
+    // a pattern of its own.
+    struct MergeCase {
+        const char *Name;
+        std::vector<TMaterialItem> Plates;
+        std::vector<StockPlateRecord> Stocks;
+        std::vector<int32_t> Expected;
+    };
+    const MergeCase cases[] = {
+        {"one item, one entry",
+         {Plate(4, 100, 200, 2)},
+         {Stock(4, 100, 200, 2)},     //
+         {1, 0, 0, 1, 100, 200, 0, 0, //
+          2, 1, 1, 1, 0,   1,   1,    //
+          L, 0, 0, E, E,   E}},
+        {"one item, two entries",
+         {Plate(4, 100, 200, 2)},
+         {Stock(4, 100, 200, 1), Stock(4, 100, 200, 1)},
+         {1, 0, 0, 2, 100, 200, 0, 0, 100, 200, 0, 0, //
+          1, 1, 1, 1, 0,   1,   1,                    //
+          1, 2, 1, 1, 0,   1,   1,                    //
+          L, 0, 0, E, E,   E}},
+        {"two items of one size",
+         {Plate(4, 100, 200, 1), Plate(4, 100, 200, 1)},
+         {Stock(4, 100, 200, 2)},
+         {1, 0, 0, 1, 100, 200, 0, 0, //
+          1, 1, 1, 1, 0,   1,   1,    //
+          1, 1, 1, 2, 0,   1,   1,    //
+          L, 0, 0, E, E,   E}},
+    };
+    placer.PackersEnd = true;
+    for (const MergeCase &c : cases) {
+        Job(c.Plates, c.Stocks);
+        EXPECT_EQ(Run(), c.Expected) << c.Name;
+        EXPECT_EQ(placer.NormalSearches + placer.QuickSearches, 0) << c.Name;
+    }
 }
 
 TEST_F(PlateNestingRunTest, MendingThatOnlyEmptyingThreeSheetsHelpsOnOneOrThreeProcessors) {
