@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/ShippingHistory.h"
@@ -65,51 +66,6 @@ void Tick(TJobFileProgress &progress, TEventPump &events, int k) {
 }
 
 } // namespace
-
-namespace {
-
-std::string TypeName(int materialType) {
-    return MaterialTypeDescription(materialType, true, true, false);
-}
-
-std::string LinesLeftOut(int materialType, int count) {
-    return "The job's other lines have been opened; its " + std::to_string(count) +
-           (count == 1 ? " line of " : " lines of ") + TypeName(materialType) +
-           (count == 1 ? " is left out." : " are left out.");
-}
-
-// Sets a damaged item file aside; one that cannot be renamed keeps the job closed, since a
-// save would write over it.
-std::string SetDamagedItemFileAside(const std::string &fileName) {
-    const std::string aside = SetDamagedFileAside(fileName);
-    if (aside.empty())
-        throw TwkError("The item file " + fileName +
-                           " of this job is damaged and could not be renamed to keep it as it is, so the job "
-                           "cannot be opened.",
-                       ErrorKind::InOut);
-    return aside;
-}
-
-} // namespace
-
-std::string MissingItemFileMessage(int materialType, const std::string &fileName, int lines) {
-    return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
-           " is missing.  " + LinesLeftOut(materialType, lines);
-}
-
-std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName,
-                                        const std::string &aside, int lines) {
-    return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
-           " is damaged (it ends before its item count).  It has been renamed " + aside +
-           " and kept as it was.  " + LinesLeftOut(materialType, lines);
-}
-
-std::string DamagedItemFileMessage(const std::string &readError, const std::string &fileName,
-                                   const std::string &aside) {
-    return readError + DoubleLineBreak + "The item file " + fileName +
-           " is damaged from that item on.  It has been renamed " + aside +
-           " and kept as it was, so that nothing is written over it; the job's other lines have been opened.";
-}
 
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
                    TJobFileProgress &progress, TEventPump &events, Prompt &report, TFileRetryPolicy &policy) {
