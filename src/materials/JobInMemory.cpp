@@ -84,6 +84,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
 
     progress.Show(ItemsBeingReadLabel(count), count);
     std::array<std::unique_ptr<TRecordFile>, MaterialTypeCount + 1> files;
+    // Each file's size, asked once: nobody writes a job's files while it is being opened.
+    std::array<std::int64_t, MaterialTypeCount + 1> sizes{};
     // The item of a type whose file turned out damaged: its later lines are placeholders.
     std::array<std::unique_ptr<TMaterialItem>, MaterialTypeCount + 1> damaged;
     // Types whose file is missing or holds not even its count: their lines are left out.
@@ -107,7 +109,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                 } else {
                     files[t] = std::make_unique<TRecordFile>(name, policy);
                     SafeResetTypedFile(*files[t], 1, kOpenReadShared);
-                    if (files[t]->FileSize() < 2) {
+                    sizes[t] = files[t]->FileSize();
+                    if (sizes[t] < 2) {
                         SafeCloseUntypedFile(*files[t]);
                         leftOut[t] = true;
                         const std::string aside = SetDamagedItemFileAside(name);
@@ -123,7 +126,7 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                     line = *damaged[t];
                 } else {
                     std::string readError;
-                    if (ReadUnsortedItemRecordOrPlaceholder(*files[t], t, line, readError) == 0) {
+                    if (ReadUnsortedItemRecordOrPlaceholder(*files[t], sizes[t], t, line, readError) == 0) {
                         damaged[t] = std::make_unique<TMaterialItem>(line);
                         damaged[t]->PieceMark.clear();
                         SafeCloseUntypedFile(*files[t]);
