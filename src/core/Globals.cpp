@@ -3,6 +3,8 @@
 #include "core/Strings2.h"
 #include "platform/Prompt.h"
 
+#include <algorithm>
+
 namespace twk {
 
 const std::array<TMaterialTypeInfo, MaterialTypeCount> MaterialTypeTable = {{
@@ -75,9 +77,33 @@ TMaterialFamily MaterialFamily(int type) {
     }
 }
 
+TMaterialList &TMaterialList::operator=(const TMaterialList &other) {
+    if (this == &other)
+        return *this;
+    if (other.items_.size() > items_.size())
+        Extend(other.items_.size());
+    // Element by element, so that references to this list's elements stay good.
+    std::copy(other.items_.begin(), other.items_.end(), items_.begin());
+    for (std::size_t k = other.items_.size(); k < items_.size(); ++k)
+        items_[k] = TMaterialItem{};
+    return *this;
+}
+
 void TMaterialList::Clear() {
     for (auto &item : items_)
         item = TMaterialItem{};
+}
+
+const TMaterialItem &TMaterialList::EmptyItem() {
+    static const TMaterialItem empty;
+    return empty;
+}
+
+void TMaterialList::Extend(std::size_t size) {
+    if (items_.capacity() < static_cast<std::size_t>(Count))
+        items_.reserve(static_cast<std::size_t>(Count));
+    if (size > items_.size())
+        items_.resize(size);
 }
 
 std::size_t TMaterialList::Offset(int index) {

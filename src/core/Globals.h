@@ -177,21 +177,39 @@ struct TMaterialItem {
 };
 
 // The items of one job in list order, 1..15,000 (also the clipboard, the inventory, the
-// master price list and the buy list). Kept on the heap: a local list is large.
+// master price list and the buy list). Kept on the heap: a local list is large. Every
+// element is an empty item until it is first written; the elements are made only up to the
+// highest one written, in room taken once for all of them, so a reference to an element
+// stays good while the list lives (a list that nobody fills costs nothing at start-up).
 class TMaterialList {
 public:
     static constexpr int FirstIndex = 1;
     static constexpr int LastIndex = MaxMaterialItems;
     static constexpr int Count = MaxMaterialItems;
 
-    TMaterialList() : items_(MaxMaterialItems) {}
-    TMaterialItem &operator[](int index) { return items_[Offset(index)]; }
-    const TMaterialItem &operator[](int index) const { return items_[Offset(index)]; }
+    TMaterialList() = default;
+    TMaterialList(const TMaterialList &other) { *this = other; }
+    TMaterialList &operator=(const TMaterialList &other);
+    TMaterialList(TMaterialList &&) noexcept = default;
+    TMaterialList &operator=(TMaterialList &&) noexcept = default;
+
+    TMaterialItem &operator[](int index) {
+        const std::size_t at = Offset(index);
+        if (at >= items_.size())
+            Extend(at + 1);
+        return items_[at];
+    }
+    const TMaterialItem &operator[](int index) const {
+        const std::size_t at = Offset(index);
+        return at < items_.size() ? items_[at] : EmptyItem();
+    }
     // Every element back to an empty item.
     void Clear();
 
 private:
     static std::size_t Offset(int index);
+    static const TMaterialItem &EmptyItem();
+    void Extend(std::size_t size);
     std::vector<TMaterialItem> items_;
 };
 

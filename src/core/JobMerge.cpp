@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/ShippingHistory.h"
 #include "core/Strings2.h"
@@ -22,21 +23,29 @@ const char kAcceptKeepOrDiscard[] =
     "Do you want to accept this behavior?  Click Yes to accept it, or click No in order to discard the "
     "currently-open job's Production-Control history after the merge is complete.";
 
-int ReadItemCountWord(TRecordFile &file) {
-    if (file.FileSize() < 2)
-        RaiseDamagedFileError(file.Name(), "The file ends before its record count.");
-    return ReadBigEndianWord(file);
-}
-
-// Copies the item records of a file (everything after its count word) to the end of target.
-void CopyItemRecords(const std::string &sourceName, TRecordFile &target) {
+// Appends the lines of one type of a merged job: the records as they are in a file read
+// whole, or written anew from the lines read when the file was damaged and set aside.
+void AppendTypeRecords(const std::string &sourceName, int materialType, const TJobTypeItems &lines,
+                       TRecordFile &target) {
+    if (lines.Items.empty())
+        return;
+    if (lines.SetAside) {
+        for (const TMaterialItem &item : lines.Items)
+            WriteUnsortedItemRecord(target, materialType, item);
+        return;
+    }
     TRecordFile source(sourceName);
     SafeResetTypedFile(source, 1, kOpenReadShared);
-    if (source.FileSize() < 2)
-        RaiseDamagedFileError(sourceName, "The file ends before its record count.");
-    SafeSeek(source, 2);
-    CopyRemainingBytes(source, target);
-    SafeCloseUntypedFile(source);
+    try {
+        std::string bytes(static_cast<std::size_t>(lines.RecordsEnd - 2), '\0');
+        SafeSeek(source, 2);
+        SafeBlockRead(source, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        SafeCloseUntypedFile(source);
+        SafeBlockWrite(target, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    } catch (...) {
+        CloseFileQuietly(source);
+        throw;
+    }
 }
 
 } // namespace
@@ -68,13 +77,18 @@ std::string OnlyOpenHistoryQuestion() {
            DoubleLineBreak + kKeepHistoryByDefault + DoubleLineBreak + kAcceptKeepOrDiscard;
 }
 
-TMaterialLineCount JobLineCounts(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                                 const TTypesPresent &typesPresent) {
+TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report) {
+    TMergeSide side;
+    ReadTypesFile(dataRoot, job.Folder.Index, job.Job.Index, side.DimensionSystem, side.Types);
+    side.Items = ReadJobItems(dataRoot, job.Folder.Index, job.Job.Index, report);
+    return side;
+}
+
+TMaterialLineCount JobLineCounts(const TJobItems &items) {
     TMaterialLineCount counts;
     counts.Fill(0);
     for (int t = 1; t <= MaterialTypeCount; ++t)
-        if (typesPresent[t])
-            counts[t] = ItemFileRecordCount(t, dataRoot, job.Folder.Index, job.Job.Index);
+        counts[t] = items.Lines(t);
     return counts;
 }
 
@@ -91,50 +105,23 @@ int CheckMergeLimits(int times, const TMaterialLineCount &openCounts, const TMat
     return MergeDone;
 }
 
-int CheckMergeLimits(const std::string &dataRoot, const TFolderAndJobCombo &open,
-                     const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
-                     const TTypesPresent &otherTypes) {
-    return CheckMergeLimits(times, JobLineCounts(dataRoot, open, openTypes),
-                            JobLineCounts(dataRoot, other, otherTypes));
-}
-
 int FindDuplicateShippedMarks(const std::string &dataRoot, const TFolderAndJobCombo &open,
                               const TFolderAndJobCombo &other, bool keep, bool inherit,
-                              const TTypesPresent &openTypes, const TTypesPresent &otherTypes,
+                              const TJobItems &openItems, const TJobItems &otherItems,
                               TShippingMarkList &marks, int &numDupeMarks, TDupeMarkList &dupeMarks) {
     (void)inherit; // without keep, the other job's history is the one compared against
     const TFolderAndJobCombo &historyJob = keep ? open : other;
-    const TFolderAndJobCombo &linesJob = keep ? other : open;
-    const TTypesPresent &linesTypes = keep ? otherTypes : openTypes;
+    const TJobItems &lines = keep ? otherItems : openItems;
     int markCount = 0;
     ReadShippedMarkList(dataRoot, historyJob, markCount, marks);
     numDupeMarks = 0;
     dupeMarks.clear();
     int result = MergeDone;
     for (int t = 1; t <= MaterialTypeCount; ++t) {
-        if (!linesTypes[t])
-            continue;
-        TRecordFile file(MaterialTypeFileName(t, dataRoot, linesJob.Folder.Index, linesJob.Job.Index));
-        SafeResetTypedFile(file, 1, kOpenReadShared);
-        const std::int64_t size = file.FileSize();
-        const int records = ReadItemCountWord(file);
-        for (int r = 1; r <= records; ++r) {
-            const std::int64_t start = file.FilePos();
-            TItemRecordHeader header;
-            if (size - start < 2)
-                RaiseDamagedFileError(file.Name(), "The file ends inside the item record at byte " +
-                                                       std::to_string(start) + ".");
-            ReadItemRecordHeader(file, header.PieceMarkLength, header.MillMarkLength, header.RemarksLength,
-                                 header.QuantityWidth);
-            const int recordSize = ItemRecordSize(t, header);
-            if (!ItemRecordHeaderIsValid(header) || size - start < recordSize)
-                RaiseDamagedFileError(file.Name(),
-                                      "The item record at byte " + std::to_string(start) + " is damaged.");
-            const std::string mark = ReadPieceMarkText(file, header.PieceMarkLength);
-            SafeSeek(file, start + recordSize);
+        for (const TMaterialItem &item : lines.Types[std::size_t(t)].Items) {
             int index = 0;
             bool found = false;
-            FindStringInList(markCount, marks, mark, index, found);
+            FindStringInList(markCount, marks, item.PieceMark, index, found);
             if (!found)
                 continue;
             result = MergeDuplicateShippedMarks;
@@ -144,49 +131,46 @@ int FindDuplicateShippedMarks(const std::string &dataRoot, const TFolderAndJobCo
                 ++numDupeMarks;
             }
         }
-        SafeCloseUntypedFile(file);
     }
     marks.resize(static_cast<std::size_t>(markCount));
     return result;
 }
 
 int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &open,
-                       const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
-                       const TTypesPresent &otherTypes, char dimensionSystem,
-                       const TMergeHistoryChange &history, TJobFileOperations &operations) try {
+                       const TFolderAndJobCombo &other, int times, const TMergeSide &openSide,
+                       const TMergeSide &otherSide, char dimensionSystem, const TMergeHistoryChange &history,
+                       TJobFileOperations &operations) try {
     const int of = open.Folder.Index;
     const int oj = open.Job.Index;
     TTypesPresent merged;
     for (int t = 1; t <= MaterialTypeCount; ++t)
-        merged[t] = openTypes[t] || otherTypes[t];
+        merged[t] = openSide.Types[t] || otherSide.Types[t];
 
     // Every new file is written whole under a temporary name and the commit puts them all in
     // place at once, so a failure on the way leaves no count that promises missing records.
     TJobFileTransaction merge(DataFolderPath(dataRoot, of), JobNumberSuffix(oj), operations);
     merge.ReplaceWithBytes(TypesFileName(dataRoot, of, oj), EncodeTypesFile(dimensionSystem, merged));
-    const std::string otherSequenceName = UnsortFileName(dataRoot, other.Folder.Index, other.Job.Index);
-    if (FileExists(otherSequenceName)) {
-        const std::string openSequenceName = UnsortFileName(dataRoot, of, oj);
-        std::string bytes = FileExists(openSequenceName) ? ReadUnsortFile(dataRoot, of, oj) : std::string();
-        const std::string otherBytes = ReadUnsortFile(dataRoot, other.Folder.Index, other.Job.Index);
+    if (FileExists(UnsortFileName(dataRoot, other.Folder.Index, other.Job.Index))) {
+        std::string bytes = openSide.Items.TypeSequence;
         for (int k = 0; k < times; ++k)
-            bytes += otherBytes;
-        merge.ReplaceWithBytes(openSequenceName, bytes);
+            bytes += otherSide.Items.TypeSequence;
+        merge.ReplaceWithBytes(UnsortFileName(dataRoot, of, oj), bytes);
 
         for (int t = 1; t <= MaterialTypeCount; ++t) {
-            if (!otherTypes[t])
+            const TJobTypeItems &openLines = openSide.Items.Types[std::size_t(t)];
+            const TJobTypeItems &otherLines = otherSide.Items.Types[std::size_t(t)];
+            // A file set aside is written anew even when nothing is added to it.
+            if (otherLines.Items.empty() && !openLines.SetAside)
                 continue;
+            const std::string openName = MaterialTypeFileName(t, dataRoot, of, oj);
+            TRecordFile &file = merge.Replace(openName, 1);
+            WriteBigEndianWord(
+                file, int32_t(openLines.Items.size() + otherLines.Items.size() * std::size_t(times)));
+            AppendTypeRecords(openName, t, openLines, file);
             const std::string otherName =
                 MaterialTypeFileName(t, dataRoot, other.Folder.Index, other.Job.Index);
-            const std::string openName = MaterialTypeFileName(t, dataRoot, of, oj);
-            const int f = ItemFileRecordCount(t, dataRoot, other.Folder.Index, other.Job.Index);
-            const int h = openTypes[t] ? ItemFileRecordCount(t, dataRoot, of, oj) : 0;
-            TRecordFile &file = merge.Replace(openName, 1);
-            WriteBigEndianWord(file, h + f * times);
-            if (openTypes[t])
-                CopyItemRecords(openName, file);
             for (int k = 0; k < times; ++k)
-                CopyItemRecords(otherName, file);
+                AppendTypeRecords(otherName, t, otherLines, file);
         }
     }
 
@@ -285,25 +269,23 @@ int MergeJob(const std::string &dataRoot, const TJobSlots &jobSlots, const TMerg
         return -1;
     events.LetEventsThrough();
 
-    char dimensionSystem = 'E';
-    TTypesPresent openTypes;
-    TTypesPresent otherTypes;
-    char otherDimensionSystem = 'E';
-    ReadTypesFile(dataRoot, open.Folder.Index, open.Job.Index, dimensionSystem, openTypes);
-    ReadTypesFile(dataRoot, other.Folder.Index, other.Job.Index, otherDimensionSystem, otherTypes);
+    // Each job's lines are read once, for the limits, the marks and the append.
+    const TMergeSide openSide = ReadMergeSide(dataRoot, open, prompt);
+    const TMergeSide otherSide = ReadMergeSide(dataRoot, other, prompt);
 
-    int result = CheckMergeLimits(dataRoot, open, other, times, openTypes, otherTypes);
+    int result = CheckMergeLimits(times, JobLineCounts(openSide.Items), JobLineCounts(otherSide.Items));
     TShippingMarkList marks;
     int numDupeMarks = 0;
     TDupeMarkList dupeMarks;
     if (result == MergeDone && (keep || inherit))
-        result = FindDuplicateShippedMarks(dataRoot, open, other, keep, inherit, openTypes, otherTypes, marks,
-                                           numDupeMarks, dupeMarks);
+        result = FindDuplicateShippedMarks(dataRoot, open, other, keep, inherit, openSide.Items,
+                                           otherSide.Items, marks, numDupeMarks, dupeMarks);
     if (result == MergeDone) {
         TMergeHistoryChange history;
         history.DeleteOpenHistory = !keep && h1Exists;
         history.CopyOtherHistory = inherit;
-        AppendJobToOpenJob(dataRoot, open, other, times, openTypes, otherTypes, dimensionSystem, history, operations);
+        AppendJobToOpenJob(dataRoot, open, other, times, openSide, otherSide, openSide.DimensionSystem,
+                           history, operations);
     }
     events.LetEventsThrough();
     ReportMergeResult(open, other, result, times, marks, numDupeMarks, dupeMarks, dialogs, prompt);

@@ -5,6 +5,7 @@
 // changed.
 #include "core/Globals.h"
 #include "core/JobCommit.h"
+#include "core/JobItemFiles.h"
 #include "platform/EventPump.h"
 
 #include <functional>
@@ -32,22 +33,28 @@ std::string BothHistoriesQuestion();
 std::string OnlyOtherHistoryQuestion();
 std::string OnlyOpenHistoryQuestion();
 
-// The line count of each present type of a job, from its item files.
-TMaterialLineCount JobLineCounts(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                                 const TTypesPresent &typesPresent);
+// A job of the merge as it is read once: its types file and its lines (core/JobItemFiles.h:
+// a missing item file gives no lines of its type, a damaged one is set aside after its
+// message on report).
+struct TMergeSide {
+    char DimensionSystem = 'E';
+    TTypesPresent Types{};
+    TJobItems Items;
+};
+TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report);
+
+// The line count of each type of a job read.
+TMaterialLineCount JobLineCounts(const TJobItems &items);
 // 2 when the job would pass 15,000 lines, 1 when a type would pass 10,000, else 0; the
 // types are taken in order and the first failure answers.
 int CheckMergeLimits(int times, const TMaterialLineCount &openCounts, const TMaterialLineCount &otherCounts);
-int CheckMergeLimits(const std::string &dataRoot, const TFolderAndJobCombo &open,
-                     const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
-                     const TTypesPresent &otherTypes);
 
 // keep: the marks are the open job's history and the other job's lines are compared;
 // otherwise (inherit) the other job's history against the open job's lines. Marks compare
 // exactly (case and blanks count). Answers 3 when a mark was found, else 0.
 int FindDuplicateShippedMarks(const std::string &dataRoot, const TFolderAndJobCombo &open,
                               const TFolderAndJobCombo &other, bool keep, bool inherit,
-                              const TTypesPresent &openTypes, const TTypesPresent &otherTypes,
+                              const TJobItems &openItems, const TJobItems &otherItems,
                               TShippingMarkList &marks, int &numDupeMarks, TDupeMarkList &dupeMarks);
 
 // What happens to the open job's history with the append.
@@ -59,10 +66,12 @@ struct TMergeHistoryChange {
 // Appends the other job's lines times times to the open job and rewrites its types file
 // with the merged flags; its sorted copies and nest results go, and the history changes as
 // asked, all in the one commit of the open job's files: a failure leaves the job as it
-// was. Answers 0.
+// was. The lines are those of the two reads: the records of a file read whole are copied
+// as they are, a type left out adds nothing, and a file set aside is written anew from its
+// lines read. Answers 0.
 int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &open,
-                       const TFolderAndJobCombo &other, int times, const TTypesPresent &openTypes,
-                       const TTypesPresent &otherTypes, char dimensionSystem,
+                       const TFolderAndJobCombo &other, int times, const TMergeSide &openSide,
+                       const TMergeSide &otherSide, char dimensionSystem,
                        const TMergeHistoryChange &history = {},
                        TJobFileOperations &operations = ProgramJobFileOperations());
 

@@ -548,6 +548,11 @@ int ReadUnsortedItemRecordOrPlaceholder(TRecordFile &file, int materialType, TMa
     return ReadItemRecordOfFile(nullptr, file, file.FileSize(), materialType, item, &errorText);
 }
 
+int ReadUnsortedItemRecordOrPlaceholder(TRecordFile &file, std::int64_t fileSize, int materialType,
+                                        TMaterialItem &item, std::string &errorText) {
+    return ReadItemRecordOfFile(nullptr, file, fileSize, materialType, item, &errorText);
+}
+
 TItemRecordHeader ItemRecordHeaderOf(unsigned char first, unsigned char second) {
     return {first / 10, first % 10, second % 100, second / 100};
 }

@@ -188,6 +188,9 @@ int ReadUnsortedItemRecord(Prompt *report, TRecordFile &file, int materialType, 
 // The same, but a record that cannot be read is not shown: its message goes to errorText.
 int ReadUnsortedItemRecordOrPlaceholder(TRecordFile &file, int materialType, TMaterialItem &item,
                                         std::string &errorText);
+// The same for a file of fileSize bytes that nobody writes while it is read.
+int ReadUnsortedItemRecordOrPlaceholder(TRecordFile &file, std::int64_t fileSize, int materialType,
+                                        TMaterialItem &item, std::string &errorText);
 // The message of an item record that cannot be read, naming its type and the piece mark
 // as far as it was read.
 std::string ItemReadErrorText(int materialType, const std::string &pieceMarkSoFar);

@@ -2,6 +2,7 @@
 
 #include "core/Folders.h"
 #include "core/JobCommit.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/Strings2.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 using TTypeItems = std::array<std::vector<TMaterialItem>, MaterialTypeCount + 1>;
 
-std::vector<TMaterialItem> ReadTypeItems(const std::string &dataRoot, const TFolderAndJobCombo &job, int t,
-                                         Prompt &report) {
-    return ReadItemFile(MaterialTypeFileName(t, dataRoot, job.Folder.Index, job.Job.Index), t, &report);
-}
-
 } // namespace
 
 std::string SequenceKey(const std::string &sequence) {
@@ -28,13 +24,9 @@ std::string SequenceKey(const std::string &sequence) {
 
 void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job,
                       std::vector<std::string> &list, Prompt &report) {
-    char dimensionSystem = 'E';
-    TTypesPresent present;
-    ReadTypesFile(dataRoot, job.Folder.Index, job.Job.Index, dimensionSystem, present);
+    const TJobItems items = ReadJobItems(dataRoot, job.Folder.Index, job.Job.Index, report);
     for (int t = 1; t <= MaterialTypeCount; ++t) {
-        if (!present[t])
-            continue;
-        for (const TMaterialItem &item : ReadTypeItems(dataRoot, job, t, report)) {
+        for (const TMaterialItem &item : items.Types[std::size_t(t)].Items) {
             const std::string key = SequenceKey(item.Sequence);
             if (std::find(list.begin(), list.end(), key) == list.end())
                 list.push_back(key);
@@ -48,26 +40,15 @@ int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo 
     char dimensionSystem = 'E';
     TTypesPresent present;
     ReadTypesFile(dataRoot, receiver.Folder.Index, receiver.Job.Index, dimensionSystem, present);
-    const std::string types = ReadCheckedTypeSequence(dataRoot, source.Folder.Index, source.Job.Index);
+    const TJobItems sourceItems = ReadJobItems(dataRoot, source.Folder.Index, source.Job.Index, report);
 
-    // Each type's file is read once; the lines are then taken in list order.
-    TTypeItems sourceItems;
-    std::array<bool, MaterialTypeCount + 1> read{};
+    // The lines are taken in list order.
     std::array<std::size_t, MaterialTypeCount + 1> next{};
     TTypeItems extracted;
     std::string newTypes;
-    for (const char byte : types) {
+    for (const char byte : sourceItems.TypeSequence) {
         const int t = static_cast<unsigned char>(byte);
-        auto &items = sourceItems[static_cast<std::size_t>(t)];
-        if (!read[static_cast<std::size_t>(t)]) {
-            items = ReadTypeItems(dataRoot, source, t, report);
-            read[static_cast<std::size_t>(t)] = true;
-        }
-        std::size_t &k = next[static_cast<std::size_t>(t)];
-        if (k >= items.size())
-            RaiseDamagedFileError(MaterialTypeFileName(t, dataRoot, source.Folder.Index, source.Job.Index),
-                                  "The file holds fewer records than the job's type sequence lists.");
-        const TMaterialItem &item = items[k++];
+        const TMaterialItem &item = sourceItems.Types[std::size_t(t)].Items[next[std::size_t(t)]++];
         if (std::find(keys.begin(), keys.end(), SequenceKey(item.Sequence)) == keys.end())
             continue;
         extracted[static_cast<std::size_t>(t)].push_back(item);

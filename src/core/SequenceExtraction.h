@@ -1,6 +1,7 @@
 #pragma once
 // Copying the lines of the open job (JobSlots 1) whose sequences the user chose into a new
-// job (JobSlots 2, locked by the caller), in their list order. The open job is never changed.
+// job (JobSlots 2, locked by the caller), in their list order. The open job is never changed, but for a
+// damaged item file set aside.
 #include "core/Globals.h"
 #include "core/JobCommit.h"
 
@@ -19,15 +20,15 @@ inline constexpr char BlankSequenceKey[] = "  (Blank Sequence)";
 std::string SequenceKey(const std::string &sequence);
 
 // Adds the job's distinct sequence keys to list, in order of first appearance by type.
-// Damaged records are reported once on report and count as the placeholder line (blank
-// sequence).
+// The item files are read as core/JobItemFiles.h says: a missing one gives no lines, and a
+// damaged record is reported on report and counts as the placeholder line (blank sequence).
 void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job,
                       std::vector<std::string> &list, Prompt &report);
 
 // Copies the lines of JobSlots 1 whose keys are among keys into JobSlots 2's job: its item,
 // type-sequence and types files (its dimension letter kept) are written in one commit, so a
 // failure leaves it as it was. Answers the number of lines copied; with none nothing is
-// written. Damaged records are reported on report as ListJobSequences does.
+// written. Missing and damaged item files are taken as ListJobSequences takes them.
 int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo &source,
                           const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys,
                           Prompt &report, TJobFileOperations &operations = ProgramJobFileOperations());

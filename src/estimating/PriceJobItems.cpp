@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/ItemMessages.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
@@ -344,11 +345,17 @@ private:
     void PriceType(int t, bool fromMaster) {
         list_.clear();
         readFromMaster_ = 0;
+        // A job's missing item file is no lines of its type, as the job read takes it.
+        const std::string jobFile = AssignPricingItemFile(1, t);
+        if (!AnyEntryExists(jobFile)) {
+            prompt_.ShowError(MissingItemFileMessage(t, jobFile, ListedLinesOfType(t)));
+            return;
+        }
         if (fromMaster) {
             CopyItemsToMasterPriceList(ReadPricingItems(AssignPricingItemFile(2, t), t));
             readFromMaster_ = list_.size();
         }
-        items_ = ReadPricingItems(AssignPricingItemFile(1, t), t);
+        items_ = ReadPricingItems(jobFile, t);
         pricedByUser_.assign(items_.size(), false);
         waiting_ = false;
 
@@ -377,6 +384,11 @@ private:
     std::string AssignPricingItemFile(int which, int t) const {
         const TPricingJob &owner = which == 2 ? *master_ : job_;
         return MaterialTypeFileName(t, owner.DataRoot, owner.Folder, owner.Job);
+    }
+
+    int ListedLinesOfType(int t) const {
+        const std::string listed = ReadCheckedTypeSequence(job_.DataRoot, job_.Folder, job_.Job);
+        return static_cast<int>(std::count(listed.begin(), listed.end(), static_cast<char>(t)));
     }
 
     // The count is checked against what a list can hold; an empty file is an empty type.

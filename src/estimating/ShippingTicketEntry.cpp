@@ -1,6 +1,7 @@
 #include "estimating/ShippingTicketEntry.h"
 
 #include "core/Files.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/Math2.h"
 #include "core/Strings2.h"
@@ -12,6 +13,7 @@
 #include "platform/Prompt.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -169,7 +171,7 @@ bool MarkTextSortsAfter(const std::string &left, const std::string &right) {
 } // namespace
 
 TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp,
-                                   bool normalMarkScheme, bool customAluminumIBeamSizes) {
+                                   bool normalMarkScheme, bool customAluminumIBeamSizes, Prompt &report) {
     TMajorMarkListResult result;
     const std::string &dataRoot = shipping.DataRoot;
     const int folder = shipping.Job.Folder.Index;
@@ -183,7 +185,8 @@ TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool 
     TTypesPresent present{};
     ReadTypesFile(dataRoot, folder, job, dimension, present);
     const bool metric = dimension == 'M';
-    const std::string sequence = ReadCheckedTypeSequence(dataRoot, folder, job);
+    const TJobItems lines = ReadJobItems(dataRoot, folder, job, report);
+    const std::string &sequence = lines.TypeSequence;
 
     shipping.num_main_marks = 0;
     shipping.num_misc_or_main_desc = 0;
@@ -192,25 +195,9 @@ TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool 
     ClearMaterialTotals(steel, aluminum, stainless);
     bool badAssembly = false;
 
-    struct TTypeItems {
-        std::vector<TMaterialItem> Items;
-        std::size_t Next = 0;
-    };
-    std::map<int, TTypeItems> files;
+    std::array<std::size_t, MaterialTypeCount + 1> next{};
     auto nextItem = [&](int type) -> const TMaterialItem & {
-        auto found = files.find(type);
-        if (found == files.end())
-            found =
-                files
-                    .emplace(type, TTypeItems{ReadItemFile(MaterialTypeFileName(type, dataRoot, folder, job),
-                                                           type, nullptr),
-                                              0})
-                    .first;
-        TTypeItems &items = found->second;
-        if (items.Next >= items.Items.size())
-            RaiseDamagedFileError(sequenceFile, "It lists more items of material type " + std::to_string(type) +
-                                                    " than the type's item file holds.");
-        return items.Items[items.Next++];
+        return lines.Types[std::size_t(type)].Items[next[std::size_t(type)]++];
     };
     auto storeTotals = [&] {
         shipping.shipping_ticket_info[shipping.num_main_marks].weight_of_all = weight;

@@ -148,10 +148,11 @@ struct TMajorMarkListResult {
 // files in job order, each mark's slots cleared. An item weighs what its line weighs in the
 // reports, rounded to decimals (up with roundUp); its area is its surface. A major mark of
 // quantity 0 makes its assembly bad. normalMarkScheme is the open job's piece-mark scheme,
-// customAluminumIBeamSizes the installation's switch. A damaged job file raises the file
-// error.
+// customAluminumIBeamSizes the installation's switch. A missing or damaged item file is
+// reported on report and taken as core/JobItemFiles.h says; a damaged type sequence or
+// types file raises the file error.
 TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp,
-                                   bool normalMarkScheme, bool customAluminumIBeamSizes);
+                                   bool normalMarkScheme, bool customAluminumIBeamSizes, Prompt &report);
 // The message that ends the entry for the result (too many marks, first item, empty job, in
 // that order), or empty when none does.
 std::string MajorMarkListRefusal(const TMajorMarkListResult &result);

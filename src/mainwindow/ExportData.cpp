@@ -1,6 +1,7 @@
 #include "mainwindow/ExportData.h"
 
 #include "core/Folders.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/Math2.h"
 #include "core/SafeSave.h"
@@ -392,13 +393,6 @@ void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled) {
     WriteExportItemLine(run, item, oneItemPrice, linePrice, oneItemWeight, lineWeight, canceled);
 }
 
-void ReadExportItemRecord(TRecordFile &file, int materialType, TMaterialItem &item) {
-    item = TMaterialItem();
-    item.MaterialType = materialType;
-    ReadUnsortedItemRecord(nullptr, file, materialType, item);
-    item.MaterialType = materialType;
-}
-
 // ---------------------------------------------------------------------------------------
 // The run
 
@@ -490,7 +484,10 @@ bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCo
         TRecordFile missing(sequenceName);
         SafeResetTypedFile(missing, 1, kOpenReadShared); // raises the file's open failure
     }
-    const std::string types = ReadCheckedTypeSequence(dataRoot, folder, job);
+    const std::string listed = ReadCheckedTypeSequence(dataRoot, folder, job);
+    // The lines are read before anything is written: a missing or damaged item file is
+    // reported first, and the export holds the job's other lines.
+    const TJobItems lines = ReadJobItemsOfSequence(dataRoot, folder, job, listed, prompt);
 
     TTemporaryOutput temporary(fileName);
     TPrintoutFileSink output(prompt);
@@ -500,30 +497,13 @@ bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCo
     bool &canceled = PrintingCanceled;
     WriteExportHeader(run, canceled);
 
-    std::array<TRecordFile, MaterialTypeCount + 1> itemFiles;
-    std::array<int32_t, MaterialTypeCount + 1> recordsInFile{};
-    std::array<int32_t, MaterialTypeCount + 1> recordsRead{};
-    for (const char byte : types) {
+    std::array<std::size_t, MaterialTypeCount + 1> next{};
+    for (const char byte : lines.TypeSequence) {
         if (canceled)
             break;
         const int type = static_cast<unsigned char>(byte);
-        TRecordFile &file = itemFiles[static_cast<std::size_t>(type)];
-        if (!file.IsOpen()) {
-            file.Assign(MaterialTypeFileName(type, dataRoot, folder, job));
-            SafeResetTypedFile(file, 1, kOpenReadShared);
-            recordsInFile[static_cast<std::size_t>(type)] = ReadBigEndianWord(file);
-        }
-        if (++recordsRead[static_cast<std::size_t>(type)] > recordsInFile[static_cast<std::size_t>(type)])
-            RaiseDamagedFileError(file.Name(), "The type sequence names more lines of this material type "
-                                               "than the file holds.");
-        TMaterialItem item;
-        ReadExportItemRecord(file, type, item);
-        if (canceled)
-            break;
-        ExportOneItem(run, item, canceled);
+        ExportOneItem(run, lines.Types[std::size_t(type)].Items[next[std::size_t(type)]++], canceled);
     }
-    for (TRecordFile &file : itemFiles)
-        CloseFileQuietly(file);
     if (!canceled)
         blocks.Finish(canceled);
     output.Close(canceled);

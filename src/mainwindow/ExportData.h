@@ -128,8 +128,9 @@ struct TExportRun {
 // was cancelled (the file is then not written): PrintingCanceled is set by the
 // user's Cancel, or by the answer to a write error. The customer layout and its lists
 // are the customer's; the unmatched keys are added to it. The item lines follow the
-// installation's MiscTextInDescriptionColumn. Read and write failures raise, leaving no
-// file behind.
+// installation's MiscTextInDescriptionColumn. A missing or damaged item file is reported on
+// prompt and taken as core/JobItemFiles.h says; other read and write failures raise,
+// leaving no file behind.
 bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
                               const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
@@ -146,8 +147,6 @@ double ComputeExportItemWeight(const TMaterialItem &item, bool metric, std::uint
 // The line price and the price of one item (0 for a stored quantity of 0).
 double ComputeExportItemCost(const TMaterialItem &item, const TPriceUnitArray &priceUnits, bool metric,
                              double lineWeight, double &oneItemPrice);
-// The next record of the type's item file.
-void ReadExportItemRecord(TRecordFile &file, int materialType, TMaterialItem &item);
 // Removes the temporary output of a cancelled run, or puts it in place and reports success;
 // answers canceled.
 bool FinishExport(const std::string &temporaryName, const std::string &fileName, bool canceled,

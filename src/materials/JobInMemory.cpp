@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/ShippingHistory.h"
@@ -66,51 +67,6 @@ void Tick(TJobFileProgress &progress, TEventPump &events, int k) {
 
 } // namespace
 
-namespace {
-
-std::string TypeName(int materialType) {
-    return MaterialTypeDescription(materialType, true, true, false);
-}
-
-std::string LinesLeftOut(int materialType, int count) {
-    return "The job's other lines have been opened; its " + std::to_string(count) +
-           (count == 1 ? " line of " : " lines of ") + TypeName(materialType) +
-           (count == 1 ? " is left out." : " are left out.");
-}
-
-// Sets a damaged item file aside; one that cannot be renamed keeps the job closed, since a
-// save would write over it.
-std::string SetDamagedItemFileAside(const std::string &fileName) {
-    const std::string aside = SetDamagedFileAside(fileName);
-    if (aside.empty())
-        throw TwkError("The item file " + fileName +
-                           " of this job is damaged and could not be renamed to keep it as it is, so the job "
-                           "cannot be opened.",
-                       ErrorKind::InOut);
-    return aside;
-}
-
-} // namespace
-
-std::string MissingItemFileMessage(int materialType, const std::string &fileName, int lines) {
-    return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
-           " is missing.  " + LinesLeftOut(materialType, lines);
-}
-
-std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName,
-                                        const std::string &aside, int lines) {
-    return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
-           " is damaged (it ends before its item count).  It has been renamed " + aside +
-           " and kept as it was.  " + LinesLeftOut(materialType, lines);
-}
-
-std::string DamagedItemFileMessage(const std::string &readError, const std::string &fileName,
-                                   const std::string &aside) {
-    return readError + DoubleLineBreak + "The item file " + fileName +
-           " is damaged from that item on.  It has been renamed " + aside +
-           " and kept as it was, so that nothing is written over it; the job's other lines have been opened.";
-}
-
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
                    TJobFileProgress &progress, TEventPump &events, Prompt &report, TFileRetryPolicy &policy) {
     const int folder = job.Folder.Index;
@@ -128,6 +84,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
 
     progress.Show(ItemsBeingReadLabel(count), count);
     std::array<std::unique_ptr<TRecordFile>, MaterialTypeCount + 1> files;
+    // Each file's size, asked once: nobody writes a job's files while it is being opened.
+    std::array<std::int64_t, MaterialTypeCount + 1> sizes{};
     // The item of a type whose file turned out damaged: its later lines are placeholders.
     std::array<std::unique_ptr<TMaterialItem>, MaterialTypeCount + 1> damaged;
     // Types whose file is missing or holds not even its count: their lines are left out.
@@ -151,7 +109,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                 } else {
                     files[t] = std::make_unique<TRecordFile>(name, policy);
                     SafeResetTypedFile(*files[t], 1, kOpenReadShared);
-                    if (files[t]->FileSize() < 2) {
+                    sizes[t] = files[t]->FileSize();
+                    if (sizes[t] < 2) {
                         SafeCloseUntypedFile(*files[t]);
                         leftOut[t] = true;
                         const std::string aside = SetDamagedItemFileAside(name);
@@ -167,7 +126,7 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                     line = *damaged[t];
                 } else {
                     std::string readError;
-                    if (ReadUnsortedItemRecordOrPlaceholder(*files[t], t, line, readError) == 0) {
+                    if (ReadUnsortedItemRecordOrPlaceholder(*files[t], sizes[t], t, line, readError) == 0) {
                         damaged[t] = std::make_unique<TMaterialItem>(line);
                         damaged[t]->PieceMark.clear();
                         SafeCloseUntypedFile(*files[t]);

@@ -67,13 +67,6 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType);
 // After any of these JobChangeCount goes up by one, so that the job is saved as it now is.
 // A damaged file that cannot be set aside raises, as do other open, read and close
 // failures; nothing is then changed in memory that a caller relies on.
-// The messages of a type's item file that is missing, too short for its count (renamed to
-// aside), or damaged from a record on (readError, the record's message).
-std::string MissingItemFileMessage(int materialType, const std::string &fileName, int lines);
-std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName,
-                                        const std::string &aside, int lines);
-std::string DamagedItemFileMessage(const std::string &readError, const std::string &fileName,
-                                   const std::string &aside);
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
                    TJobFileProgress &progress, TEventPump &events, Prompt &report,
                    TFileRetryPolicy &policy = ProgramFileRetryPolicy());

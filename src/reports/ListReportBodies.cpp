@@ -29,8 +29,13 @@ bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &sl
     job.FolderNumber = slot.Folder.Index;
     job.JobNumber = slot.Job.Index;
     try {
-        job.TypeSequence = ReadCheckedTypeSequence(dataRoot, job.FolderNumber, job.JobNumber);
-        if (job.TypeSequence.empty()) {
+        const std::string listed = ReadCheckedTypeSequence(dataRoot, job.FolderNumber, job.JobNumber);
+        if (listed.empty()) {
+            prompt.ShowError(EmptyJobReportMessage);
+            return false;
+        }
+        job.Items = ReadJobItemsOfSequence(dataRoot, job.FolderNumber, job.JobNumber, listed, prompt);
+        if (job.Items.TypeSequence.empty()) {
             prompt.ShowError(EmptyJobReportMessage);
             return false;
         }

@@ -7,6 +7,7 @@
 // A body writes only the work file (PrintoutFile) through the writers of reports/Printout.h
 // and never renders; it shows its own messages and returns 9 (canceled) or 10 (finished).
 // User-interface thread only.
+#include "core/JobItemFiles.h"
 #include "core/PrintoutSettings.h"
 #include "estimating/EstimatingValues.h"
 #include "materials/PriceUnits.h"
@@ -34,7 +35,9 @@ struct TListReportJob {
     TTypesPresent TypesPresent{};
     TPriceUnitArray PriceUnits{};
     extended_estimating_record EstimatingValues;
-    std::string TypeSequence; // the Unsort file: one material type per item, job order
+    // The job's lines as every reader of a whole job takes them (core/JobItemFiles.h), in
+    // job order by Items.TypeSequence.
+    TJobItems Items;
 };
 
 // Pieces and line values per material type 1..24 of one summary.
@@ -45,9 +48,10 @@ struct TListTypeTotals {
     void CopyTo(TJobSummaryInput &summary) const;
 };
 
-// Reads what a body needs before it opens the work file. False, with the message shown,
-// when the job has no items (EmptyJobReportMessage) or a file cannot be read (its own
-// message); the body then ends canceled without a work file.
+// Reads what a body needs before it opens the work file, its lines included (a missing or
+// damaged item file is reported on prompt and taken as core/JobItemFiles.h says). False,
+// with the message shown, when the job has no items left (EmptyJobReportMessage) or a file
+// cannot be read (its own message); the body then ends canceled without a work file.
 bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &slot, TListReportJob &job,
                        Prompt &prompt);
 

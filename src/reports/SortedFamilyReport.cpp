@@ -125,9 +125,8 @@ public:
 
 private:
     void PrintType(int type) {
-        const std::vector<TMaterialItem> items = ReadItemFile(
-            MaterialTypeFileName(type, job_.DataRoot, job_.FolderNumber, job_.JobNumber), type, nullptr);
-        // A type listed as present whose file holds no record prints nothing.
+        const std::vector<TMaterialItem> &items = job_.Items.Types[std::size_t(type)].Items;
+        // A type listed as present without lines prints nothing.
         if (items.empty())
             return;
         const std::string orderFile =

@@ -13,7 +13,7 @@
 #include "reports/ListReportBodies.h"
 #include "reports/ShippingListings.h"
 
-#include <map>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -63,7 +63,7 @@ public:
         shipping_.num_main_marks = 0;
         shipping_.num_misc_or_main_desc = 0;
         ClearMaterialTotals(steel_, aluminum_, stainless_);
-        const std::string &sequence = job_.TypeSequence;
+        const std::string &sequence = job_.Items.TypeSequence;
         for (std::size_t i = 0; i < sequence.size() && !printout_.PrintoutCanceled; ++i) {
             const int type = static_cast<unsigned char>(sequence[i]);
             HandleItem(NextItemOfType(type));
@@ -97,20 +97,9 @@ public:
     }
 
 private:
-    // The next record of the type in job order; its item file is read whole the first time.
+    // The next line of the type in job order.
     const TMaterialItem &NextItemOfType(int type) {
-        auto found = items_.find(type);
-        if (found == items_.end()) {
-            const std::string fileName =
-                MaterialTypeFileName(type, job_.DataRoot, job_.FolderNumber, job_.JobNumber);
-            found = items_.emplace(type, TTypeItems{ReadItemFile(fileName, type, nullptr), 0}).first;
-        }
-        TTypeItems &typeItems = found->second;
-        if (typeItems.Next >= typeItems.Items.size())
-            RaiseDamagedFileError(UnsortFileName(job_.DataRoot, job_.FolderNumber, job_.JobNumber),
-                                  "It lists more items of material type " + std::to_string(type) +
-                                      " than the type's item file holds.");
-        return typeItems.Items[typeItems.Next++];
+        return job_.Items.Types[std::size_t(type)].Items[next_[std::size_t(type)]++];
     }
 
     void HandleItem(const TMaterialItem &item) {
@@ -365,11 +354,6 @@ private:
         PrintJobSummary(summary, printout);
     }
 
-    struct TTypeItems {
-        std::vector<TMaterialItem> Items;
-        std::size_t Next = 0;
-    };
-
     std::int32_t kind_;
     bool unitPricing_;
     bool labels_;
@@ -381,7 +365,8 @@ private:
     TKindFlags flags_;
     TReportLineWriter out_;
     TDisplayBuffer line_;
-    std::map<int, TTypeItems> items_;
+    // Each type's next line.
+    std::array<std::size_t, MaterialTypeCount + 1> next_{};
 
     TListTypeTotals totals_;
     TMaterialAreaTotals steel_{}, aluminum_{}, stainless_{};

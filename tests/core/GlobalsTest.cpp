@@ -134,6 +134,34 @@ TEST(Globals, ArraysRefuseIndexesOutsideTheirBounds) {
     EXPECT_EQ(slots[3].Folder.Index, 0);
 }
 
+// Elements are made as far as the highest one written: the others read as empty items, a
+// reference stays good while later ones are written, and a copy is element for element.
+TEST(Globals, AMaterialListMakesItsElementsWhenWritten) {
+    TMaterialList list;
+    const TMaterialList &read = list;
+    EXPECT_EQ(read[7].PieceMark, "");
+    EXPECT_EQ(read[7].GradePrefix, ' ');
+    TMaterialItem &first = list[2];
+    first.PieceMark = "B2";
+    list[MaxMaterialItems].PieceMark = "Z9";
+    EXPECT_EQ(&first, &list[2]);
+    EXPECT_EQ(first.PieceMark, "B2");
+    EXPECT_EQ(read[3].PieceMark, "");
+
+    TMaterialList copy;
+    TMaterialItem &kept = copy[9000];
+    kept.PieceMark = "OLD";
+    copy = list;
+    EXPECT_EQ(&kept, &copy[9000]);
+    EXPECT_EQ(kept.PieceMark, "");
+    EXPECT_EQ(copy[2].PieceMark, "B2");
+    EXPECT_EQ(copy[MaxMaterialItems].PieceMark, "Z9");
+    const TMaterialList shorter = TMaterialList();
+    copy = shorter;
+    EXPECT_EQ(copy[MaxMaterialItems].PieceMark, "");
+    EXPECT_EQ(TMaterialList(list)[2].PieceMark, "B2");
+}
+
 TEST(Globals, FixedTexts) {
     EXPECT_EQ(FixedTextToString(ToSequenceType("12")), "12  ");
     EXPECT_EQ(FixedTextToString(ToSequenceType("ABCDE")), "ABCD");

@@ -126,6 +126,49 @@ TEST_F(JobMergeTest, MergedFilesAreWhatASaveOfTheMergedLinesWrites) {
     }
 }
 
+// The other job without its plates file and the open job's plates file cut inside its
+// record: the merge holds every other line, after one message each; the cut file is set
+// aside and written anew with the read-error line.
+TEST_F(JobMergeTest, MissingAndDamagedPlatesFilesLeaveTheOtherLinesMerged) {
+    WriteJobLines(root, 1, 1, openLines);
+    WriteJobLines(root, 1, 2, {Line(5, "C1"), Line(10, "Q1"), Line(1, "B1", "", 300)});
+    const std::string otherPlates = MaterialTypeFileName(10, root, 1, 2);
+    std::filesystem::remove(otherPlates);
+    const std::string openPlates = MaterialTypeFileName(10, root, 1, 1);
+    const std::string cut = ReadAllBytes(openPlates).substr(0, 2 + 5);
+    WriteAllBytes(openPlates, cut);
+    EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), MergeDone);
+
+    const auto errors = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("The item file " + openPlates +
+                             " is damaged from that item on.  It has been renamed " + openPlates +
+                             ".Damaged"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(errors[1],
+              "The job's Plates cannot be shown: their item file " + otherPlates +
+                  " is missing.  The job's other lines have been opened; its 1 line of Plates is left "
+                  "out.");
+    EXPECT_EQ(prompt->Texts(PromptKind::Information),
+              std::vector<std::string>{"Job \"OTHER\" has been merged once into Job \"OPEN\"."});
+    EXPECT_EQ(ReadAllBytes(openPlates + ".Damaged"), cut);
+
+    // What saving the merged lines writes, but for the plate.
+    TempDir expectedDir;
+    const std::string expectedRoot = expectedDir.str();
+    WriteFolders(expectedRoot, {{1, "Shop"}});
+    WriteJobLines(expectedRoot, 1, 1, {Line(1, "A1"), Line(1, "A2"), Line(5, "C1"), Line(1, "B1", "", 300)});
+    for (int t : {1, 5})
+        EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(t, root, 1, 1)),
+                  ReadAllBytes(MaterialTypeFileName(t, expectedRoot, 1, 1)))
+            << t;
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 1, 1)), std::string("\x01\x0A\x01\x05\x01", 5));
+    const auto plates = ReadItemFile(openPlates, 10, nullptr);
+    ASSERT_EQ(plates.size(), 1u);
+    EXPECT_EQ(plates[0].Remarks, "*** DATA READ ERROR! ***");
+}
+
 TEST_F(JobMergeTest, CancelledCountChangesNothing) {
     WriteJobLines(root, 1, 1, openLines);
     WriteJobLines(root, 1, 2, otherLines);
@@ -152,23 +195,19 @@ TEST_F(JobMergeTest, FailureDuringTheAppendLeavesTheOpenJobAsItWas) {
     WriteJobLines(root, 1, 2, otherLines);
     WriteAllBytes(SortedTypeFileName(1, root, 1, 1), "stale");
     const auto before = FolderSnapshot(root, 1);
-    TTypesPresent openTypes;
-    openTypes.Fill(false);
-    openTypes[1] = openTypes[10] = true;
-    TTypesPresent otherTypes;
-    otherTypes.Fill(false);
-    otherTypes[1] = otherTypes[5] = true;
-    // A source file that fails half-way through the writing.
+    const TMergeSide openSide = ReadMergeSide(root, slots[1], *prompt);
+    const TMergeSide otherSide = ReadMergeSide(root, slots[2], *prompt);
+    // A source file that goes between the read and the writing.
     const std::string angles = ReadAllBytes(MaterialTypeFileName(5, root, 1, 2));
     std::filesystem::remove(MaterialTypeFileName(5, root, 1, 2));
     const auto withoutAngles = FolderSnapshot(root, 1);
-    EXPECT_THROW(AppendJobToOpenJob(root, slots[1], slots[2], 2, openTypes, otherTypes, 'E'), TwkError);
+    EXPECT_THROW(AppendJobToOpenJob(root, slots[1], slots[2], 2, openSide, otherSide, 'E'), TwkError);
     EXPECT_EQ(FolderSnapshot(root, 1), withoutAngles);
     WriteAllBytes(MaterialTypeFileName(5, root, 1, 2), angles);
 
     for (int failAt = 1; failAt <= 3; ++failAt) {
         FailingJobFileOperations failing(failAt);
-        EXPECT_THROW(AppendJobToOpenJob(root, slots[1], slots[2], 2, openTypes, otherTypes, 'E', {}, failing),
+        EXPECT_THROW(AppendJobToOpenJob(root, slots[1], slots[2], 2, openSide, otherSide, 'E', {}, failing),
                      TwkError);
         // Step 1 is the commit itself: failing it leaves the old files. A failure after it
         // is rolled forward by the next lock. Either way every file matches every other.

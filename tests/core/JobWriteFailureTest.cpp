@@ -31,11 +31,9 @@ struct TCommand {
     std::function<void(const std::string &root, TJobFileOperations &operations)> run;
 };
 
-TTypesPresent TypesOf(const std::string &root, int job) {
-    char dimensions = 'E';
-    TTypesPresent types;
-    ReadTypesFile(root, kFolder, job, dimensions, types);
-    return types;
+TMergeSide SideOf(const std::string &root, int job) {
+    ScopedScriptedPrompt prompt;
+    return ReadMergeSide(root, Combo(job), *prompt);
 }
 
 } // namespace
@@ -58,8 +56,8 @@ TEST(JobWriteFailure, EachCommandNamesItselfTheFileAndTheCause) {
          }},
         {"The jobs could not be merged.",
          [](const std::string &root, TJobFileOperations &operations) {
-             AppendJobToOpenJob(root, Combo(kJob), Combo(3), 1, TypesOf(root, kJob), TypesOf(root, 3), 'E',
-                                {}, operations);
+             AppendJobToOpenJob(root, Combo(kJob), Combo(3), 1, SideOf(root, kJob), SideOf(root, 3), 'E', {},
+                                operations);
          }},
         {"The job could not be copied.",
          [](const std::string &root, TJobFileOperations &operations) {

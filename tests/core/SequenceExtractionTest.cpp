@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace twk;
 using namespace twk::test;
@@ -68,7 +69,8 @@ TEST_F(SequenceExtractionTest, OneKeyExtractsEveryCaseOfItInOrder) {
 }
 
 TEST_F(SequenceExtractionTest, AllKeysGiveTheSourceFiles) {
-    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1", "B2", "  (Blank Sequence)"}, *prompt), 6);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1", "B2", "  (Blank Sequence)"}, *prompt),
+              6);
     for (int t : {1, 10})
         EXPECT_EQ(ReadAllBytes(MaterialTypeFileName(t, root, 2, 3)),
                   ReadAllBytes(MaterialTypeFileName(t, root, 1, 1)));
@@ -83,8 +85,9 @@ TEST_F(SequenceExtractionTest, BlankKeyAndNoMatchAndFailure) {
 
     {
         FailingJobFileOperations failing(1);
-        EXPECT_THROW(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}, *prompt, failing),
-                     TwkError);
+        EXPECT_THROW(
+            ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}, *prompt, failing),
+            TwkError);
     }
     EXPECT_EQ(FolderSnapshot(root, 2), empty);
 
@@ -92,6 +95,48 @@ TEST_F(SequenceExtractionTest, BlankKeyAndNoMatchAndFailure) {
     const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, nullptr);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].PieceMark, "W2");
+}
+
+// The source job without its plates file: the W shapes are extracted alone, after one
+// message naming the file.
+TEST_F(SequenceExtractionTest, AMissingPlatesFileLeavesThePlatesOut) {
+    const std::string plates = MaterialTypeFileName(10, root, 1, 1);
+    std::filesystem::remove(plates);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1", "B2"}, *prompt), 2);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"The job's Plates cannot be shown: their item file " + plates +
+                                       " is missing.  The job's other lines have been opened; its 3 lines of "
+                                       "Plates are left out."});
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), std::string("\x01\x01"));
+    const auto w = ReadItemFile(MaterialTypeFileName(1, root, 2, 3), 1, nullptr);
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].PieceMark, "W1");
+    EXPECT_EQ(w[1].PieceMark, "W3");
+    EXPECT_FALSE(std::filesystem::exists(MaterialTypeFileName(10, root, 2, 3)));
+}
+
+// A plates file cut inside its second record: the later plates are the read-error line
+// (blank sequence), and the file is set aside as it was.
+TEST_F(SequenceExtractionTest, ADamagedPlatesFileIsSetAsideAndItsLaterLinesAreBlank) {
+    const std::string plates = MaterialTypeFileName(10, root, 1, 1);
+    const std::string cut =
+        ReadAllBytes(plates).substr(0, 2 + EncodeUnsortedItemRecord(10, lines[1]).size() + 4);
+    WriteAllBytes(plates, cut);
+    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}, *prompt), 3);
+    const auto errors = prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("The item file " + plates +
+                             " is damaged from that item on.  It has been renamed " + plates +
+                             ".Damaged and kept as it was"),
+              std::string::npos);
+    EXPECT_EQ(ReadAllBytes(plates + ".Damaged"), cut);
+    EXPECT_FALSE(std::filesystem::exists(plates));
+    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), std::string("\x01\x0A\x0A"));
+    const auto p = ReadItemFile(MaterialTypeFileName(10, root, 2, 3), 10, nullptr);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(p[1].Remarks, "*** DATA READ ERROR! ***");
+    EXPECT_EQ(p[1].PieceMark, "");
 }
 
 } // namespace

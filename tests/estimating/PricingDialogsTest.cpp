@@ -110,10 +110,26 @@ TEST_F(PricingDialog, CancelEndsThePricing) {
 
 TEST_F(PricingDialog, AFileErrorEndsTheDialogAsCancelled) {
     ScopedScriptedPrompt prompt;
-    std::filesystem::remove(MaterialTypeFileName(1, dir_.str(), 3, 12));
+    test::WriteAllBytes(MaterialTypeFileName(1, dir_.str(), 3, 12), std::string(1, '\0'));
     form_.exec();
     EXPECT_TRUE(form_.Canceled);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
+}
+
+// A missing item file is no lines of its type: nothing to price, after one message.
+TEST_F(PricingDialog, AMissingItemFileLeavesItsTypeUnpriced) {
+    ScopedScriptedPrompt prompt;
+    const std::string file = MaterialTypeFileName(1, dir_.str(), 3, 12);
+    WriteUnsortFile(dir_.str(), 3, 12, std::string(2, '\x01'));
+    std::filesystem::remove(file);
+    form_.exec();
+    EXPECT_FALSE(form_.Canceled);
+    EXPECT_FALSE(form_.JobWasChanged);
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"The job's W Shapes cannot be shown: their item file " + file +
+                                 " is missing.  The job's other lines have been opened; its 2 lines of W "
+                                 "Shapes are left out."});
 }
 
 } // namespace

@@ -20,7 +20,7 @@ protected:
         job.WriteJob(items);
         if (!history.empty())
             WriteHistory(history);
-        result = ReadEntireJob(shipping, 2, false, true, false);
+        result = ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
         ASSERT_TRUE(ReadTicketEntryHistory(shipping, *job.prompt));
         entry.StartNewTicket();
         entry.LoadStatusRows();
@@ -152,16 +152,34 @@ TEST_F(ShippingTicketEntryTest, AMarkShippedSeventyFiveTimesIsRefused) {
     EXPECT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);
 }
 
-TEST_F(ShippingTicketEntryTest, ASequenceListingMoreItemsThanTheItemFileIsRefused) {
+// A plates file gone: the marks of the other lines are read, after one message naming it. A
+// sequence listing more items than their file holds: the file is set aside, and the line
+// past its end is the read-error item.
+TEST_F(ShippingTicketEntryTest, AMissingOrShortItemFileLeavesTheOtherMarks) {
+    job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=10|mark=P1|qty=1|d1=8|d2=3000|len=480\n"
+                 "type=23|mark=B1|qty=1|camber=1\n");
+    const std::string plates = MaterialTypeFileName(mtPlate, job.dataRoot, 1, 7);
+    std::filesystem::remove(plates);
+    EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true, false, *job.prompt).FirstItemNotMajorMark);
+    EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"The job's Plates cannot be shown: their item file " + plates +
+                                       " is missing.  The job's other lines have been opened; its 1 line of "
+                                       "Plates is left out."});
+    EXPECT_EQ(shipping.num_main_marks, 2);
+    EXPECT_EQ(TrimBlanks(MajorMarkText(shipping.shipping_ticket_info[1])), "A1");
+    EXPECT_EQ(TrimBlanks(MajorMarkText(shipping.shipping_ticket_info[2])), "B1");
+
+    job.prompt->records.clear();
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\n");
+    const std::string misc = MaterialTypeFileName(mtMiscItem, job.dataRoot, 1, 7);
+    const std::string bytes = ReadAllBytes(misc);
     WriteUnsortFile(job.dataRoot, 1, 7, std::string(2, static_cast<char>(mtMiscItem)));
-    try {
-        ReadEntireJob(shipping, 2, false, true, false);
-        FAIL() << "the job was read";
-    } catch (const TwkError &error) {
-        EXPECT_NE(std::string(error.what()).find("It lists more items of material type 23"), std::string::npos)
-            << error.what();
-    }
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
+    const auto errors = job.prompt->Texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("It has been renamed " + misc + ".Damaged"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadAllBytes(misc + ".Damaged"), bytes);
+    EXPECT_EQ(shipping.num_main_marks, 1);
 }
 
 TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
@@ -172,10 +190,10 @@ TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
               "Ticket has been canceled.");
 
     job.WriteJob("type=23|qty=1|camber=1\n");
-    EXPECT_TRUE(ReadEntireJob(shipping, 2, false, true, false).FirstItemNotMajorMark);
+    EXPECT_TRUE(ReadEntireJob(shipping, 2, false, true, false, *job.prompt).FirstItemNotMajorMark);
 
     std::filesystem::remove(UnsortFileName(job.dataRoot, 1, 7));
-    const TMajorMarkListResult empty = ReadEntireJob(shipping, 2, false, true, false);
+    const TMajorMarkListResult empty = ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     EXPECT_TRUE(empty.JobIsEmpty);
     EXPECT_EQ(MajorMarkListRefusal(empty), EmptyJobTicketMessage);
 
@@ -184,7 +202,7 @@ TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
     for (int k = 1; k <= 7500; ++k)
         marks += "type=23|mark=A" + std::to_string(k) + "|qty=1|camber=1\n";
     job.WriteJob(marks);
-    EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true, false).TooManyMajorMarks);
+    EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true, false, *job.prompt).TooManyMajorMarks);
     EXPECT_EQ(shipping.num_main_marks, 7500);
     TMaterialItem extra;
     extra.MaterialType = mtMiscItem;
@@ -192,7 +210,7 @@ TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {
     EXPECT_THROW(AddMajorMarkEntry(shipping, extra), TwkError); // the list itself holds no more
     EXPECT_EQ(shipping.num_main_marks, 7500);
     job.WriteJob(marks + "type=23|mark=B1|qty=1|camber=1\n");
-    EXPECT_TRUE(ReadEntireJob(shipping, 2, false, true, false).TooManyMajorMarks);
+    EXPECT_TRUE(ReadEntireJob(shipping, 2, false, true, false, *job.prompt).TooManyMajorMarks);
 
     TMajorMarkListResult tooMany;
     tooMany.TooManyMajorMarks = true;
@@ -207,29 +225,29 @@ TEST_F(ShippingTicketEntryTest, DetailQuantitiesMustBeWholeMultiplesOfTheMark) {
                  "type=23|mark=B1|qty=4|camber=1\ntype=23|mark=b1|qty=8|camber=1\n"
                  // A mark of quantity 0 has no multiples: its assembly is bad, never divided by.
                  "type=23|mark=C1|qty=0|camber=1\n");
-    const TMajorMarkListResult read = ReadEntireJob(shipping, 2, false, true, false);
+    const TMajorMarkListResult read = ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     EXPECT_TRUE(read.BadDetailItemQuantity);
     EXPECT_EQ(MarksWithBadDetailItemQuantities(shipping),
               (std::vector<std::string>{"A1                 ", "C1                 "}));
     EXPECT_EQ(entry.LbsEachText(3), "0.00");
 
     job.WriteJob("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=a1|qty=8|camber=1\n");
-    EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true, false).BadDetailItemQuantity);
+    EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true, false, *job.prompt).BadDetailItemQuantity);
     EXPECT_TRUE(MarksWithBadDetailItemQuantities(shipping).empty());
 }
 
 TEST_F(ShippingTicketEntryTest, DuplicatedMarksAreListedOnceInOrderOfFirstAppearance) {
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n"
                  "type=23|mark=A1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     EXPECT_EQ(DuplicatedMajorMarks(shipping), std::vector<std::string>{"A1                 "});
     // The job's last mark counts too.
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=C1|qty=1|camber=1\n"
                  "type=23|mark=B1|qty=1|camber=1\ntype=23|mark=C1|qty=1|camber=1\n");
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     EXPECT_EQ(DuplicatedMajorMarks(shipping), std::vector<std::string>{"C1                 "});
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=a1|qty=1|camber=1\n");
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     EXPECT_TRUE(DuplicatedMajorMarks(shipping).empty());
 }
 
@@ -317,10 +335,10 @@ TEST_F(ShippingTicketEntryTest, ARetrievedLineOfAMarkTheJobLacksIsLeftOff) {
 TEST_F(ShippingTicketEntryTest, AnUnreadableHistoryIsReportedNotRaised) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 1, {{"A1", 3}}).substr(0, 100));
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     EXPECT_FALSE(ReadTicketEntryHistory(shipping, *job.prompt));
     WriteHistory(TicketBlock(2018, 2, 30, {{"A1", 3}})); // no such date
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     EXPECT_FALSE(ReadTicketEntryHistory(shipping, *job.prompt));
 }
 
@@ -481,7 +499,7 @@ TEST_F(ShippingTicketEntryTest, MovingALine) {
 TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     job.WriteJob("type=23|mark=A1|qty=10|camber=1\n");
     WriteHistory(TicketBlock(2018, 6, 21, {{"A1", 3}}, "Contract 9"));
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     ASSERT_TRUE(ReadTicketEntryHistory(shipping, *job.prompt));
     shipping.retrieving_existing_ticket = true;
     shipping.ticket_num_to_retrieve = 1;
@@ -502,7 +520,7 @@ TEST_F(ShippingTicketEntryTest, DoneTextsAndTheRetrievedTicketsSettings) {
     for (int t = 1; t < 750; ++t)
         history += TicketBlock(2018, 6, 21, {});
     WriteHistory(history + TicketBlock(2019, 3, 4, {{"A1", 1}}));
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     ASSERT_TRUE(ReadTicketEntryHistory(shipping, *job.prompt));
     shipping.ticket_num_to_retrieve = 750;
     entry.RetrieveTicket(notes, *job.prompt);

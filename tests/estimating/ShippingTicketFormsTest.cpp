@@ -280,7 +280,7 @@ TEST_F(ShippingTicketForms, TheChooserListsAtMostSevenHundredFiftyTickets) {
     for (int ticket = 0; ticket < 800; ++ticket)
         history += TicketBlock(2000 + ticket / 300, 1 + ticket / 28 % 10, 1 + ticket % 28, {{"A1", 1}});
     WriteHistory(history);
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     ASSERT_TRUE(ReadTicketEntryHistory(shipping, *job.prompt));
     TfrmChooseExistingTicketOrCreateNewOne chooser(shipping);
     chooser.show();
@@ -323,7 +323,7 @@ TEST_F(ShippingTicketForms, CreateNewTicketLeavesTheChoiceAsItWas) {
 TEST_F(ShippingTicketForms, TheErrorDialogsListTheirMarks) {
     job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=23|mark=B1|qty=1|camber=1\n"
                  "type=23|mark=A1|qty=1|camber=1\ntype=23|mark=A1|qty=1|camber=1\n");
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     TfrmShowDuplicateMajorMarks duplicates(shipping);
     duplicates.show();
     ASSERT_EQ(duplicates.lbMarkList->count(), 1);
@@ -335,7 +335,7 @@ TEST_F(ShippingTicketForms, TheErrorDialogsListTheirMarks) {
     EXPECT_FALSE(duplicates.isVisible());
 
     job.WriteJob("type=23|mark=A1|qty=4|camber=1\ntype=23|mark=a1|qty=6|camber=1\ntype=23|mark=B1|qty=1|camber=1\n");
-    ReadEntireJob(shipping, 2, false, true, false);
+    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
     TfrmShowMarksWithBadDetailItemQuantities bad(shipping);
     bad.show();
     ASSERT_EQ(bad.lbMarkList->count(), 1);

@@ -296,6 +296,47 @@ TEST_F(Export, AMissingPriceUnitFileIsReportedToTheGivenPrompt) {
     EXPECT_TRUE(prompt->AllTexts().empty());
 }
 
+// A missing plates file, and one cut inside its record: the W line is exported after one
+// message; the cut file is set aside as it was.
+TEST_F(Export, AMissingOrDamagedItemFileLeavesTheOtherLines) {
+    const std::string plates = MaterialTypeFileName(mtPlate, tree.Root(), kExportFolder, kExportJob);
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing);
+        prompt->records.clear();
+        WriteJobFiles(tree, TwoLines(), 'E', "");
+        std::string cut;
+        if (missing) {
+            fs::remove(plates);
+        } else {
+            cut = test::ReadAllBytes(plates);
+            cut.resize(cut.size() - 3);
+            test::WriteAllBytes(plates, cut);
+        }
+        EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
+                                              TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer,
+                                              false, canceled, NoEventPump(), *prompt));
+        const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string text = test::ReadAllBytes(Output());
+        EXPECT_NE(text.find("B1"), std::string::npos);
+        if (missing) {
+            EXPECT_EQ(errors[0],
+                      "The job's Plates cannot be shown: their item file " + plates +
+                          " is missing.  The job's other lines have been opened; its 1 line of Plates "
+                          "is left out.");
+            EXPECT_EQ(text.find("P1"), std::string::npos);
+        } else {
+            EXPECT_NE(errors[0].find("It has been renamed " + plates + ".Damaged and kept as it was"),
+                      std::string::npos)
+                << errors[0];
+            EXPECT_EQ(test::ReadAllBytes(plates + ".Damaged"), cut);
+            EXPECT_NE(text.find("*** DATA READ ERROR! ***"), std::string::npos);
+            fs::remove(plates + ".Damaged");
+        }
+        fs::remove(Output());
+    }
+}
+
 TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
     struct Case {
         const char *name;
@@ -308,15 +349,6 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
          [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x19", 2)); }, "Unsort"},
         {"type byte 0", [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x00", 2)); },
          "Unsort"},
-        {"more lines of a type than its file holds",
-         [&] { WriteUnsortFile(root, kExportFolder, kExportJob, std::string("\x01\x0A\x01\x01", 4)); }, "Ww"},
-        {"a short record",
-         [&] {
-             const std::string name = MaterialTypeFileName(mtPlate, root, kExportFolder, kExportJob);
-             std::string bytes = test::ReadAllBytes(name);
-             test::WriteAllBytes(name, bytes.substr(0, bytes.size() - 3));
-         },
-         "Pl"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

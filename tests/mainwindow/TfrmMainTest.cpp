@@ -107,7 +107,7 @@ TEST_F(MainWindow, StartsWithNoJobAndEndsWritingTheSettings) {
     EXPECT_FALSE(Control(*window, "btnUndoLastOperation")->isVisibleTo(window.get()));
     EXPECT_EQ(window->MenuItem("OpenJob")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_TRUE(Control<QTimer>(*window, "tmrOpenJobAtProgramStartup")->isActive());
-    EXPECT_EQ(Control<QTimer>(*window, "tmrOpenJobAtProgramStartup")->interval(), 300);
+    EXPECT_EQ(Control<QTimer>(*window, "tmrOpenJobAtProgramStartup")->interval(), 0);
 
     window->show();
     EXPECT_EQ(ReadProductLocationFromRegistry("Brennick Industries, Inc.", "Tarnwick"), system.program);

@@ -265,6 +265,44 @@ TEST_F(ListReportBodies, TheSequencePastTheLimitDropsTheSequenceSummaries) {
     EXPECT_NE(text.find("*** JOB SUMMARY ***"), std::string::npos);
 }
 
+// A job whose plates file is missing prints as the job without its plates, after one message
+// naming the file.
+TEST_F(ListReportBodies, AMissingPlatesFileLeavesThePlatesOutOfEitherBody) {
+    const std::string w =
+        "type=1|mark=A1|qty=2|d1=1200|d2=260|len=3840\ntype=1|mark=A2|qty=1|d1=1200|d2=260|len=1920\n";
+    const std::string plate = "type=10|mark=P1|qty=4|d1=8|d2=3000|len=480\n";
+    const std::string plates = MaterialTypeFileName(10, job.dataRoot, 1, 7);
+    for (int body = 0; body < 2; ++body) {
+        SCOPED_TRACE(body);
+        const auto print = [&] {
+            job.prompt->records.clear();
+            job.printout.PrintoutCanceled = false;
+            EXPECT_EQ(body == 0
+                          ? PrintUnsortedFamilyReport(job.printout, 1, false, false, false, NoEventPump())
+                          : PrintSortedFamilyReport(job.printout, 1, false, NoEventPump()),
+                      10);
+            return test::ReadAllBytes(job.WorkFileName());
+        };
+        job.WriteJob(w + "present 10\n");
+        std::filesystem::remove(plates);
+        const std::string without = print();
+        EXPECT_TRUE(job.prompt->AllTexts().empty());
+
+        job.WriteJob("type=1|mark=A1|qty=2|d1=1200|d2=260|len=3840\n" + plate +
+                     "type=1|mark=A2|qty=1|d1=1200|d2=260|len=1920\n");
+        std::filesystem::remove(plates);
+        const std::string text = print();
+        EXPECT_EQ(
+            job.prompt->Texts(PromptKind::Error),
+            std::vector<std::string>{"The job's Plates cannot be shown: their item file " + plates +
+                                     " is missing.  The job's other lines have been opened; its 1 line of "
+                                     "Plates is left out."});
+        EXPECT_EQ(text, without);
+        EXPECT_NE(text.find("A2"), std::string::npos);
+        EXPECT_EQ(text.find("P1"), std::string::npos);
+    }
+}
+
 TEST_F(ListReportBodies, SortedLabelsOfThreeBoltsGoRawAsThreeLabels) {
     test::FakePrinters printers{{test::PrinterNamed("Epson LQ-590")}, "Epson LQ-590"};
     auto owned = std::make_unique<test::FakeRawSpooler>();

@@ -346,7 +346,7 @@ void TfrmShippingTicketMarksAndQuantities::RunStartUpChecks() {
 void TfrmShippingTicketMarksAndQuantities::ReadEntireJob() {
     MajorMarkListResult =
         twk::ReadEntireJob(shipping_, CurrentPrintoutInfo.DecimalPlaces, CurrentPrintoutInfo.ForceRoundUp,
-                           normalMarkScheme_, customAluminumIBeamSizes_);
+                           normalMarkScheme_, customAluminumIBeamSizes_, CurrentPrompt());
 }
 
 // ---- The lists -------------------------------------------------------------------------------

@@ -470,7 +470,10 @@ void TfrmMain::FormCreate(const std::vector<std::string> &parameters,
     EnableJobDependentMenuItems(false);
     EnableOrDisableControlsBasedOnItemCount();
     DisableFormControls(this, true, nullptr, crDefault);
-    tmrOpenJobAtProgramStartup->setInterval(300);
+    // Fires as soon as the event loop runs, after the program body has shown the window; the
+    // timer's first step lets the window paint before any dialog opens, so a wait on top of
+    // that only delayed the start.
+    tmrOpenJobAtProgramStartup->setInterval(0);
     tmrOpenJobAtProgramStartup->start();
 
     // 13. and 14.

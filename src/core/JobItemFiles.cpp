@@ -1,0 +1,133 @@
+#include "core/JobItemFiles.h"
+
+#include "core/Jobs.h"
+#include "core/MaterialItemHelpers.h"
+#include "core/Strings2.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+
+namespace twk {
+
+namespace {
+
+std::string TypeName(int materialType) {
+    return MaterialTypeDescription(materialType, true, true, false);
+}
+
+std::string LinesLeftOut(int materialType, int count) {
+    return "The job's other lines have been opened; its " + std::to_string(count) +
+           (count == 1 ? " line of " : " lines of ") + TypeName(materialType) +
+           (count == 1 ? " is left out." : " are left out.");
+}
+
+} // namespace
+
+std::string MissingItemFileMessage(int materialType, const std::string &fileName, int lines) {
+    return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
+           " is missing.  " + LinesLeftOut(materialType, lines);
+}
+
+std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName,
+                                        const std::string &aside, int lines) {
+    return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
+           " is damaged (it ends before its item count).  It has been renamed " + aside +
+           " and kept as it was.  " + LinesLeftOut(materialType, lines);
+}
+
+std::string DamagedItemFileMessage(const std::string &readError, const std::string &fileName,
+                                   const std::string &aside) {
+    return readError + DoubleLineBreak + "The item file " + fileName +
+           " is damaged from that item on.  It has been renamed " + aside +
+           " and kept as it was, so that nothing is written over it; the job's other lines have been opened.";
+}
+
+std::string SetDamagedItemFileAside(const std::string &fileName) {
+    const std::string aside = SetDamagedFileAside(fileName);
+    if (aside.empty())
+        throw TwkError("The item file " + fileName +
+                           " of this job is damaged and could not be renamed to keep it as it is, so the job "
+                           "cannot be opened.",
+                       ErrorKind::InOut);
+    return aside;
+}
+
+TJobTypeItems ReadJobTypeItems(const std::string &fileName, int materialType, int listedLines, Prompt &report,
+                               TFileRetryPolicy &policy) {
+    TJobTypeItems read;
+    if (!AnyEntryExists(fileName)) {
+        read.LeftOut = true;
+        report.ShowError(MissingItemFileMessage(materialType, fileName, listedLines));
+        return read;
+    }
+    TRecordFile file(fileName, policy);
+    SafeResetTypedFile(file, 1, kOpenReadShared);
+    std::string aside;
+    std::string readError;
+    try {
+        const std::int64_t fileSize = file.FileSize();
+        if (fileSize < 2) {
+            SafeCloseUntypedFile(file);
+            read.LeftOut = true;
+            aside = SetDamagedItemFileAside(fileName);
+            report.ShowError(ItemFileWithoutCountMessage(materialType, fileName, aside, listedLines));
+            return read;
+        }
+        ReadBigEndianWord(file);
+        read.Items.reserve(std::size_t(listedLines));
+        while (int(read.Items.size()) < listedLines) {
+            TMaterialItem item;
+            if (ReadUnsortedItemRecordOrPlaceholder(file, fileSize, materialType, item, readError) == 0) {
+                read.Items.push_back(item);
+                // The later lines of the type are the same item without the piece mark.
+                item.PieceMark.clear();
+                read.Items.resize(std::size_t(listedLines), item);
+                break;
+            }
+            read.Items.push_back(std::move(item));
+        }
+        if (readError.empty())
+            read.RecordsEnd = file.FilePos();
+        SafeCloseUntypedFile(file);
+    } catch (...) {
+        CloseFileQuietly(file);
+        throw;
+    }
+    if (!readError.empty()) {
+        aside = SetDamagedItemFileAside(fileName);
+        read.SetAside = true;
+        report.ShowError(DamagedItemFileMessage(readError, fileName, aside));
+    }
+    return read;
+}
+
+TJobItems ReadJobItems(const std::string &dataRoot, int folderNumber, int jobNumber, Prompt &report,
+                       TFileRetryPolicy &policy) {
+    return ReadJobItemsOfSequence(dataRoot, folderNumber, jobNumber,
+                                  ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber, policy), report,
+                                  policy);
+}
+
+TJobItems ReadJobItemsOfSequence(const std::string &dataRoot, int folderNumber, int jobNumber,
+                                 const std::string &listed, Prompt &report, TFileRetryPolicy &policy) {
+    TJobItems job;
+    std::array<int, MaterialTypeCount + 1> counts{};
+    for (const char type : listed)
+        ++counts[static_cast<unsigned char>(type)];
+    std::array<bool, MaterialTypeCount + 1> read{};
+    for (const char type : listed) {
+        const int t = static_cast<unsigned char>(type);
+        if (read[std::size_t(t)])
+            continue;
+        read[std::size_t(t)] = true;
+        job.Types[std::size_t(t)] =
+            ReadJobTypeItems(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber), t,
+                             counts[std::size_t(t)], report, policy);
+    }
+    job.TypeSequence.reserve(listed.size());
+    for (const char type : listed)
+        if (!job.Types[static_cast<unsigned char>(type)].LeftOut)
+            job.TypeSequence += type;
+    return job;
+}
+
+} // namespace twk
