@@ -629,7 +629,12 @@ TCuttingStockResult TSolver::Run() {
     if (counts.empty()) {
         // The rest cut greedily may overrun a limited stock that an exact cover still fits.
         result.CeilingReached = ceilingReached_;
-        if (coverBars_.empty() && (OutOfTime() || !ExactCover(work_.ExactFillNodes, bars))) {
+        bool covered = !coverBars_.empty();
+        if (!covered && !OutOfTime()) {
+            ++steps_;
+            covered = ExactCover(work_.ExactFillNodes, bars);
+        }
+        if (!covered) {
             result.CeilingReached = ceilingReached_;
             return result;
         }
@@ -642,16 +647,23 @@ TCuttingStockResult TSolver::Run() {
     }
     if (!firstFitBars_.empty() && Worth(counts).Units > firstFitUnits_)
         TakeBars(firstFitBars_, counts);
-    if (Worth(counts).Units > boundUnits_ && !OutOfTime())
+    if (Worth(counts).Units > boundUnits_ && !OutOfTime()) {
+        ++steps_;
         RecutBars(counts, true, boundUnits_);
-    if (coverBars_.empty() && Worth(counts).Units > boundUnits_ && !OutOfTime() &&
-        ExactCover(work_.ExactFillNodes, bars))
-        TakeBars(bars, counts);
+    }
+    if (coverBars_.empty() && Worth(counts).Units > boundUnits_ && !OutOfTime()) {
+        ++steps_;
+        if (ExactCover(work_.ExactFillNodes, bars))
+            TakeBars(bars, counts);
+    }
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
+        ++steps_;
         Dive(counts, work_.DiveNodes, work_.DiveOfferNodes, work_.DiveWork);
     }
-    if (Worth(counts).Units > boundUnits_ && !OutOfTime())
+    if (Worth(counts).Units > boundUnits_ && !OutOfTime()) {
+        ++steps_;
         ImproveByMip(counts, false, double(boundUnits_), duals, lpValue);
+    }
 
     // The tie-break among answers of this stock: a second LP holds the stock and prices
     // for the least tie terms; its value rounded up bounds every answer's.
@@ -665,6 +677,7 @@ TCuttingStockResult TSolver::Run() {
     patterns.Bound = bound;
     patterns.TieBounded = tieBounded;
     patterns.TieBound = tieBound;
+    patterns.StepsAfterLp = steps_;
     return patterns;
 }
 
@@ -677,13 +690,17 @@ void TSolver::BreakTies(std::vector<int32_t> &counts, bool &tieBounded, int64_t 
     if (!ties)
         return;
     // The stocks alone, whatever they hold, may already prove the answer's tie terms.
+    // tieBound is INT64_MIN exactly while no bound is proven: the tests below need no more.
     tieBound = LeastTieAtTotals(boundUnits_, Worth(counts).Units);
     tieBounded = tieBound > INT64_MIN;
     // Bars cut again onto that bound cost little where they meet it (and the LP and the
     // MIP below then have nothing left to find); where they wander, they stop early.
-    if (tieBounded && Worth(counts).Tie > tieBound && !OutOfTime())
+    if (tieBounded && Worth(counts).Tie > tieBound && !OutOfTime()) {
+        ++steps_;
         RecutBars(counts, false, tieBound, true, TieRecutShare);
-    if (!(tieBounded && Worth(counts).Tie <= tieBound) && !OutOfTime() && roundsLeft_ > 0) {
+    }
+    if (Worth(counts).Tie > tieBound && !OutOfTime() && roundsLeft_ > 0) {
+        ++steps_;
         SetTieMode(true);
         lp_->setRowUpper(stockRow_, double(Worth(counts).Units));
         double tieLp = -COIN_DBL_MAX;
@@ -694,15 +711,20 @@ void TSolver::BreakTies(std::vector<int32_t> &counts, bool &tieBounded, int64_t 
             tieBound = std::max(tieBound, int64_t(std::ceil(tieLp - 1e-6)));
             tieDuals.assign(lp_->getRowPrice(), lp_->getRowPrice() + rows_);
         }
-        if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && !OutOfTime())
+        if (Worth(counts).Tie > tieBound && !OutOfTime()) {
+            ++steps_;
             ImproveByMip(counts, true, tieBounded ? double(tieBound) : -COIN_DBL_MAX, tieDuals,
                          tieLp > -COIN_DBL_MAX ? tieLp : 0.0);
-        if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN))
-            RecutBars(counts, false, tieBounded ? tieBound : INT64_MIN);
+        }
+        if (Worth(counts).Tie > tieBound) {
+            ++steps_;
+            RecutBars(counts, false, tieBound);
+        }
         // Still short of its bound: a dive on the tie LP, within the answer's stock.
-        if (Worth(counts).Tie > (tieBounded ? tieBound : INT64_MIN) && roundsLeft_ > 0 && !OutOfTime()) {
+        if (Worth(counts).Tie > tieBound && roundsLeft_ > 0 && !OutOfTime()) {
+            ++steps_;
             diveTieUnits_ = Worth(counts).Units;
-            diveTieTarget_ = tieBounded ? tieBound : INT64_MIN;
+            diveTieTarget_ = tieBound;
             Dive(counts, work_.TieDiveNodes, work_.TieDiveOfferNodes, work_.DiveWork);
         }
     }

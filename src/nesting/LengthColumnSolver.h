@@ -197,6 +197,7 @@ private:
     const TCuttingStockClock &clock_;
     int64_t deadline_;
     bool ceilingReached_ = false; // the clock's ceiling ended a step before its work
+    int steps_ = 0;               // started after the first LP
     int64_t roundsLeft_;
     std::vector<int> stocks_; // usable stocks: quantity above 0 and some piece fits
     int coverStock_ = 0;      // the one stock length of an exact cover

@@ -102,6 +102,10 @@ struct TCuttingStockResult {
     // No cutting of at most Total has a TieTotal below TieBound (valid when TieBounded).
     bool TieBounded = false;
     int64_t TieBound = 0;
+    // The steps that ran after the first LP and its rounding (re-cuts, exact covers, dives,
+    // MIPs, the tie-break's LP): each starts only while the answer misses a bound it could
+    // still meet, so an answer the LP already proves runs none.
+    int StepsAfterLp = 0;
     // Total meets Bound and TieTotal meets TieBound: nothing can beat the answer.
     bool Proven() const { return Complete && Total <= Bound && TieBounded && TieTotal <= TieBound; }
 };

@@ -84,6 +84,7 @@ private:
     bool SameGroup(int t, const TMaterialItem &item) const;
     bool BuildGroupStocks(int t);
     void NestGroup(int t, TWordReader &reader);
+    void ReadmitForListB(int32_t buffer);
     void NestStage(int t, int stage);
     void WriteStocksRecord(int32_t stockLength, int32_t drop);
 
@@ -407,19 +408,8 @@ void TLengthNestingRun::NestGroup(int t, TWordReader &reader) {
     result_->Write(bytes);
 
     for (int stage = 1; stage <= (twoStages ? 2 : 1) && !Aborted(); ++stage) {
-        if (stage == 2) {
-            // Pieces too long for list A that fit list B come back; cambered ones stay out.
-            search.ClearLines();
-            const int32_t longestB = listB_.empty() ? 0 : listB_.back().Length - buffer;
-            for (int i = 0; i < search.NonNestableCount(); ++i) {
-                TNonNestableItem &entry = search.NonNestable(i);
-                if (entry.RecordNumber != 0 && entry.Reason == NonNestableTooLong && entry.Length > 0 &&
-                    entry.Length <= longestB) {
-                    search.AddLine(entry.RecordNumber, entry.Length, entry.Quantity);
-                    entry.RecordNumber = 0;
-                }
-            }
-        }
+        if (stage == 2)
+            ReadmitForListB(buffer);
         NestStage(t, stage);
     }
     if (Aborted())
@@ -439,6 +429,22 @@ void TLengthNestingRun::NestGroup(int t, TWordReader &reader) {
     bytes.clear();
     AppendLengthNestGroupEnd(bytes, entries);
     result_->Write(bytes);
+}
+
+// Pieces too long for list A that fit list B come back for the second stage; cambered
+// ones stay out.
+void TLengthNestingRun::ReadmitForListB(int32_t buffer) {
+    TLengthPatternSearch &search = *search_;
+    search.ClearLines();
+    const int32_t longestB = listB_.empty() ? 0 : listB_.back().Length - buffer;
+    for (int i = 0; i < search.NonNestableCount(); ++i) {
+        TNonNestableItem &entry = search.NonNestable(i);
+        if (entry.RecordNumber != 0 && entry.Reason == NonNestableTooLong && entry.Length > 0 &&
+            entry.Length <= longestB) {
+            search.AddLine(entry.RecordNumber, entry.Length, entry.Quantity);
+            entry.RecordNumber = 0;
+        }
+    }
 }
 
 void TLengthNestingRun::NestStage(int t, int stage) {

@@ -909,6 +909,49 @@ TEST(CuttingStock, ADiveOnTheTieBreaksLpReachesItsBoundWhereNothingElseMay) {
     }
 }
 
+// No step after the first LP starts once the answer meets its bounds of stock and tie-break;
+// each one runs only while it still could.
+TEST(CuttingStock, NoStepStartsOnceTheAnswerMeetsItsBounds) {
+    struct Case {
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t PricingRounds;
+        int64_t Total, TieTotal;
+        int Steps;
+    };
+    std::vector<TCuttingStockPiece> twelve;
+    for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
+        twelve.push_back({length, 1});
+    const std::vector<Case> cases = {
+        // Two 500s to a bar: the LP is whole, and one stock length of tie -1 proves the tie.
+        {{{1000, 1000, Unlimited, -1}}, {{500, 4}}, 4000, 2000, -2, 0},
+        // The rounded LP takes five bars: the re-cut keeps five, the exact cover finds the
+        // four of the bound, and neither dive nor MIP starts.
+        {{{1000, 1000, Unlimited, 0}}, twelve, 4000, 4000, 0, 2},
+        // 50' of 25's at tie 0, where the stocks alone allow ten 5's at -10: the re-cut toward
+        // -10 and the tie-break's LP, which proves 0; then nothing more.
+        {{{50, 50, Unlimited, -1}, {150, 150, Unlimited, 0}, {250, 250, Unlimited, 0}},
+         {{100, 2}, {20, 1}, {160, 1}},
+         3,
+         500,
+         0,
+         2},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
+        TCuttingStockWork work;
+        work.PricingRounds = c.PricingRounds;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.TieTotal, c.TieTotal) << k;
+        EXPECT_TRUE(result.Proven()) << k;
+        EXPECT_EQ(result.StepsAfterLp, c.Steps) << k;
+        CheckPatterns(problem, result);
+    }
+}
+
 TEST(CuttingStock, MostPreferredStocksAtATotal) {
     // 20', 25' and 40' stock, the 40' preferred.
     const TCuttingStockProblem stocks =
