@@ -14,7 +14,17 @@ void TCall::TakePieces(bool caller) {
         // number of threads the caller asked for.
         if (slot < 0)
             slot = ++slots_;
-        RunPiece(i, slot);
+        // After a failure the pieces left are only counted: the caller raises the failure.
+        if (!failed_.load()) {
+            try {
+                RunPiece(i, slot);
+            } catch (...) {
+                const std::lock_guard lock(mutex_);
+                if (!error_)
+                    error_ = std::current_exception();
+                failed_ = true;
+            }
+        }
         if (++done_ == count_) {
             const std::lock_guard lock(mutex_);
             allDone_.notify_all();
@@ -25,6 +35,8 @@ void TCall::TakePieces(bool caller) {
 void TCall::WaitForAllPieces() {
     std::unique_lock lock(mutex_);
     allDone_.wait(lock, [&] { return done_.load() == count_; });
+    if (error_)
+        std::rethrow_exception(error_);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -24,6 +25,7 @@ public:
 
     // Takes pieces until none is left: slot 0 is the caller's, helpers draw the next slot.
     void TakePieces(bool caller);
+    // Raises what the first failing piece raised.
     void WaitForAllPieces();
 
 protected:
@@ -34,7 +36,9 @@ private:
     std::atomic<int> next_{0};
     std::atomic<int> done_{0};
     std::atomic<int> slots_{0};
+    std::atomic<bool> failed_{false};
     std::mutex mutex_;
+    std::exception_ptr error_;
     std::condition_variable allDone_;
 };
 
@@ -50,7 +54,9 @@ void RunWithHelpers(const std::shared_ptr<TCall> &call, int helpers);
 // The caller waits for the pieces of work, not for the threads: on a busy machine a helper
 // may get to the call only after the caller has done every piece, and then finds nothing
 // left. The same holds when the call is made from a piece of another call: the kept
-// threads may all be busy, and the caller then does every piece itself.
+// threads may all be busy, and the caller then does every piece itself. A piece that
+// raises ends the call once the pieces under way are done: the pieces not begun are left
+// out, and the caller raises the first failure.
 template <class Work> void ForEachInParallelOnSlots(int count, int threads, const Work &work) {
     const int helpers = std::min(threads, count) - 1;
     if (helpers <= 0) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -63,6 +64,27 @@ TEST(ParallelWork, CallsFromInsidePiecesFinish) {
     // Outer piece o: 50 * 1000 * o + (0 + ... + 49) + 50 * 3.
     EXPECT_EQ(sums[0], 1375);
     EXPECT_EQ(sums[15], 751375);
+}
+
+TEST(ParallelWork, AFailingPieceIsRaisedOnTheCaller) {
+    for (int threads : {1, 8}) {
+        std::atomic<int> ran{0};
+        try {
+            ForEachInParallel(64, threads, [&](int i) {
+                ++ran;
+                if (i == 5)
+                    throw std::runtime_error("piece 5");
+            });
+            ADD_FAILURE() << threads;
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "piece 5") << threads;
+        }
+        EXPECT_LE(ran.load(), 64) << threads;
+    }
+    // The kept threads are still there for the next call.
+    std::vector<int> doubled(10, 0);
+    ForEachInParallel(10, 8, [&](int i) { doubled[i] = 2 * i; });
+    EXPECT_EQ(doubled, (std::vector<int>{0, 2, 4, 6, 8, 10, 12, 14, 16, 18}));
 }
 
 TEST(ParallelWork, CallsInARowStartNoThreads) {
