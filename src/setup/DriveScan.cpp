@@ -45,11 +45,21 @@ class TAbandonedReaders {
 public:
     void Keep(std::unique_ptr<TWorkerThread> reader) {
         const std::lock_guard lock(mutex_);
-        std::erase_if(readers_, [](const std::unique_ptr<TWorkerThread> &r) { return !r->Running(); });
+        JoinEnded();
         readers_.push_back(std::move(reader));
     }
 
+    std::size_t Held() {
+        const std::lock_guard lock(mutex_);
+        JoinEnded();
+        return readers_.size();
+    }
+
 private:
+    void JoinEnded() {
+        std::erase_if(readers_, [](const std::unique_ptr<TWorkerThread> &r) { return !r->Running(); });
+    }
+
     std::mutex mutex_;
     std::vector<std::unique_ptr<TWorkerThread>> readers_;
 };
@@ -100,6 +110,10 @@ std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAn
         if (pump)
             pump();
     }
+}
+
+std::size_t AbandonedDriveReadersHeld() {
+    return AbandonedReaders().Held();
 }
 
 TDriveScanRun::TDriveScanRun(std::vector<std::string> drives, TDriveReader read, TScanClock now)

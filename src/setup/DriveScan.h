@@ -42,6 +42,10 @@ std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAn
                                                       const std::function<void()> &pump,
                                                       const TScanClock &now = nullptr);
 
+// The readers abandoned at their watchdog's time whose read has not returned yet; the
+// others are joined here.
+std::size_t AbandonedDriveReadersHeld();
+
 // The scan of a list of drives away from the window's thread: one drive after the other,
 // each behind the watchdog. The form starts it and goes back to its own event loop; now and
 // then it takes what has come in, and calls Finish once Running has answered false.
