@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 #include "platform/UserAccount.h"
+#include "platform/WorkerThread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +21,6 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -172,17 +172,19 @@ void DeleteFilesAt(int dirFd, const std::string &folder, const std::vector<std::
             }
         }
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t h = 1; h <= kHelpers && h * kFilesPerHelper < names.size(); ++h) {
-        try {
-            helpers.emplace_back(work, false);
-        } catch (const std::system_error &) {
-            break; // no more threads to be had: the others do the work
-        }
+    std::size_t helperCount = 0;
+    while (helperCount < kHelpers && (helperCount + 1) * kFilesPerHelper < names.size())
+        ++helperCount;
+    std::vector<TWorkerThread> helpers(helperCount);
+    try {
+        for (TWorkerThread &helper : helpers)
+            helper.Start([&] { work(false); });
+    } catch (const std::system_error &) {
+        // no more threads to be had: the others do the work
     }
     work(true);
-    for (std::thread &helper : helpers)
-        helper.join();
+    for (TWorkerThread &helper : helpers)
+        helper.Finish();
     if (firstError)
         std::rethrow_exception(firstError);
 }

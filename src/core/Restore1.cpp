@@ -10,6 +10,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/Prompt.h"
 #include "platform/ShareMode.h"
+#include "platform/WorkerThread.h"
 
 #include <atomic>
 #include <cerrno>
@@ -23,7 +24,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -145,27 +145,30 @@ public:
                 // Left for whoever next opens the folder.
             }
         };
-        std::lock_guard<std::mutex> guard(mutex_);
+        auto worker = std::make_unique<TWorkerThread>();
         try {
-            worker_ = std::thread(work);
+            worker->Start(work);
         } catch (const std::system_error &) {
             work(); // no thread to be had: the user waits, as before
+            return;
         }
+        std::lock_guard<std::mutex> guard(mutex_);
+        worker_ = std::move(worker);
     }
 
     void Wait() {
-        std::thread worker;
+        std::unique_ptr<TWorkerThread> worker;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             worker.swap(worker_);
         }
-        if (worker.joinable())
-            worker.join();
+        if (worker)
+            worker->Finish();
     }
 
 private:
     std::mutex mutex_;
-    std::thread worker_;
+    std::unique_ptr<TWorkerThread> worker_;
 };
 
 TDisplacedFolderRemoval &DisplacedFolderRemoval() {
@@ -242,17 +245,16 @@ void FlushFolderTree(const std::string &folder, const std::string &shownAs) {
                 }
             }
         };
-        std::vector<std::thread> helpers;
-        const std::size_t helperCount = std::min<std::size_t>(kFlushHelpers, entries->size() / 8);
+        std::vector<TWorkerThread> helpers(std::min<std::size_t>(kFlushHelpers, entries->size() / 8));
         try {
-            for (std::size_t h = 0; h < helperCount; ++h)
-                helpers.emplace_back(flushSome);
+            for (TWorkerThread &helper : helpers)
+                helper.Start(flushSome);
         } catch (const std::system_error &) {
             // fewer helpers: the calling thread does the rest
         }
         flushSome();
-        for (std::thread &helper : helpers)
-            helper.join();
+        for (TWorkerThread &helper : helpers)
+            helper.Finish();
         if (failure)
             std::rethrow_exception(failure);
     }

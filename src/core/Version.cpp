@@ -256,27 +256,23 @@ TBackgroundProgramCopy::~TBackgroundProgramCopy() {
 
 void StartBackgroundProgramCopy(TBackgroundProgramCopy &copy, const std::string &programFolder) {
     std::lock_guard<std::mutex> guard(copy.lock);
-    if (copy.running.load())
+    if (copy.worker.Running())
         return;
-    if (copy.worker.joinable())
-        copy.worker.join();
+    copy.worker.Finish();
     copy.stop = false;
-    copy.running = true;
-    copy.worker = std::thread([programFolder, &copy] {
+    copy.worker.Start([programFolder, &copy] {
         BackgroundCopyProgramFilesFromNetworkToTempLocal(programFolder, &copy.stop);
-        copy.running = false;
     });
 }
 
 void StopBackgroundProgramCopy(TBackgroundProgramCopy &copy) {
     std::lock_guard<std::mutex> guard(copy.lock);
     copy.stop = true;
-    if (copy.worker.joinable())
-        copy.worker.join();
+    copy.worker.Finish();
 }
 
 bool BackgroundProgramCopyRunning(const TBackgroundProgramCopy &copy) {
-    return copy.running.load();
+    return copy.worker.Running();
 }
 
 } // namespace twk

@@ -7,12 +7,12 @@
 // the program files and "Ver.Txt"; the data root holds "Ver.Txt" and the data tree. A
 // folder that is both (the usual single-folder installation) holds all of it.
 #include "core/Files.h"
+#include "platform/WorkerThread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace twk {
@@ -84,9 +84,8 @@ struct TBackgroundProgramCopy {
     TBackgroundProgramCopy &operator=(const TBackgroundProgramCopy &) = delete;
 
     std::mutex lock;
-    std::thread worker;
     std::atomic<bool> stop{false};
-    std::atomic<bool> running{false};
+    TWorkerThread worker; // last: it waits for the copy before the rest goes
 };
 
 // Starts the copy on copy's worker and returns at once; a copy already running is left

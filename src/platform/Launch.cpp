@@ -3,12 +3,19 @@
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <mutex>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -23,13 +30,112 @@ int ExitCodeOf(int status) {
     return -1;
 }
 
-// Collects a child that nobody waits for, so it does not linger as a zombie.
-void ReapInBackground(pid_t pid) {
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// Collects the children that nobody waits for, so they do not linger as zombies: one kept
+// thread for all of them, started with the first and joined when the process ends (children
+// still running then are left to the system). It sleeps until a child ends, through a
+// descriptor per child, or looks now and then where none can be had.
+class TChildReaper {
+public:
+    ~TChildReaper() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            Wake();
         }
-    }).detach();
+        if (thread_.joinable())
+            thread_.join();
+        if (wake_ >= 0)
+            ::close(wake_);
+        for (const TChild &child : children_)
+            if (child.Descriptor >= 0)
+                ::close(child.Descriptor);
+    }
+
+    void Collect(pid_t pid) {
+        const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        bool watched = false;
+        {
+            const std::lock_guard lock(mutex_);
+            children_.push_back({pid, descriptor < 0 ? -1 : descriptor});
+            if (!thread_.joinable() && !stopping_) {
+                if (wake_ < 0)
+                    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+                try {
+                    thread_ = std::thread([this] { Watch(); });
+                } catch (const std::system_error &) {
+                    // No thread to be had: the children are collected at the next call.
+                }
+            }
+            watched = thread_.joinable();
+            Wake();
+        }
+        if (!watched)
+            CollectEnded();
+    }
+
+private:
+    struct TChild {
+        pid_t Pid = -1;
+        int Descriptor = -1; // -1: looked at now and then
+    };
+
+    // Called with the mutex held.
+    void Wake() {
+        if (wake_ >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+        }
+    }
+
+    // Reaps the children that have ended; true while some child can only be looked at.
+    bool CollectEnded() {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(children_, [](const TChild &child) {
+            int status = 0;
+            pid_t r;
+            while ((r = ::waitpid(child.Pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+            }
+            if (r == 0)
+                return false;
+            if (child.Descriptor >= 0)
+                ::close(child.Descriptor);
+            return true;
+        });
+        return std::any_of(children_.begin(), children_.end(),
+                           [](const TChild &child) { return child.Descriptor < 0; });
+    }
+
+    void Watch() {
+        std::vector<pollfd> watched;
+        for (;;) {
+            const bool lookNowAndThen = CollectEnded();
+            {
+                const std::lock_guard lock(mutex_);
+                if (stopping_)
+                    return;
+                watched.assign(1, pollfd{wake_, POLLIN, 0});
+                for (const TChild &child : children_)
+                    if (child.Descriptor >= 0)
+                        watched.push_back({child.Descriptor, POLLIN, 0});
+            }
+            const int timeoutMs = lookNowAndThen || watched[0].fd < 0 ? 250 : -1;
+            if (::poll(watched.data(), watched.size(), timeoutMs) > 0 && (watched[0].revents & POLLIN)) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const ssize_t read = ::read(wake_, &count, sizeof count);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<TChild> children_;
+    bool stopping_ = false;
+    int wake_ = -1;
+    std::thread thread_;
+};
+
+void ReapInBackground(pid_t pid) {
+    static TChildReaper reaper;
+    reaper.Collect(pid);
 }
 
 pid_t Spawn(const std::filesystem::path &program, const std::vector<std::string> &arguments,

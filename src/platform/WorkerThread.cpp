@@ -11,14 +11,20 @@ TWorkerThread::~TWorkerThread() {
 
 void TWorkerThread::Start(std::function<void()> work) {
     running_.store(true, std::memory_order_relaxed);
-    thread_ = std::thread([this, work = std::move(work)] {
-        try {
-            work();
-        } catch (...) {
-            error_ = std::current_exception();
-        }
-        running_.store(false, std::memory_order_release);
-    });
+    try {
+        thread_ = std::thread([this, work = std::move(work)] {
+            try {
+                work();
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+            running_.store(false, std::memory_order_release);
+        });
+    } catch (...) {
+        // No thread to be had: nothing runs, and the caller may do the work itself.
+        running_.store(false, std::memory_order_relaxed);
+        throw;
+    }
 }
 
 void TWorkerThread::Finish() {

@@ -19,7 +19,8 @@ public:
     TWorkerThread(const TWorkerThread &) = delete;
     TWorkerThread &operator=(const TWorkerThread &) = delete;
 
-    // One work per object.
+    // One work at a time: another may start once Finish has returned. Raises
+    // std::system_error, and runs nothing, when no thread can be had.
     void Start(std::function<void()> work);
     // Whatever the work wrote before it ended is visible once this answers false.
     bool Running() const { return running_.load(std::memory_order_acquire); }

@@ -279,7 +279,7 @@ void ReadPreviewLine(TPreviewLineReader &reader, std::string &line, std::int64_t
 
 TPreviewPages::TPreviewPages(std::string workFile, bool printingLabels)
     : workFile_(std::move(workFile)), labels_(printingLabels) {
-    worker_ = std::thread([this] {
+    worker_.Start([this] {
         try {
             Index();
         } catch (const TStopped &) {
@@ -293,8 +293,7 @@ TPreviewPages::TPreviewPages(std::string workFile, bool printingLabels)
 
 TPreviewPages::~TPreviewPages() {
     stop_ = true;
-    if (worker_.joinable())
-        worker_.join();
+    worker_.Finish();
 }
 
 void TPreviewPages::Index() {

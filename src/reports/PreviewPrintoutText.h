@@ -14,6 +14,7 @@
 // The document is the user-interface thread's; TPreviewLoader reads and takes the file
 // apart on a worker thread and hands the runs over.
 #include "platform/EventPump.h"
+#include "platform/WorkerThread.h"
 
 #include <QTextCharFormat>
 
@@ -23,7 +24,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QTextCursor;
@@ -100,7 +100,7 @@ private:
 
     const std::string workFile_;
     const bool labels_;
-    std::thread worker_;
+    TWorkerThread worker_;
     std::mutex mutex_;
     std::vector<TPreviewPageStart> starts_;
     std::int64_t lines_ = 0;

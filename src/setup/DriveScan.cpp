@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
+#include <vector>
 
 namespace twk {
 
@@ -39,6 +39,36 @@ struct TScanState {
     TDriveScanResult result;
 };
 
+// The readers of drives that did not answer in time. Each is joined once its read has
+// returned, when the next one is abandoned, and the rest when the process ends.
+class TAbandonedReaders {
+public:
+    void Keep(std::unique_ptr<TWorkerThread> reader) {
+        const std::lock_guard lock(mutex_);
+        JoinEnded();
+        readers_.push_back(std::move(reader));
+    }
+
+    std::size_t Held() {
+        const std::lock_guard lock(mutex_);
+        JoinEnded();
+        return readers_.size();
+    }
+
+private:
+    void JoinEnded() {
+        std::erase_if(readers_, [](const std::unique_ptr<TWorkerThread> &r) { return !r->Running(); });
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<TWorkerThread>> readers_;
+};
+
+TAbandonedReaders &AbandonedReaders() {
+    static TAbandonedReaders readers;
+    return readers;
+}
+
 } // namespace
 
 std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAndPath,
@@ -46,8 +76,9 @@ std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAn
                                                       const std::function<void()> &pump,
                                                       const TScanClock &now) {
     auto state = std::make_shared<TScanState>();
-    // The thread owns copies of what it needs, so abandoning it leaves nothing dangling.
-    std::thread([state, driveAndPath, read] {
+    auto reader = std::make_unique<TWorkerThread>();
+    // The reader owns copies of what it needs, so abandoning it leaves nothing dangling.
+    reader->Start([state, driveAndPath, read] {
         TDriveScanResult result;
         try {
             result = read(driveAndPath);
@@ -58,7 +89,7 @@ std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAn
         state->result = result;
         state->finished = true;
         state->done.notify_all();
-    }).detach();
+    });
 
     const auto clock = now ? now : [] { return std::chrono::steady_clock::now(); };
     const auto deadline = clock() + std::chrono::milliseconds(DriveScanTimeoutMs);
@@ -66,14 +97,23 @@ std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAn
         {
             std::unique_lock lock(state->mutex);
             state->done.wait_for(lock, std::chrono::milliseconds(20), [&] { return state->finished; });
-            if (state->finished)
+            if (state->finished) {
+                lock.unlock();
+                reader->Finish();
                 return state->result;
+            }
         }
-        if (clock() >= deadline)
+        if (clock() >= deadline) {
+            AbandonedReaders().Keep(std::move(reader));
             return std::nullopt;
+        }
         if (pump)
             pump();
     }
+}
+
+std::size_t AbandonedDriveReadersHeld() {
+    return AbandonedReaders().Held();
 }
 
 TDriveScanRun::TDriveScanRun(std::vector<std::string> drives, TDriveReader read, TScanClock now)

@@ -2,7 +2,8 @@
 // The search for installed systems that proposes the installation's target. Each drive's
 // folder is read on a thread of its own while a watchdog waits for it; a drive that does
 // not answer in time (a hung network mount) is abandoned: its thread keeps only its own
-// shared state and never reaches the caller again.
+// shared state and never reaches the caller again. It is joined once its read returns, at
+// the latest when the process ends (which a drive hung until then holds up).
 #include "platform/WorkerThread.h"
 
 #include <atomic>
@@ -40,6 +41,10 @@ std::optional<TDriveScanResult> ScanDriveWithWatchdog(const std::string &driveAn
                                                       const TDriveReader &read,
                                                       const std::function<void()> &pump,
                                                       const TScanClock &now = nullptr);
+
+// The readers abandoned at their watchdog's time whose read has not returned yet; the
+// others are joined here.
+std::size_t AbandonedDriveReadersHeld();
 
 // The scan of a list of drives away from the window's thread: one drive after the other,
 // each behind the watchdog. The form starts it and goes back to its own event loop; now and

@@ -100,3 +100,34 @@ TEST(Launch, DocumentsGoToTheDesktopsHandler) {
 }
 
 #include "LaunchTest.moc"
+
+namespace {
+
+int ThreadsOfProcess() {
+    int threads = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
+}
+
+} // namespace
+
+TEST(Launch, ChildrenNobodyWaitsForAreCollectedByOneKeptThread) {
+    test::TempDir dir;
+    const int before = ThreadsOfProcess();
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 6; ++i) {
+        ChildProcess child = ChildProcess::Start(ReportTool(), {(dir / std::to_string(i)).string(), "0"});
+        ASSERT_TRUE(child.Started());
+        pids.push_back(child.pid());
+    } // each is let go unwaited
+    EXPECT_LE(ThreadsOfProcess(), before + 1);
+    // A child no longer listed in /proc has been collected (a zombie still is).
+    for (pid_t pid : pids) {
+        const std::filesystem::path entry = "/proc/" + std::to_string(pid);
+        for (int i = 0; i < 500 && std::filesystem::exists(entry); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(std::filesystem::exists(entry)) << pid;
+    }
+    EXPECT_LE(ThreadsOfProcess(), before + 1);
+}

@@ -3,10 +3,12 @@
 
 #include "common/TempDir.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace twk {
 namespace {
@@ -41,11 +43,16 @@ TEST(DriveScan, HungDriveIsAbandonedAtTheWatchdogsTime) {
                      "/net/BRK", hung, [&] { ++pumps; }, clock)
                      .has_value());
     EXPECT_EQ(pumps, 3); // 20 s in steps of 5 s
+    EXPECT_EQ(AbandonedDriveReadersHeld(), 1u);
     {
         std::lock_guard lock(gate->mutex);
         gate->open = true;
     }
     gate->cv.notify_all();
+    // Its read returned, the abandoned reader is joined.
+    for (int i = 0; i < 500 && AbandonedDriveReadersHeld() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(AbandonedDriveReadersHeld(), 0u);
 
     const auto answered = ScanDriveWithWatchdog(
         "/home/BRK",

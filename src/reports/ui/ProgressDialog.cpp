@@ -67,10 +67,10 @@ TProgressDialog::TProgressDialog(QWidget *owner, const QString &caption, const Q
 }
 
 TProgressDialog::~TProgressDialog() {
-    if (worker_.joinable()) {
+    if (worker_) {
         if (OnAbort)
             OnAbort();
-        worker_.join();
+        worker_.reset();
     }
 }
 
@@ -114,31 +114,32 @@ void TProgressDialog::Timer1Timer() {
 
 void TProgressDialog::StartWork() {
     Timer1->stop();
-    if (running_ || worker_.joinable())
+    if (running_ || worker_)
         return;
     running_ = true;
     hourglass_ = std::make_unique<THourglassGuard>();
-    workerDone_ = false;
-    worker_ = std::thread([this] {
-        try {
-            if (Work)
-                workerStatus_ = Work();
-        } catch (...) {
-            workerError_ = std::current_exception();
-        }
-        workerDone_.store(true, std::memory_order_release);
+    worker_ = std::make_unique<TWorkerThread>();
+    worker_->Start([this] {
+        if (Work)
+            workerStatus_ = Work();
     });
     poll_->start();
 }
 
 void TProgressDialog::PollWork() {
     ShowPosted();
-    if (!workerDone_.load(std::memory_order_acquire))
+    if (!worker_ || worker_->Running())
         return;
     poll_->stop();
-    worker_.join();
+    std::exception_ptr error;
+    try {
+        worker_->Finish();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    worker_.reset();
     hourglass_.reset();
-    EndWork(workerStatus_, std::exchange(workerError_, nullptr));
+    EndWork(workerStatus_, error);
     if (end_ == TProgressEnd::CloseWhenDone)
         close();
 }

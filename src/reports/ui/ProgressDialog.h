@@ -16,6 +16,8 @@
 //   printout is never dropped unseen); the box closes itself when the work ends.
 // - WaitForClose: the button is Close, disabled until the work ends; then the message
 //   shows the work's status or the error's text, and only Close closes the box.
+#include "platform/WorkerThread.h"
+
 #include <QDialog>
 
 #include <atomic>
@@ -24,7 +26,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 class QLabel;
 class QPushButton;
@@ -89,10 +90,8 @@ private:
     bool succeeded_ = true;
 
     QTimer *poll_ = nullptr;
-    std::thread worker_;
-    std::atomic<bool> workerDone_{false};
+    std::unique_ptr<TWorkerThread> worker_; // one for each run of the work
     std::string workerStatus_;
-    std::exception_ptr workerError_;
     std::atomic<std::int32_t> postedPage_{0};
     std::atomic<std::int32_t> postedPages_{0};
     std::int32_t shownPage_ = 0;

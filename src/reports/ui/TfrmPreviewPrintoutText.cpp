@@ -121,8 +121,7 @@ TfrmPreviewPrintoutText::TfrmPreviewPrintoutText(QWidget *owner) : QDialog(owner
 // A save under way stops, leaving no file, before the form goes.
 TfrmPreviewPrintoutText::~TfrmPreviewPrintoutText() {
     abortSave_ = true;
-    if (saver_.joinable())
-        saver_.join();
+    saver_.reset();
 }
 
 void TfrmPreviewPrintoutText::FormCreate() {
@@ -457,7 +456,8 @@ void TfrmPreviewPrintoutText::SaveInBackground(std::function<void(const TPreview
     saveTotal_ = 0;
     abortSave_ = false;
     saving_ = true;
-    saver_ = std::thread([this, save = std::move(save)] {
+    saver_ = std::make_unique<TWorkerThread>();
+    saver_->Start([this, save = std::move(save)] {
         TPreviewSaveProgress progress;
         progress.Show = [this](std::int64_t done, std::int64_t total) {
             saveTotal_.store(total, std::memory_order_relaxed);
@@ -481,7 +481,7 @@ void TfrmPreviewPrintoutText::WatchSave() {
     if (saving_.load(std::memory_order_acquire))
         return;
     saveWatch_->stop();
-    saver_.join();
+    saver_.reset();
     RzProgressStatus1->hide();
     EnableFormAfterBusy(this, crDefault, RichEdit1);
     if (const std::exception_ptr error = std::exchange(saveError_, nullptr))

@@ -12,6 +12,8 @@
 // view as plain text or rich text (each command proposes the name it saved under last, remembered across
 // previews until a new preview form is created), prints (the form closes accepted: FinishPrintout then sends
 // the work file to the printer), or exits. Any other close is not a print.
+#include "platform/WorkerThread.h"
+
 #include <QDialog>
 
 #include <atomic>
@@ -20,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QAction;
@@ -79,7 +80,7 @@ public:
     void SavePlainText(const std::string &fileName);
     void SaveRichText(const std::string &fileName);
     // A save under way (the form is busy until it ends).
-    bool Saving() const { return saver_.joinable(); }
+    bool Saving() const { return saver_ != nullptr; }
     void Print1Click();
     void Exit1Click();
     void SaveAsPlainTextClick();
@@ -131,7 +132,7 @@ private:
     std::int32_t first_ = 0;
     // The length of each page held, in the document's characters.
     std::vector<int> held_;
-    std::thread saver_;
+    std::unique_ptr<TWorkerThread> saver_;
     std::atomic<bool> saving_{false};
     std::atomic<bool> abortSave_{false};
     std::atomic<std::int64_t> saveDone_{0};
