@@ -647,23 +647,7 @@ TCuttingStockResult TSolver::Run() {
     }
     if (!firstFitBars_.empty() && Worth(counts).Units > firstFitUnits_)
         TakeBars(firstFitBars_, counts);
-    if (Worth(counts).Units > boundUnits_ && !OutOfTime()) {
-        ++steps_;
-        RecutBars(counts, true, boundUnits_);
-    }
-    if (coverBars_.empty() && Worth(counts).Units > boundUnits_ && !OutOfTime()) {
-        ++steps_;
-        if (ExactCover(work_.ExactFillNodes, bars))
-            TakeBars(bars, counts);
-    }
-    if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
-        ++steps_;
-        Dive(counts, work_.DiveNodes, work_.DiveOfferNodes, work_.DiveWork);
-    }
-    if (Worth(counts).Units > boundUnits_ && !OutOfTime()) {
-        ++steps_;
-        ImproveByMip(counts, false, double(boundUnits_), duals, lpValue);
-    }
+    LessMaterial(counts, duals, lpValue);
 
     // The tie-break among answers of this stock: a second LP holds the stock and prices
     // for the least tie terms; its value rounded up bounds every answer's.
@@ -679,6 +663,29 @@ TCuttingStockResult TSolver::Run() {
     patterns.TieBound = tieBound;
     patterns.StepsAfterLp = steps_;
     return patterns;
+}
+
+// Each step runs only while the answer is above the bound: once it meets it, nothing is left
+// to gain in material.
+void TSolver::LessMaterial(std::vector<int32_t> &counts, const std::vector<double> &duals, double lpValue) {
+    if (Worth(counts).Units > boundUnits_ && !OutOfTime()) {
+        ++steps_;
+        RecutBars(counts, true, boundUnits_);
+    }
+    if (coverBars_.empty() && Worth(counts).Units > boundUnits_ && !OutOfTime()) {
+        ++steps_;
+        std::vector<TColumn> bars;
+        if (ExactCover(work_.ExactFillNodes, bars))
+            TakeBars(bars, counts);
+    }
+    if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
+        ++steps_;
+        Dive(counts, work_.DiveNodes, work_.DiveOfferNodes, work_.DiveWork);
+    }
+    if (Worth(counts).Units > boundUnits_ && !OutOfTime()) {
+        ++steps_;
+        ImproveByMip(counts, false, double(boundUnits_), duals, lpValue);
+    }
 }
 
 // The least tie terms at the answer's stock; tieBounded and tieBound: the bound on them

@@ -146,6 +146,7 @@ private:
     void Offer(TDiveState &state, std::vector<int32_t> &best);
     bool DiveFrom(TDiveState state, std::vector<int32_t> &best);
     void Dive(std::vector<int32_t> &best, int64_t nodes, int64_t offerNodes, int64_t lpWork);
+    void LessMaterial(std::vector<int32_t> &counts, const std::vector<double> &duals, double lpValue);
     bool Settled(const std::vector<int32_t> &best) const;
     bool Open(const TDiveState &state, const std::vector<int32_t> &best) const;
     bool ExactCover(int64_t nodes, std::vector<TColumn> &bars);

@@ -40,7 +40,9 @@ struct TScanState {
 };
 
 // The readers of drives that did not answer in time. Each is joined once its read has
-// returned, when the next one is abandoned, and the rest when the process ends.
+// returned, when the next one is abandoned or the count is asked for. The list is never
+// destroyed: a read hung on a dead mount must not hold up the program's end, so a reader
+// still in its read then ends with the process.
 class TAbandonedReaders {
 public:
     void Keep(std::unique_ptr<TWorkerThread> reader) {
@@ -65,8 +67,8 @@ private:
 };
 
 TAbandonedReaders &AbandonedReaders() {
-    static TAbandonedReaders readers;
-    return readers;
+    static auto *readers = new TAbandonedReaders;
+    return *readers;
 }
 
 } // namespace
