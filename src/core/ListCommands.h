@@ -15,6 +15,21 @@ namespace twk {
 // The commands that hold a busy flag of the window while they run.
 enum class TListCommand { Delete, Cut, Copy, Paste };
 
+// The busy flag of a command in a window's flags (each window keeps one per command).
+template <class Flags> bool &BusyFlagOf(Flags &flags, TListCommand command) {
+    switch (command) {
+    case TListCommand::Delete:
+        return flags.Delete;
+    case TListCommand::Cut:
+        return flags.Cut;
+    case TListCommand::Copy:
+        return flags.Copy;
+    case TListCommand::Paste:
+        break;
+    }
+    return flags.Paste;
+}
+
 // How one pasted row went: taken into the list, left out (refused or cancelled), or waiting
 // on its entry form (the window calls TListCommands::ResumePaste once the form is answered).
 enum class TPastedRow { Added, NotAdded, Waiting };

@@ -57,18 +57,7 @@ bool TfrmMain::TItemRows::CommandsRefused() const {
 }
 
 bool &TfrmMain::TItemRows::BusyFlag(TListCommand command) {
-    TMainFormBusyFlags &flags = window_.State.MainFormBusyFlags;
-    switch (command) {
-    case TListCommand::Delete:
-        return flags.Delete;
-    case TListCommand::Cut:
-        return flags.Cut;
-    case TListCommand::Copy:
-        return flags.Copy;
-    case TListCommand::Paste:
-        break;
-    }
-    return flags.Paste;
+    return BusyFlagOf(window_.State.MainFormBusyFlags, command);
 }
 
 void TfrmMain::TItemRows::RemoveRows(const std::vector<int> &rows, bool toClipboard) {

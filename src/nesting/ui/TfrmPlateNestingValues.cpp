@@ -713,18 +713,7 @@ void TfrmPlateNestingValues::TStockRows::SelectAllRows() {
 }
 
 bool &TfrmPlateNestingValues::TStockRows::BusyFlag(TListCommand command) {
-    TPlateEditorBusyFlags &flags = window_.Editor.Busy;
-    switch (command) {
-    case TListCommand::Delete:
-        return flags.Delete;
-    case TListCommand::Cut:
-        return flags.Cut;
-    case TListCommand::Copy:
-        return flags.Copy;
-    case TListCommand::Paste:
-        break;
-    }
-    return flags.Paste;
+    return BusyFlagOf(window_.Editor.Busy, command);
 }
 
 void TfrmPlateNestingValues::TStockRows::RemoveRows(const std::vector<int> &rows, bool toClipboard) {
