@@ -40,11 +40,19 @@ struct TScanState {
 };
 
 // The readers of drives that did not answer in time. Each is joined once its read has
-// returned, when the next one is abandoned or the count is asked for. The list is never
-// destroyed: a read hung on a dead mount must not hold up the program's end, so a reader
-// still in its read then ends with the process.
+// returned: when the next one is abandoned, the count is asked for or the program ends. A
+// read still hung on a dead mount then must not hold up the program's end: that reader is
+// let go and ends with the process.
 class TAbandonedReaders {
 public:
+    ~TAbandonedReaders() {
+        const std::lock_guard lock(mutex_);
+        for (std::unique_ptr<TWorkerThread> &reader : readers_)
+            if (reader->Running())
+                static_cast<void>(reader.release());
+        readers_.clear();
+    }
+
     void Keep(std::unique_ptr<TWorkerThread> reader) {
         const std::lock_guard lock(mutex_);
         JoinEnded();
@@ -67,8 +75,8 @@ private:
 };
 
 TAbandonedReaders &AbandonedReaders() {
-    static auto *readers = new TAbandonedReaders;
-    return *readers;
+    static TAbandonedReaders readers;
+    return readers;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // folder is read on a thread of its own while a watchdog waits for it; a drive that does
 // not answer in time (a hung network mount) is abandoned: its thread keeps only its own
 // shared state and never reaches the caller again. It is joined once its read returns; one
-// still hung when the process ends does not hold it up.
+// still hung when the program ends does not hold it up.
 #include "platform/WorkerThread.h"
 
 #include <atomic>

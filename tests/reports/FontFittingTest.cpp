@@ -127,6 +127,19 @@ TEST_F(FontFitting, AWeightOfZeroOrLessIsTheNormalWeightAndOthersAreKeptWithinTh
     }
 }
 
+TEST_F(FontFitting, OnlyTheModernFamilyAsksForATypewriterFaceWhereTheFaceIsMissing) {
+    const struct {
+        std::int32_t family;
+        QFont::StyleHint hint;
+    } cases[] = {{48, QFont::TypeWriter}, {49, QFont::AnyStyle}, {0, QFont::AnyStyle}};
+    for (const auto &c : cases) {
+        font.Family = c.family;
+        TPrintCanvas canvas = Canvas(600, 600, 5100, 6600);
+        FitFontToPage(canvas, font, 6, 80, 0, ExtraPixelsBetweenLines, noMargins);
+        EXPECT_EQ(canvas.Font.styleHint(), c.hint) << c.family;
+    }
+}
+
 TEST(PageMargins, PrinterSidesAboveTheUnprintableMarginGetTheDifferenceHalvesToEven) {
     TMarginsPixels pixels{999, 999, 999, 999}; // an earlier printout's margins
     // Left: (0.5 - 0.25) x 10 = 2.5 -> 2; top: (0.75 - 0.25) x 7 = 3.5 -> 4; right equal to

@@ -31,6 +31,7 @@ public:
     bool collationOn = false;
     std::string title;
     std::vector<std::string> calls; // "landscape", "end", "abort"
+    bool endRaises = false;           // the print system refuses to end the job
 
     FakePrintoutPrinter() { canvas.Surface = {600, 600, 5100, 6600, nullptr}; }
     TPrintCanvas &Canvas() override { return canvas; }
@@ -45,7 +46,11 @@ public:
     void SetCollation(bool on) override { collationOn = on; }
     void SetJobTitle(const std::string &value) override { title = value; }
     bool IsTextOnly() override { return textOnly; }
-    void EndJob() override { calls.push_back("end"); }
+    void EndJob() override {
+        calls.push_back("end");
+        if (endRaises)
+            throw std::runtime_error("the print system refused the job");
+    }
     void AbortJob() override { calls.push_back("abort"); }
 };
 
@@ -313,6 +318,27 @@ TEST_F(PrintoutStartFinish, BeginSavesTheSettingsWithoutTheTicketsTrackingAndCom
     ASSERT_GE(lines.size(), 17u);
     EXPECT_EQ(lines[7], "");
     EXPECT_EQ(lines[16], "0");
+}
+
+TEST_F(PrintoutStartFinish, AJobThePrintSystemCannotEndIsAFailureNotASuccess) {
+    Begin(false, false);
+    WorkFile();
+    request->RenderingAborted = false;
+    printer.endRaises = true;
+    EXPECT_THROW(Finish(10), std::runtime_error);
+    EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
+}
+
+TEST_F(PrintoutStartFinish, OnlyAReportToATextOnlyPrinterIsPagedForOne) {
+    struct Case {
+        bool labels, textOnlyPrinter, paged;
+    } cases[] = {{false, false, false}, {false, true, true}, {true, true, false}, {true, false, false}};
+    for (const Case &c : cases) {
+        TPrintoutRun run(CurrentPrintoutInfo, slot, tag, c.labels, printing, *prompt);
+        run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
+        run.Begin(false, c.textOnlyPrinter);
+        EXPECT_EQ(run.Printout.TextOnlyPrinter, c.paged) << c.labels << c.textOnlyPrinter;
+    }
 }
 
 TEST_F(PrintoutStartFinish, CopiesOfAPrinterThatCannotCopyAreDrawnByTheProgramAndTheCountComesBack) {
