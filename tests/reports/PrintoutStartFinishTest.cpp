@@ -31,7 +31,7 @@ public:
     bool collationOn = false;
     std::string title;
     std::vector<std::string> calls; // "landscape", "end", "abort"
-    bool endRaises = false;           // the print system refuses to end the job
+    bool endRaises = false;         // the print system refuses to end the job
 
     FakePrintoutPrinter() { canvas.Surface = {600, 600, 5100, 6600, nullptr}; }
     TPrintCanvas &Canvas() override { return canvas; }
