@@ -95,12 +95,22 @@ inline std::vector<std::optional<std::string>> JobDataFiles(const std::string &r
             files.emplace_back();
             continue;
         }
-        std::string bytes(static_cast<std::size_t>(FileSizeByName(name)), '\0');
-        TRecordFile file(name);
-        SafeResetTypedFile(file, 1, kOpenReadShared);
-        if (!bytes.empty())
-            SafeBlockRead(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        SafeCloseUntypedFile(file);
+        std::string bytes;
+        try {
+            bytes.assign(static_cast<std::size_t>(FileSizeByName(name)), '\0');
+            TRecordFile file(name);
+            SafeResetTypedFile(file, 1, kOpenReadShared);
+            if (!bytes.empty())
+                SafeBlockRead(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            SafeCloseUntypedFile(file);
+        } catch (...) {
+            // A network client's cache may still name a file the other workstation's last save
+            // removed: gone by the time it is opened, it is a file the job does not have.
+            if (FileExists(name))
+                throw;
+            files.emplace_back();
+            continue;
+        }
         files.emplace_back(std::move(bytes));
     }
     return files;
