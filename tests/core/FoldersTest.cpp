@@ -66,7 +66,8 @@ public:
     }
     std::string ReadLine() {
         while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(10000))
+            // A second workstation under load can take many seconds to start the program.
+            if (!process_.waitForReadyRead(60000))
                 return "(no answer)";
         return process_.readLine().trimmed().toStdString();
     }
