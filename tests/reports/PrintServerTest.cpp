@@ -377,12 +377,11 @@ TEST_F(PrintToQueues, CancelAndClosingTheDialogWhileThePagesAreDrawnLeaveTheProg
     test::ModalDriver<QPrintDialog> answer([](QPrintDialog &dialog) { dialog.accept(); });
     form.btnPrintClick();
     // The dialog's window goes on while the run's worker draws, and tells what it does.
-    test::ProcessEventsWhile([&] {
-        return form.PrintoutRunning() &&
-               !form.lblProgress->text().startsWith(QString::fromLatin1(PrinterRenderingMessage));
-    });
+    const std::string drawing = std::string(PrinterRenderingMessage) + "  page 1 of 1";
+    test::ProcessEventsWhile(
+        [&] { return form.PrintoutRunning() && form.lblProgress->text().toStdString() != drawing; });
     EXPECT_TRUE(renderers.held);
-    EXPECT_EQ(form.lblProgress->text().toStdString(), std::string(PrinterRenderingMessage) + "  page 1 of 1");
+    EXPECT_EQ(form.lblProgress->text().toStdString(), drawing);
     form.close(); // refused while the printout runs
     EXPECT_TRUE(form.isVisible());
     form.btnCancel->click();
