@@ -71,7 +71,7 @@ TSAN_PLATFORM_FILTER = --gtest_filter=-NamedMutex.HeldByAnotherProcessUntilItEnd
 # The print run's tests: the body on its worker, the printer, PDF, text and preview renderers
 # on theirs, Cancel and Abort, and the prints to a private cupsd. Those start children
 # (cupsd, pdftotext) while Qt's threads run; each child only execs, so forking is let be.
-TSAN_REPORTS_FILTER = --gtest_filter=PrintoutStartFinish.*:FinishThroughForms.*:Preview.*:ProgressDialog.*:PrintDialogFrame*:ListReportDialogs.*:PrintToQueues.*:NestedToQueues.*
+TSAN_REPORTS_FILTER = --gtest_filter=PrintoutStartFinish.*:FinishThroughTheProgramsRenderers.*:Preview.*:ProgressDialog.*:PrintDialogFrame*:ListReportDialogs.*:PrintToQueues.*:NestedToQueues.*
 $(TSAN_DIR)/build.ninja:
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWK_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread

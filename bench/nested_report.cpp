@@ -39,7 +39,6 @@
 #include "reports/RenderDataToTextFile.h"
 #include "reports/ui/TfrmPreviewPrintoutText.h"
 #include "reports/ui/TfrmRenderDataToTextFile.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -463,18 +462,24 @@ Figures RunReport(const Sheet &sheet, const std::string &scratch, const TFolderA
         document->SaveToFile(scratch + "/Old.Pdf");
     });
     {
-        TfrmRenderPseudoCodeFileToSynPDF form;
+        // Drawn on a worker while the window runs, as a print run's worker draws it.
         TMarginsPixels margins;
         auto document = newDocument(margins);
-        form.Document = document.get();
-        form.DataFile = work;
-        form.PDFOutputFileName = scratch + "/TWK.Pdf";
-        form.MarginsInPixels = margins;
-        form.AfterWork = nullptr; // no viewer
-        form.show();
-        f.pdf = TimeWhileWindowRuns([&] { form.Timer1Timer(); }, [&] { return form.Running(); });
+        const std::string pdf = scratch + "/TWK.Pdf";
+        std::atomic<bool> drawn = false;
+        std::thread worker;
+        f.pdf = TimeWhileWindowRuns(
+            [&] {
+                worker = std::thread([&] {
+                    TUnwatchedRendering unwatched;
+                    RenderWorkFileToPdf(*document, work, pdf, margins, 0, unwatched);
+                    drawn = true;
+                });
+            },
+            [&] { return !drawn; });
+        worker.join();
         f.pdfPages = document->PageCount();
-        f.samePdf = SamePdfTextAndPixels(scratch + "/Old.Pdf", form.PDFOutputFileName, f.pdfPages, scratch);
+        f.samePdf = SamePdfTextAndPixels(scratch + "/Old.Pdf", pdf, f.pdfPages, scratch);
     }
 
     return f;

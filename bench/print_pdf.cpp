@@ -1,7 +1,7 @@
 // The nested report of a large plate nest printed to a PDF the way the user prints it: the
 // Nested Report dialog with its own page set-up (the job's printout settings, the PDF page
 // the dialog chooses, the report font fitted to it), Print, the save dialog answered, the
-// body on the print run's worker and the PDF render form on its own. 15,000 plates of
+// body and the PDF's drawing on the print run's worker. 15,000 plates of
 // 24" x 48" on 4' x 40' sheets (750 patterns of 20; 60,000 with the argument 60000).
 // Targets: under 5 s (60,000: under 20 s) from Print to the saved PDF.
 //
@@ -28,7 +28,6 @@
 #include "reports/PrintoutStartFinish.h"
 #include "reports/ui/TNestedReportForm.h"
 #include "reports/ui/TQtPrintoutRenderers.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -169,11 +168,10 @@ int main(int argc, char **argv) {
         renderers.pageWidth, renderers.pageHeight, renderers.pixelsPerInch, renderers.margins.Left,
         renderers.margins.Top, renderers.margins.Right, renderers.margins.Bottom,
         static_cast<std::uintmax_t>(std::filesystem::file_size(renderers.keptWorkFile)));
-    std::printf(
-        "  through the dialog: %6.2f s from Print to the saved PDF (body %5.2f s, render form %5.2f s), "
-        "%d pages, longest stall of the window %5.3f s; target under %.0f s: %s\n",
-        dialog, dialog - renderers.renderSeconds, renderers.renderSeconds, dialogPages, stall, target,
-        dialog < target ? "met" : "NOT MET");
+    std::printf("  through the dialog: %6.2f s from Print to the saved PDF (body %5.2f s, render %5.2f s), "
+                "%d pages, longest stall of the window %5.3f s; target under %.0f s: %s\n",
+                dialog, dialog - renderers.renderSeconds, renderers.renderSeconds, dialogPages, stall, target,
+                dialog < target ? "met" : "NOT MET");
     std::printf("  reference, the same work file on a page set-up made by hand: render %5.2f s, %d pages\n",
                 byHand, PdfPages(scratch.path + "/ByHand.Pdf"));
     // A second argument keeps the work file there, for a closer look.

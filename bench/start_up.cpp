@@ -26,8 +26,6 @@
 #include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/ui/QtPrinterSystem.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 #include "setup/NewSystemData.h"
 
 #include <QApplication>
@@ -225,9 +223,7 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
         return 2;
     phase("main window");
     WireModuleCommands(*window, *workstation, printServices);
-    TfrmRenderPseudoCodeFileToPrinter toPrinter;
-    TfrmRenderPseudoCodeFileToSynPDF toPdf;
-    phase("modules and render forms");
+    phase("modules");
     window->resize(1004, 766);
     window->show();
     phase("show");

@@ -89,9 +89,22 @@ bool TPrintoutRun::TRunRenderers::Preview(const std::string &workFile, bool labe
     return OnWindowThread([&] { return renderers_.Preview(workFile, labels); });
 }
 
+bool TPrintoutRun::TRunRenderers::Drawing(TRendering rendering, const std::function<bool()> &draw) {
+    run_.rendering_.store(rendering);
+    // A Cancel that came after the body's last event moment stops the drawing as it starts
+    // (sequentially consistent with Cancel: one of the two sees the other).
+    if (run_.cancelRequested_.load())
+        run_.renderAborted_.store(true, std::memory_order_relaxed);
+    const TScopeExit drawn([this] { run_.rendering_.store(TRendering::None, std::memory_order_relaxed); });
+    return draw();
+}
+
 bool TPrintoutRun::TRunRenderers::RenderToPrinter(TPrintRequest &request, const std::string &workFile,
                                                   const std::string &documentName) {
-    return OnWindowThread([&] { return renderers_.RenderToPrinter(request, workFile, documentName); });
+    // On this worker, as the PDF: a printer's painter and the font engines it draws with
+    // belong to the thread that began it, which must also end it.
+    return Drawing(TRendering::Printer,
+                   [&] { return renderers_.RenderToPrinter(request, workFile, documentName); });
 }
 
 bool TPrintoutRun::TRunRenderers::RenderToTextFile(const std::string &workFile, const std::string &outputFile,
@@ -101,9 +114,7 @@ bool TPrintoutRun::TRunRenderers::RenderToTextFile(const std::string &workFile, 
 
 bool TPrintoutRun::TRunRenderers::RenderToPdf(TPrintRequest &request, const std::string &workFile,
                                               const std::string &pdfFile) {
-    run_.renderingPdf_.store(true, std::memory_order_relaxed);
-    const TScopeExit drawn([this] { run_.renderingPdf_.store(false, std::memory_order_relaxed); });
-    return renderers_.RenderToPdf(request, workFile, pdfFile);
+    return Drawing(TRendering::Pdf, [&] { return renderers_.RenderToPdf(request, workFile, pdfFile); });
 }
 
 void TPrintoutRun::TRunRenderers::ShowPdf(const std::string &pdfFile) {
@@ -115,8 +126,10 @@ void TPrintoutRun::TRunRenderers::ShowPdf(const std::string &pdfFile) {
 
 TPrintoutProgress TPrintoutRun::Progress() const {
     TPrintoutProgress progress;
-    progress.RenderingPdf = renderingPdf_.load(std::memory_order_relaxed);
-    if (progress.RenderingPdf) {
+    const TRendering rendering = rendering_.load(std::memory_order_relaxed);
+    progress.RenderingPdf = rendering == TRendering::Pdf;
+    progress.RenderingPrinter = rendering == TRendering::Printer;
+    if (rendering != TRendering::None) {
         progress.Page = renderPage_.load(std::memory_order_relaxed);
         progress.Pages = renderPages_.load(std::memory_order_relaxed);
     } else {
@@ -126,8 +139,8 @@ TPrintoutProgress TPrintoutRun::Progress() const {
 }
 
 void TPrintoutRun::Cancel() {
-    cancelRequested_.store(true, std::memory_order_relaxed);
-    if (renderingPdf_.load(std::memory_order_relaxed))
+    cancelRequested_.store(true);
+    if (rendering_.load() != TRendering::None)
         renderAborted_.store(true, std::memory_order_relaxed);
 }
 

@@ -8,8 +8,10 @@
 // shows the Progress snapshot, and calls Finish once the worker has ended. A box the worker
 // shows, and the renderers' forms, wait until the dialog lets them run (AnswerWaiting, at
 // the same moments). Cancel reaches the body the next time it lets events through, as the
-// user's Cancel always did, and a PDF being drawn at its next piece (an Abort: the pages
-// drawn so far are saved).
+// user's Cancel always did, and a printer's pages or a PDF being drawn at the next piece
+// (an Abort: a PDF keeps the pages drawn so far, the printer job is aborted), and one that
+// came after the body's last event moment stops the drawing as it starts. The printer job
+// is begun, drawn and ended on the worker, never on two threads.
 #include "core/SystemOptions.h"
 #include "platform/EventPump.h"
 #include "platform/PromptHandOver.h"
@@ -49,7 +51,9 @@ struct TPrintoutInputs {
 struct TPrintoutProgress {
     // The PDF is being drawn (else the body writes, or a renderer's form shows its own).
     bool RenderingPdf = false;
-    // The body's page; the PDF's page of Pages (0: not known).
+    // The printer's pages or the labels are being drawn.
+    bool RenderingPrinter = false;
+    // The body's page; the page drawn of Pages (0: not known).
     std::int32_t Page = 0;
     std::int32_t Pages = 0;
 };
@@ -92,8 +96,8 @@ public:
     // its last page once BodyRunning has answered false.
     std::int32_t PagesWritten() const { return pagesWritten_.load(std::memory_order_relaxed); }
     TPrintoutProgress Progress() const;
-    // From the user-interface thread: the body stops at its next event moment, a PDF being
-    // drawn at its next piece.
+    // From the user-interface thread: the body stops at its next event moment, a printer's
+    // pages or a PDF being drawn at the next piece, a drawing still to come as it starts.
     void Cancel();
 
     // Once the worker has ended: what FinishPrintout answered. A body that raised raises the
@@ -102,6 +106,7 @@ public:
     std::int32_t Finish();
 
 private:
+    enum class TRendering { None, Printer, Pdf };
     // What the body is handed: moves Cancel into the printout and tells the page.
     class TBodyEvents : public TEventPump {
     public:
@@ -111,7 +116,8 @@ private:
     private:
         TPrintoutRun &run_;
     };
-    // What the PDF rendering is handed: Cancel as its Abort, its page for Progress.
+    // What the printer and PDF renderings are handed: Cancel as their Abort, their page for
+    // Progress.
     class TRenderEvents : public TRenderProgress {
     public:
         explicit TRenderEvents(TPrintoutRun &run) : run_(run) {}
@@ -124,7 +130,7 @@ private:
     };
     // The services' renderers as the worker reaches them: the ones that show forms run on
     // the window's thread through the hand-over (refused once the run is cancelled: nothing
-    // shown, nothing printed), the PDF is drawn on the worker.
+    // shown), the printer and the PDF are drawn on the worker.
     class TRunRenderers : public TPrintoutRenderers {
     public:
         TRunRenderers(TPrintoutRun &run, TPrintoutRenderers &renderers) : run_(run), renderers_(renderers) {}
@@ -139,6 +145,7 @@ private:
 
     private:
         bool OnWindowThread(const std::function<bool()> &call);
+        bool Drawing(TRendering rendering, const std::function<bool()> &draw);
         TPrintoutRun &run_;
         TPrintoutRenderers &renderers_;
     };
@@ -147,7 +154,7 @@ private:
     TRenderEvents renderEvents_{*this};
     std::unique_ptr<TRunRenderers> renderers_;
     std::atomic<bool> cancelRequested_{false};
-    std::atomic<bool> renderingPdf_{false};
+    std::atomic<TRendering> rendering_{TRendering::None};
     std::atomic<bool> renderAborted_{false};
     std::atomic<std::int32_t> pagesWritten_{0};
     std::atomic<std::int32_t> renderPage_{0};

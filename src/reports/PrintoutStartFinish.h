@@ -6,7 +6,7 @@
 // TPrintRequest travels the whole way, from the dialog through both to the renderer.
 //
 // The printer and the renderers sit behind the interfaces below: the program hands the
-// implementations over the printer layer and the render forms (TPrintServices), tests hand
+// implementations over the printer layer and the renderers (TPrintServices), tests hand
 // fakes. The printer job is opened by the page renderer when it draws, never before, so a
 // preview, a text file or a PDF never needs a printer. User-interface thread only; one
 // printout at a time.
@@ -89,9 +89,9 @@ public:
 // again when the user aborts.
 //
 // In a print run (reports/PrintoutRun.h) FinishPrintout runs on the run's worker: the
-// preview, the printer, the text file and ShowPdf, which show forms, are run on the
-// window's thread; the PDF is drawn on the worker itself, watched through the request's
-// Progress.
+// preview, the text file and ShowPdf, which show forms, are run on the window's thread; the
+// printer's pages, the raw labels and the PDF are drawn on the worker itself, watched
+// through the request's Progress.
 class TPrintoutRenderers {
 public:
     virtual ~TPrintoutRenderers() = default;

@@ -41,17 +41,22 @@ bool TWorkFileRenderers::RenderToPrinter(TPrintRequest &request, const std::stri
     request.RenderingAborted = false;
     TUnwatchedRendering unwatched;
     TRenderProgress &progress = ProgressOf(request, unwatched);
-    if (request.Labels) {
-        SendWorkFileLabelsRaw(printers_, workFile, documentName,
-                              request.Printer ? request.Printer->Copies() : 1, progress);
-    } else {
-        if (!request.Printer)
-            throw TwkError(PrinterJobRefusedMessage);
-        const bool textOnly =
-            request.TextOnlyPrinter ? *request.TextOnlyPrinter : request.Printer->IsTextOnly();
-        PrintWorkFilePages(*request.Printer, workFile, request.MarginsInPixels,
-                           request.Info.MaxUsablePageWidthInches, request.CollatedSetsToProduce, progress,
-                           textOnly);
+    try {
+        if (request.Labels) {
+            SendWorkFileLabelsRaw(printers_, workFile, documentName,
+                                  request.Printer ? request.Printer->Copies() : 1, progress);
+        } else {
+            if (!request.Printer)
+                throw TwkError(PrinterJobRefusedMessage);
+            const bool textOnly =
+                request.TextOnlyPrinter ? *request.TextOnlyPrinter : request.Printer->IsTextOnly();
+            PrintWorkFilePages(*request.Printer, workFile, request.MarginsInPixels,
+                               request.Info.MaxUsablePageWidthInches, request.CollatedSetsToProduce, progress,
+                               textOnly);
+        }
+    } catch (...) {
+        request.UserPrompt.ShowError(ExceptionMessageText(std::current_exception()));
+        return false;
     }
     request.RenderingAborted = progress.Aborted();
     return true;

@@ -12,6 +12,8 @@ namespace twk {
 class TPrinters;
 
 inline constexpr const char *PdfRenderingMessage = "Please wait while the report is rendered to PDF...";
+inline constexpr const char *PrinterRenderingMessage =
+    "Please wait while the report is transferred to the printer....";
 
 // The request's PDF document drawn with the work file and saved under pdfFile, watched by
 // the request's Progress: RenderingAborted is cleared as it starts and set when the
@@ -25,8 +27,9 @@ public:
     explicit TWorkFileRenderers(TPrinters &printers) : printers_(printers) {}
 
     bool Preview(const std::string &workFile, bool labels) override;
-    // Pages on the request's printer job, or labels raw; the job is opened, drawn and ended
-    // on the calling thread. Failures raise.
+    // Pages on the request's printer job, or labels raw, watched by the request's Progress as
+    // the PDF is; the job is opened, drawn and ended on the calling thread. An error is shown
+    // through the request's prompt; false then.
     bool RenderToPrinter(TPrintRequest &request, const std::string &workFile,
                          const std::string &documentName) override;
     // Failures raise.

@@ -1,8 +1,9 @@
 // Every printout family printed the way a user prints it: the dialog with the program's own
-// printers, printout printer and render forms, the system print dialog answered OK, the
+// printers, printout printer and renderers, the system print dialog answered OK, the
 // print run, to a real print server. A private cupsd holds an ordinary queue ("Office", the
 // generic PDF driver on a file: device) and a raw queue ("Labels", socket://127.0.0.1:PORT
 // on a port the test listens on); what reached each is read back.
+#include "HeldRendering.h"
 #include "ModalDriver.h"
 #include "NestedReportFixture.h"
 #include "PrintoutWait.h"
@@ -10,11 +11,11 @@
 #include "RunTool.h"
 #include "common/ListReportJob.h"
 #include "estimating/Shipping.h"
-#include "platform/ScopeExit.h"
 #include "platform/ui/ModalRunner.h"
 #include "reports/CupsPrinting.h"
 #include "reports/PrintDialogDestination.h"
 #include "reports/Printers2.h"
+#include "reports/WorkFileRenderers.h"
 #include "reports/ui/QtPrinterSystem.h"
 #include "reports/ui/TNestedReportForm.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
@@ -25,12 +26,11 @@
 #include "reports/ui/TSortedReportForm.h"
 #include "reports/ui/TUnsortedReportForm.h"
 #include "reports/ui/TfrmPreviewPrintoutText.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -42,6 +42,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace twk {
 namespace {
@@ -359,23 +360,14 @@ TEST_F(PrintToQueues, TheShippingTicketReachesBothQueues) {
     }
 }
 
-TEST_F(PrintToQueues, EscapeAbortAndClosingTheDialogDuringAPrintLeaveTheProgramUp) {
-    TUnsortedReportForm form(program.services, job.userSettings, job.dataRoot, job.slot);
+TEST_F(PrintToQueues, CancelAndClosingTheDialogWhileThePagesAreDrawnLeaveTheProgramUp) {
+    // The program's renderers, with the drawing held as its first page starts until the
+    // user's Cancel has come.
+    test::HeldPrinterRenderers<TQtPrintoutRenderers> renderers{program.printers};
+    renderers.holdAtPage = 1;
+    TPrintServices services{program.printers, &program.printer, &renderers};
+    TUnsortedReportForm form(services, job.userSettings, job.dataRoot, job.slot);
     job.HandJobTo(form);
-    // The printing box as the user meets it: Escape (ignored while it prints), then Abort.
-    bool escapeIgnored = false;
-    ModalRunner = [&](QDialog &dialog) {
-        auto &printing = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter &>(dialog);
-        QTimer::singleShot(0, &printing, [&] {
-            printing.Timer1Timer(); // the drawing starts now rather than in 300 ms
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(&printing, &escape);
-            escapeIgnored = printing.isVisible();
-            printing.btnAbort->click();
-        });
-        return printing.exec();
-    };
-    const TScopeExit restore([] { ModalRunner = nullptr; });
     form.show();
     form.SetDestinationIndex(kDestinationPrinter);
     const int item = form.cbPrinters->findText("Office");
@@ -384,12 +376,19 @@ TEST_F(PrintToQueues, EscapeAbortAndClosingTheDialogDuringAPrintLeaveTheProgramU
     form.cbPrintersChange();
     test::ModalDriver<QPrintDialog> answer([](QPrintDialog &dialog) { dialog.accept(); });
     form.btnPrintClick();
+    // The dialog's window goes on while the run's worker draws, and tells what it does.
+    const std::string drawing = std::string(PrinterRenderingMessage) + "  page 1 of 1";
+    test::ProcessEventsWhile(
+        [&] { return form.PrintoutRunning() && form.lblProgress->text().toStdString() != drawing; });
+    EXPECT_TRUE(renderers.held);
+    EXPECT_EQ(form.lblProgress->text().toStdString(), drawing);
     form.close(); // refused while the printout runs
     EXPECT_TRUE(form.isVisible());
+    form.btnCancel->click();
     test::WaitForPrintout(form);
-    EXPECT_TRUE(escapeIgnored);
+    EXPECT_NE(renderers.printerThread, std::this_thread::get_id());
     EXPECT_TRUE(job.prompt->Texts(PromptKind::Error).empty());
-    // An abort is no error: the dialog has finished and closed.
+    // A Cancel of the drawing is no error: the dialog has finished and closed.
     EXPECT_FALSE(form.isVisible());
 }
 

@@ -72,7 +72,7 @@ public:
         printerThread = std::this_thread::get_id();
         calls.push_back((request.Labels ? "printer labels x" : "printer x") +
                         std::to_string(request.CollatedSetsToProduce));
-        // As the printer render form: it starts unaborted, and its Abort comes back.
+        // As the printer renderer: it starts unaborted, and an Abort comes back.
         request.RenderingAborted = userAborts;
         if (printerRaises)
             throw std::runtime_error("spooler gone");
@@ -504,7 +504,7 @@ TEST_F(PrintoutStartFinish, TheRunSetsUpTheDocumentPageOnlyForAReportToPdfAndOff
     }
 }
 
-TEST_F(PrintoutStartFinish, TheRunWritesOnItsWorkerAsksThroughTheWindowAndPrintsThroughTheWindowsRenderer) {
+TEST_F(PrintoutStartFinish, TheRunWritesAndPrintsOnItsWorkerAndAsksThroughTheWindow) {
     TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, printing, *prompt);
     run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});
     run.Begin(false);
@@ -525,8 +525,8 @@ TEST_F(PrintoutStartFinish, TheRunWritesOnItsWorkerAsksThroughTheWindowAndPrints
     EXPECT_EQ(run.PagesWritten(), 3);
     EXPECT_EQ(run.Finish(), 0);
     EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer x1"});
-    // The printer's form is shown from the window's thread.
-    EXPECT_EQ(renderers.printerThread, std::this_thread::get_id());
+    // The printer's pages are drawn on the body's thread, not the window's nor a third.
+    EXPECT_EQ(renderers.printerThread, bodyThread);
     EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
 }
 

@@ -1,6 +1,8 @@
-// The render forms offscreen: the screen preview, the text-file form, and FinishPrintout
-// through the program's renderers (the printer and PDF forms).
+// The render forms offscreen: the screen preview and the text-file form; and FinishPrintout
+// through the program's renderers, the printer's pages and labels drawn on a print run's
+// worker.
 #include "FakePrinterSystem.h"
+#include "HeldRendering.h"
 #include "ModalDriver.h"
 #include "common/CallbackPump.h"
 #include "common/EventsWhile.h"
@@ -8,7 +10,6 @@
 #include "core/Globals.h"
 #include "platform/Prompt.h"
 #include "platform/ScopedEnv.h"
-#include "platform/ui/ModalRunner.h"
 #include "reports/PdfDocument.h"
 #include "reports/PreviewPrintoutText.h"
 #include "reports/Printers2.h"
@@ -19,8 +20,6 @@
 #include "reports/ui/TQtPrintoutRenderers.h"
 #include "reports/ui/TfrmPreviewPrintoutText.h"
 #include "reports/ui/TfrmRenderDataToTextFile.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include "RendererFixtures.h"
 #include "RunTool.h"
@@ -42,12 +41,14 @@
 #include <QTextEdit>
 #include <QThread>
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -553,38 +554,43 @@ TEST(TextFileForm, ShowsTheStatusAndThenLetsItselfBeClosed) {
     EXPECT_TRUE(form.btnClose->isEnabled());
 }
 
-// The form's work started as its timer starts it (on its worker), waited for with the
-// window's events going on.
-void RunToItsEnd(TProgressDialog &form) {
-    form.Timer1Timer();
-    test::ProcessEventsWhile([&] { return form.Running(); });
-}
-
-// FinishPrintout with the program's printer and render forms, each form run at once.
-class FinishThroughForms : public ::testing::Test {
+// FinishPrintout with the program's printer and renderers, on the calling thread or on a
+// print run's worker.
+class FinishThroughTheProgramsRenderers : public ::testing::Test {
 protected:
     void SetUp() override {
         job.Folder.WorkingDirectory = dir.str();
         job.Job.FilenameSuffix = "_0007";
-        ModalRunner = [](QDialog &form) {
-            if (auto *toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter *>(&form))
-                RunToItsEnd(*toPrinter);
-            else if (auto *toPdf = dynamic_cast<TfrmRenderPseudoCodeFileToSynPDF *>(&form))
-                RunToItsEnd(*toPdf);
-            return form.result();
-        };
         auto owned = std::make_unique<test::FakeRawSpooler>();
         spooler = owned.get();
         previousSpooler = printers.InstallRawPrintSpooler(std::move(owned));
     }
-    void TearDown() override {
-        printers.InstallRawPrintSpooler(std::move(previousSpooler));
-        ModalRunner = nullptr;
-    }
+    void TearDown() override { printers.InstallRawPrintSpooler(std::move(previousSpooler)); }
     std::string WorkFile(const std::string &fixture) {
         const std::string name = PrintDataFileName(job, tag);
         WriteAllBytes(name, ReadAllBytes(Fixture(fixture)));
         return name;
+    }
+    // A print run to the printer (a text-only one) whose body writes the fixture's work
+    // file and then calls bodyEnds, its boxes answered as the dialog's timer answers them;
+    // onWait is asked at each look-in.
+    std::int32_t PrintThroughRun(
+        TPrintoutRun &run, const std::string &fixture, const std::function<void()> &onWait,
+        const std::function<void()> &bodyEnds = [] {}) {
+        run.SetUpPages(printer.MarginMetrics());
+        run.Begin(false, true);
+        const std::string bytes = ReadAllBytes(Fixture(fixture));
+        run.StartBody([this, bytes, bodyEnds](TPrintout &, TEventPump &) {
+            WriteAllBytes(PrintDataFileName(job, tag), bytes);
+            bodyEnds();
+            return PrintoutStatusFinished;
+        });
+        while (run.BodyRunning()) {
+            onWait();
+            if (!run.AnswerWaiting())
+                QThread::yieldCurrentThread();
+        }
+        return run.Finish();
     }
 
     test::TempDir dir;
@@ -602,13 +608,13 @@ protected:
     test::FakePrinters printers{{test::PrinterNamed("Generic Text Only")}, "Generic Text Only"};
     ScopedScriptedPrompt prompt;
     TQtPrintoutPrinter printer{printers, false};
-    TQtPrintoutRenderers renderers{printers};
+    test::HeldPrinterRenderers<TQtPrintoutRenderers> renderers{printers};
     TPrintServices printing{printers, &printer, &renderers};
     test::FakeRawSpooler *spooler = nullptr;
     std::unique_ptr<TRawPrintSpooler> previousSpooler;
 };
 
-TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
+TEST_F(FinishThroughTheProgramsRenderers, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
     TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing, *prompt);
     const std::string workFile = WorkFile("labels/work.txt");
     EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
@@ -624,22 +630,42 @@ TEST_F(FinishThroughForms, LabelsGoRawAndARawJobThatFailsKeepsTheDialogOpen) {
     EXPECT_EQ(spooler->Jobs, 1);
 }
 
-TEST_F(FinishThroughForms, AbortBeforeTheFirstLabelSendsNoneAndIsNoError) {
-    ModalRunner = [](QDialog &form) {
-        auto &toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter &>(form);
-        toPrinter.btnAbort->click();
-        RunToItsEnd(toPrinter);
-        return form.result();
-    };
-    TPrintRequest labels(CurrentPrintoutInfo, job, tag, true, printing, *prompt);
-    WorkFile("labels/work.txt");
-    EXPECT_EQ(FinishPrintout(labels, PrintoutStatusFinished), 0);
-    EXPECT_TRUE(labels.RenderingAborted);
-    EXPECT_EQ(spooler->Jobs, 0);
-    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+// Cancel while the labels' drawing is held at its start, and Cancel after the body's last
+// event moment (the body ends unaware of it): no label is sent either way.
+TEST_F(FinishThroughTheProgramsRenderers, CancelBeforeTheFirstLabelSendsNoneAndIsNoError) {
+    for (const bool unseenByTheBody : {false, true}) {
+        SCOPED_TRACE(unseenByTheBody);
+        prompt->records.clear();
+        renderers.holdAtPage = unseenByTheBody ? -1 : 0;
+        renderers.held = false;
+        TPrintoutRun run(CurrentPrintoutInfo, job, tag, true, printing, *prompt);
+        std::atomic<bool> cancelled = false;
+        TPrintoutProgress seen;
+        const std::int32_t finished = PrintThroughRun(
+            run, "labels/work.txt",
+            [&] {
+                if (cancelled || (!unseenByTheBody && !renderers.held))
+                    return;
+                seen = run.Progress();
+                run.Cancel();
+                cancelled = true;
+            },
+            [&] {
+                if (unseenByTheBody)
+                    test::WaitUntil([&] { return cancelled.load(); });
+            });
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(seen.RenderingPrinter, !unseenByTheBody);
+        EXPECT_FALSE(seen.RenderingPdf);
+        EXPECT_NE(renderers.printerThread, std::this_thread::get_id());
+        EXPECT_TRUE(run.Request.RenderingAborted);
+        EXPECT_EQ(spooler->Jobs, 0);
+        EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+        EXPECT_EQ(prompt->Texts(PromptKind::Information), std::vector<std::string>{LabelAlignmentMessage});
+    }
 }
 
-TEST_F(FinishThroughForms, ABodyThatEndsTellsItsLastPage) {
+TEST_F(FinishThroughTheProgramsRenderers, ABodyThatEndsTellsItsLastPage) {
     // The body writes its last pages without letting events through again; the dialog must
     // still see where it ended (it showed one page short).
     TPrintoutRun run(CurrentPrintoutInfo, job, tag, false, printing, *prompt);
@@ -653,7 +679,7 @@ TEST_F(FinishThroughForms, ABodyThatEndsTellsItsLastPage) {
     EXPECT_EQ(run.PagesWritten(), 144);
 }
 
-TEST_F(FinishThroughForms, ABodysBoxIsAskedWhenTheDialogLooksIn) {
+TEST_F(FinishThroughTheProgramsRenderers, ABodysBoxIsAskedWhenTheDialogLooksIn) {
     for (const bool dropped : {false, true}) {
         prompt->answers = {PromptAnswer::Yes};
         prompt->records.clear();
@@ -678,7 +704,7 @@ TEST_F(FinishThroughForms, ABodysBoxIsAskedWhenTheDialogLooksIn) {
     }
 }
 
-TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
+TEST_F(FinishThroughTheProgramsRenderers, APdfIsSavedAndShown) {
     CurrentPrintoutInfo.ReportRedirectToPDF = true;
     CurrentPrintoutInfo.ReportPDFFileName = (dir / "TWK.Pdf").string();
     TPrintRequest request(CurrentPrintoutInfo, job, tag, false, printing, *prompt);
@@ -695,29 +721,39 @@ TEST_F(FinishThroughForms, APdfIsSavedAndShown) {
     EXPECT_FALSE(request.PdfDocument);
 }
 
-TEST_F(FinishThroughForms, PagesDrawnOnTheWorkerReachThePrinterWholeAndAnAbortStopsTheDrawing) {
+TEST_F(FinishThroughTheProgramsRenderers, PagesDrawnOnTheRunsWorkerReachThePrinterWholeAndCancelStopsThem) {
     if (!test::HaveTool("pdftotext"))
         GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
     // The printer's own PDF engine stands in for a queue: it embeds the fonts the pages were
     // drawn with when the job ends, which the worker's font engines must still be there for.
-    for (const bool aborted : {false, true}) {
-        const std::string printed = (dir / (aborted ? "aborted.pdf" : "printed.pdf")).string();
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled);
+        const std::string printed = (dir / (cancelled ? "cancelled.pdf" : "printed.pdf")).string();
         printer.Printer().setOutputFileName(QString::fromStdString(printed));
-        ModalRunner = [aborted](QDialog &form) {
-            auto &toPrinter = dynamic_cast<TfrmRenderPseudoCodeFileToPrinter &>(form);
-            if (aborted)
-                toPrinter.btnAbort->click();
-            RunToItsEnd(toPrinter);
-            return form.result();
-        };
-        TPrintRequest request(CurrentPrintoutInfo, job, tag, false, printing, *prompt);
-        WorkFile("report/work.txt");
-        EXPECT_EQ(FinishPrintout(request, PrintoutStatusFinished), 0);
-        EXPECT_EQ(request.RenderingAborted, aborted);
+        renderers.holdAtPage = cancelled ? 2 : -1;
+        renderers.held = false;
+        TPrintoutRun run(CurrentPrintoutInfo, job, tag, false, printing, *prompt);
+        TPrintoutProgress seen;
+        EXPECT_EQ(PrintThroughRun(run, "report/work.txt",
+                                  [&] {
+                                      if (!renderers.held || seen.RenderingPrinter)
+                                          return;
+                                      seen = run.Progress();
+                                      run.Cancel();
+                                  }),
+                  0);
+        EXPECT_EQ(run.Request.RenderingAborted, cancelled);
+        EXPECT_NE(renderers.printerThread, std::this_thread::get_id());
+        EXPECT_FALSE(run.Progress().RenderingPrinter);
+        EXPECT_FALSE(std::filesystem::exists(PrintDataFileName(job, tag)));
         const std::string text =
             test::RunTool("pdftotext", {"-layout", QString::fromStdString(printed), "-"});
-        if (aborted) {
-            // Qt's print engines cannot throw a begun job away: nothing past the abort is drawn.
+        EXPECT_NE(text.find("UNSORTED REPORT   PAGE 1"), std::string::npos) << text;
+        if (cancelled) {
+            EXPECT_TRUE(seen.RenderingPrinter);
+            EXPECT_EQ(seen.Page, 2);
+            EXPECT_EQ(seen.Pages, 2);
+            // Qt's print engines cannot throw a begun job away: nothing past the Cancel is drawn.
             EXPECT_EQ(text.find("SECOND PAGE"), std::string::npos) << text;
             continue;
         }
@@ -726,6 +762,7 @@ TEST_F(FinishThroughForms, PagesDrawnOnTheWorkerReachThePrinterWholeAndAnAbortSt
         const std::string info = test::RunTool("pdfinfo", {QString::fromStdString(printed)});
         EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
     }
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "reports/PseudoCodes.h"
 #include "reports/RenderDataToTextFile.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 
 #include "RendererFixtures.h"
 #include <QProcess>
@@ -194,7 +193,7 @@ std::vector<std::size_t> StarRows(const std::string &text) {
     return rows;
 }
 
-// Stands in for a render form: its Abort, and the events it lets through.
+// Stands in for whoever watches a rendering: its Abort, and the events it lets through.
 class FormRendering : public TRenderProgress {
 public:
     bool aborted = false;
@@ -540,32 +539,26 @@ TEST_F(Renderers, AnAbortedPdfKeepsThePagesDrawnSoFar) {
     EXPECT_EQ(text.find("PAGE 3"), std::string::npos);
 }
 
-// Abort clicked while the form's worker draws, at the start of page 2 and 24 lines into it:
-// the PDF is saved with the pages begun so far, as Abort always left it. The worker waits
-// at that moment until the click has come from the window's thread.
-TEST_F(Renderers, AbortOfThePdfFormAtAPageBoundaryAndInsideAPage) {
+// An Abort at the start of page 2 and 24 lines into it: the PDF is saved with the pages
+// begun so far, as Abort always left it.
+TEST_F(Renderers, AbortOfThePdfAtAPageBoundaryAndInsideAPage) {
     REQUIRE_POPPLER();
-    class AbortedAt : public TfrmRenderPseudoCodeFileToSynPDF {
+    class AbortedAt : public TRenderProgress {
     public:
         int momentOnPage2 = 0; // 0: as page 2 starts; n: at the n-th event moment on it
-        std::atomic<bool> waiting = false;
-        void ShowPage(std::int32_t page, std::int32_t pages) override {
-            TfrmRenderPseudoCodeFileToSynPDF::ShowPage(page, pages);
+        bool aborted = false;
+        bool Aborted() override { return aborted; }
+        void ShowPage(std::int32_t page, std::int32_t) override {
             page_ = page;
             if (page == 2 && momentOnPage2 == 0)
-                WaitForAbort();
+                aborted = true;
         }
         void LetEventsThrough() override {
             if (page_ == 2 && ++moments_ == momentOnPage2)
-                WaitForAbort();
+                aborted = true;
         }
 
     private:
-        void WaitForAbort() {
-            waiting = true;
-            while (!RenderingAborted)
-                std::this_thread::yield();
-        }
         std::int32_t page_ = 0;
         int moments_ = 0;
     };
@@ -580,23 +573,12 @@ TEST_F(Renderers, AbortOfThePdfFormAtAPageBoundaryAndInsideAPage) {
         SCOPED_TRACE(moment);
         TPdfDocument document(612, 792);
         PrepareForPdf(document, 6, 80);
-        AbortedAt form;
-        form.momentOnPage2 = moment;
-        form.Document = &document;
-        form.DataFile = workFile;
-        form.PDFOutputFileName = Path("Aborted.Pdf");
-        form.MarginsInPixels = margins;
-        form.AfterWork = nullptr; // no viewer here
-        form.show();
-        form.Timer1Timer();
-        test::ProcessEventsWhile([&] {
-            if (form.waiting && !form.RenderingAborted)
-                form.btnAbort->click();
-            return form.Running();
-        });
-        EXPECT_TRUE(form.Succeeded());
-        EXPECT_EQ(PdfInfo(form.PDFOutputFileName, "Pages"), "2");
-        const std::string text = PdfText(form.PDFOutputFileName);
+        AbortedAt abort;
+        abort.momentOnPage2 = moment;
+        const std::string pdf = Path("Aborted.Pdf");
+        RenderWorkFileToPdf(document, workFile, pdf, margins, 0, abort);
+        EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
+        const std::string text = PdfText(pdf);
         EXPECT_EQ(CountApart(text, "PAGE 1 LINE"), 40u);
         // Events are let through every 16 lines: the second moment on page 2 follows its line 24.
         EXPECT_EQ(CountApart(text, "PAGE 2 LINE"), moment == 0 ? 0u : 24u);

@@ -17,8 +17,6 @@
 #include "reports/ui/QtPrinterSystem.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
 #include "reports/ui/TQtPrintoutRenderers.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToPrinter.h"
-#include "reports/ui/TfrmRenderPseudoCodeFileToSynPDF.h"
 #include "setup/SetupDecisions.h"
 #include "setup/Uninstall.h"
 #include "setup/ui/TfrmShell.h"
@@ -78,9 +76,6 @@ int RunMainProgram(int argc, char **argv) {
         return 1;
     }
     WireModuleCommands(*frmMain, *workstation, printServices);
-    // Created hidden and never shown: every printout makes render forms of its own.
-    TfrmRenderPseudoCodeFileToPrinter frmRenderPseudoCodeFileToPrinter;
-    TfrmRenderPseudoCodeFileToSynPDF frmRenderPseudoCodeFileToSynPDF;
     frmMain->show();
     const int exitCode = app.exec();
     // The background program copy never outlives the program.

@@ -477,9 +477,10 @@ void TPrintDialogFrame::WatchBody() {
     run_->AnswerWaiting();
     // Asked before the page, so that a run seen ended shows its last page.
     const bool running = run_->BodyRunning();
-    if (const TPrintoutProgress progress = run_->Progress(); progress.RenderingPdf) {
+    if (const TPrintoutProgress progress = run_->Progress();
+        progress.RenderingPdf || progress.RenderingPrinter) {
         lblProgress->setText(
-            QString::fromLatin1(PdfRenderingMessage) +
+            QString::fromLatin1(progress.RenderingPdf ? PdfRenderingMessage : PrinterRenderingMessage) +
             (progress.Page > 0 ? QString::fromLatin1("  ") + AnsiToQString(TProgressDialog::PageProgressText(
                                                                  progress.Page, progress.Pages))
                                : QString()));

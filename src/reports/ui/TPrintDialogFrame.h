@@ -5,7 +5,7 @@
 // record saved here; the rest (page set-up, BeginPrintout, the member's body and
 // FinishPrintout on one worker thread) is a TPrintoutRun (reports/PrintoutRun.h) that the
 // dialog starts and watches. While it runs the window keeps working, shows the page written
-// (of a PDF, the page drawn), and Cancel stops the body or the PDF's drawing.
+// (of a printer's pages or a PDF, the page drawn), and Cancel stops the body or the drawing.
 //
 // A member derives from it, adds its own option controls to OptionsLayout, overrides the
 // hooks it needs and calls FormCreate at the end of its constructor. The system dialogs
@@ -77,7 +77,7 @@ public:
     QPushButton *btnRoundingOptions = nullptr;
     QPushButton *btnPrint = nullptr;
     QPushButton *btnCancel = nullptr;
-    QLabel *lblProgress = nullptr; // the page the body writes, while it runs
+    QLabel *lblProgress = nullptr; // the page the body writes or the page drawn, while it runs
 
     // From the start of the body until the printout has finished.
     bool PrintingInProgress = false;
