@@ -8,8 +8,8 @@
 // The printer and the renderers sit behind the interfaces below: the program hands the
 // implementations over the printer layer and the renderers (TPrintServices), tests hand
 // fakes. The printer job is opened by the page renderer when it draws, never before, so a
-// preview, a text file or a PDF never needs a printer. User-interface thread only; one
-// printout at a time.
+// preview, a text file or a PDF never needs a printer. Run by the printout run, the body
+// and a printer's or a PDF's drawing on its worker; one printout at a time.
 #include "core/PrintoutSettings.h"
 #include "platform/Prompt.h"
 #include "reports/PdfDocument.h"
