@@ -65,11 +65,11 @@ void BM_ExportJob(benchmark::State &state) {
     ScopedScriptedPrompt prompt;
     const std::string out = scratch.path + "/export.csv";
     TCustomerLayoutExport customer;
-    bool canceled = false;
+    TExportProgress progress;
     for (auto _ : state)
         ExportJobToDelimitedFile(scratch.path, job, out,
                                  TExportDelimitingMethod::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling,
-                                 customer, false, canceled, NoEventPump(), *prompt);
+                                 customer, false, progress, *prompt);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }
 BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->Iterations(3);

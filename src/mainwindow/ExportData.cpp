@@ -382,9 +382,8 @@ double ComputeExportItemCost(const TMaterialItem &item, const TPriceUnitArray &p
 void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled) {
     // The item number has no column in the export; one of four digits or more would run
     // into the piece mark's columns, so every line is built as item 1.
-    BuildMaterialDescription(run.Line, false, run.InchesOnly, run.Metric, 1, item,
-                             run.PriceUnits, false, run.MiscTextInDescriptionColumn);
-    run.Events->LetEventsThrough();
+    BuildMaterialDescription(run.Line, false, run.InchesOnly, run.Metric, 1, item, run.PriceUnits, false,
+                             run.MiscTextInDescriptionColumn);
     double oneItemWeight = 0;
     const double lineWeight =
         ComputeExportItemWeight(item, run.Metric, run.DecimalPlaces, run.ForceRoundUp, oneItemWeight);
@@ -462,12 +461,11 @@ private:
 bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
                               const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
-                              bool &PrintingCanceled, TEventPump &events, Prompt &prompt) {
+                              TExportProgress &progress, Prompt &prompt) {
     TExportRun run;
     run.Method = method;
     run.CustomerLayout = customer.ExportInCustomerLayout;
     run.Customer = &customer;
-    run.Events = &events;
     ReadEstimatingDefaults(dataRoot, run.PriceUnits, prompt);
     const int folder = openJob.Folder.Index;
     const int job = openJob.Job.Index;
@@ -494,15 +492,20 @@ bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCo
     output.Create(temporary.Name());
     TBlockedExportSink blocks(output);
     run.Output = &blocks;
-    bool &canceled = PrintingCanceled;
+    bool canceled = false;
     WriteExportHeader(run, canceled);
 
     std::array<std::size_t, MaterialTypeCount + 1> next{};
+    const std::size_t total = lines.TypeSequence.size();
+    std::size_t done = 0;
     for (const char byte : lines.TypeSequence) {
+        if (!canceled && progress.StopRequested())
+            canceled = true;
         if (canceled)
             break;
         const int type = static_cast<unsigned char>(byte);
         ExportOneItem(run, lines.Types[std::size_t(type)].Items[next[std::size_t(type)]++], canceled);
+        progress.Progress(++done, total);
     }
     if (!canceled)
         blocks.Finish(canceled);

@@ -8,12 +8,11 @@
 // only when every line is written: a failure or a cancel leaves no partial file behind (and
 // an existing file as it was). A damaged job (a type byte outside 1..24, a short record,
 // more records of a type than its file counts) is refused with the file error.
-// User-interface thread only; one export at a time.
+// It touches no window: the dialog runs it on a worker (mainwindow/ExportDataRun.h).
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "materials/DisplayFormat.h"
 #include "materials/PriceUnits.h"
-#include "platform/EventPump.h"
 #include "platform/Prompt.h"
 
 #include <cstdint>
@@ -106,6 +105,19 @@ std::string ExportCanceledMessage(const std::string &fileName);
 
 // ---- The export and its steps ---------------------------------------------------------
 
+// What the export reports while it works, and how it is stopped; the defaults do nothing.
+class TExportProgress {
+public:
+    virtual ~TExportProgress() = default;
+    // After each item: done of the job's total items are written.
+    virtual void Progress(std::size_t done, std::size_t total) {
+        (void)done;
+        (void)total;
+    }
+    // Asked before each item: true stops the export there, as the user's Cancel.
+    virtual bool StopRequested() { return false; }
+};
+
 // What one run needs besides the item.
 struct TExportRun {
     TPrintoutSink *Output = nullptr;
@@ -120,13 +132,11 @@ struct TExportRun {
     TPriceUnitArray PriceUnits{};
     TDisplayBuffer Line; // the item's display line
     TCustomerLayoutExport *Customer = nullptr; // set with CustomerLayout
-    // Let through once per item so that the user interface can take a Cancel; never null.
-    TEventPump *Events = &NoEventPump();
 };
 
 // Exports the open job (below the data root) to the file; answers true when the export
-// was cancelled (the file is then not written): PrintingCanceled is set by the
-// user's Cancel, or by the answer to a write error. The customer layout and its lists
+// was cancelled (the file is then not written): by a stop that progress asked for (the
+// user's Cancel), or by the answer to a write error. The customer layout and its lists
 // are the customer's; the unmatched keys are added to it. The item lines follow the
 // installation's MiscTextInDescriptionColumn. A missing or damaged item file is reported on
 // prompt and taken as core/JobItemFiles.h says; other read and write failures raise,
@@ -134,10 +144,10 @@ struct TExportRun {
 bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
                               const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
-                              bool &PrintingCanceled, TEventPump &events, Prompt &prompt);
+                              TExportProgress &progress, Prompt &prompt);
 
 void WriteExportHeader(TExportRun &run, bool &canceled);
-// Builds the display line, lets events through, computes weight and price, writes the line.
+// Builds the display line, computes weight and price, writes the line.
 void ExportOneItem(TExportRun &run, const TMaterialItem &item, bool &canceled);
 void WriteExportItemLine(TExportRun &run, const TMaterialItem &item, double oneItemPrice, double linePrice,
                          double oneItemWeight, double lineWeight, bool &canceled);

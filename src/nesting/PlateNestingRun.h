@@ -9,13 +9,13 @@
 #include "core/SafeSave.h"
 #include "nesting/LengthNestFiles.h"
 #include "nesting/PlateValueCorrection.h"
+#include "platform/WorkerThread.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <span>
-#include <thread>
 
 namespace twk::platenesting {
 
@@ -180,16 +180,20 @@ private:
     // It needs only the group, so with processors to spare it starts beside the trials.
     struct TValueCorrectionRun {
         // Gone unused: the run beside ends at its next sheet, not its next pass.
-        ~TValueCorrectionRun() { Unwanted = true; }
+        ~TValueCorrectionRun() {
+            Unwanted = true;
+            Stop = true;
+        }
         TValueCorrectionProblem Problem;
         std::atomic<bool> Unwanted{false};
-        std::vector<int32_t> ItemOf; // of each piece
+        std::atomic<bool> Stop{false}; // at its next pass
+        std::vector<int32_t> ItemOf;   // of each piece
         TValueCorrectionResult Found;
         uint64_t Passes = 0;
         std::mutex Mutex;
         std::condition_variable Finished;
         bool Done = false;
-        std::jthread Worker; // last: joined before the rest goes
+        TWorkerThread Worker; // last: joined before the rest goes
     };
     bool ValueCorrectionProblemOf(TValueCorrectionRun &run) const;
     void StartValueCorrectionBeside();

@@ -3,6 +3,7 @@
 #include "nesting/PlateNestingRun.h"
 
 #include "nesting/ParallelWork.h"
+#include "platform/ScopeExit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -112,16 +113,19 @@ void TPlateNestingRun::StartValueCorrectionBeside() {
     run->Problem.Threads = Processors();
     run->Problem.Unwanted = &run->Unwanted;
     TValueCorrectionRun &r = *run;
-    r.Worker = std::jthread([&r](std::stop_token stop) {
-        r.Found = NestByValueCorrection(r.Problem, [&] {
-            ++r.Passes;
-            return stop.stop_requested();
+    r.Worker.Start([&r] {
+        // Also when the search fails: its failure is raised where the run is waited for.
+        const TScopeExit done([&r] {
+            {
+                const std::lock_guard lock(r.Mutex);
+                r.Done = true;
+            }
+            r.Finished.notify_all();
         });
-        {
-            const std::lock_guard lock(r.Mutex);
-            r.Done = true;
-        }
-        r.Finished.notify_all();
+        r.Found = NestByValueCorrection(r.Problem, [&r] {
+            ++r.Passes;
+            return r.Stop.load(std::memory_order_relaxed);
+        });
     });
     valueCorrection_ = std::move(run);
 }
@@ -139,14 +143,14 @@ void TPlateNestingRun::ImproveByValueCorrection(int64_t deadlineMilliseconds) {
         std::unique_lock lock(run.Mutex);
         while (!run.Done) {
             if (link_.Aborted() || AtDeadline(deadlineMilliseconds))
-                run.Worker.request_stop();
+                run.Stop = true;
             lock.unlock();
             link_.KeepWindowAlive();
             lock.lock();
             run.Finished.wait_for(lock, std::chrono::milliseconds(50));
         }
         lock.unlock();
-        run.Worker.join();
+        run.Worker.Finish();
         for (; run.Passes > 0; --run.Passes)
             link_.PassCompleted();
     } else {

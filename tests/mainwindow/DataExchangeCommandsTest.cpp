@@ -4,6 +4,7 @@
 #include "mainwindow/ui/DataExchangeCommands.h"
 
 #include "MainWindowFixture.h"
+#include "common/EventsUntil.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
 #include "core/FunctionKeys.h"
@@ -44,6 +45,7 @@
 #include <QTimer>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace twk {
@@ -56,8 +58,22 @@ using test::ItemModel;
 namespace fs = std::filesystem;
 using C = TEntryControl;
 
+// The scripted prompt, with the user's action while an error box is up.
+class ActingPrompt : public ScriptedPrompt {
+public:
+    void ShowError(const std::string &text) override {
+        ScriptedPrompt::ShowError(text);
+        if (onError)
+            onError();
+    }
+    std::function<void()> onError;
+};
+
 class DataExchange : public test::MainWindowShown {
 protected:
+    DataExchange() : MainWindowShown(std::make_unique<ActingPrompt>()) {}
+    ActingPrompt &Acting() { return static_cast<ActingPrompt &>(*prompt); }
+
     void SetUp() override {
         jobToOpen = "JOB 7";
         ASSERT_NO_FATAL_FAILURE(MainWindowShown::SetUp());
@@ -296,6 +312,9 @@ TEST_F(DataExchange, ExportDialogWritesTheFileAndCloses) {
         form->edtFileName->setText(AnsiToQString(" " + target.string() + " "));
         form->rbTildeDelimitedNoEncapsulator->setChecked(true);
         form->btbtnExport->click();
+        EXPECT_TRUE(test::ProcessEventsUntil([form] { return !form->ExportDialogBusy; }));
+        EXPECT_EQ(form->ExportProgress->maximum(), 13);
+        EXPECT_EQ(form->ExportProgress->value(), 13);
         accepted = form->result() == QDialog::Accepted;
         return form->result();
     };
@@ -317,18 +336,27 @@ TEST_F(DataExchange, ExportDialogCancelDuringTheExportKeepsTheDialog) {
             return static_cast<int>(QDialog::Rejected);
         form->show();
         form->edtFileName->setText(AnsiToQString(target.string()));
-        // Cancel pressed while the export runs.
-        QMetaObject::invokeMethod(form->btbtnCancel, "click", Qt::QueuedConnection);
+        // Cancel pressed while the export runs, held at its box about the missing price units.
+        Acting().onError = [form] { form->btbtnCancel->click(); };
         form->btbtnExport->click();
+        EXPECT_TRUE(form->ExportDialogBusy);
+        EXPECT_FALSE(form->btbtnExport->isEnabled());
+        EXPECT_TRUE(form->btbtnCancel->isEnabled());
+        EXPECT_TRUE(test::ProcessEventsUntil([form] { return !form->ExportDialogBusy; }));
         EXPECT_TRUE(form->isVisible()) << "a cancelled export keeps the dialog";
-        EXPECT_FALSE(form->ExportDialogBusy);
+        EXPECT_TRUE(form->btbtnExport->isEnabled());
         form->btbtnCancel->click(); // a second Cancel closes it
         EXPECT_FALSE(form->isVisible());
         return form->result();
     };
+    fs::remove(fs::path(workstation.DataRoot) / "Estimate.Def");
     window->MenuItem("ExporttoASCIIDelimited")->trigger();
     EXPECT_FALSE(fs::exists(target));
-    EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(target.string())});
+    EXPECT_EQ(prompt->AllTexts(),
+              (std::vector<std::string>{"Some problem occurred in opening the stream to read the "
+                                        "following file: \r\n\r\n" +
+                                            workstation.DataRoot + "/Estimate.Def",
+                                        ExportCanceledMessage(target.string())}));
 }
 
 // A file in a folder that does not exist is answered before anything is written, with the

@@ -2,8 +2,8 @@
 // line, the method and layout, and the exact bytes expected), the refusal of a damaged job,
 // cancel, and the customer raw-material list.
 #include "mainwindow/ExportData.h"
+#include "mainwindow/ExportDataRun.h"
 
-#include "common/CallbackPump.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace twk {
@@ -128,7 +129,7 @@ protected:
     test::JobTree tree;
     TJobSlots slots; // 1: the job exported
     test::TempDir out;
-    bool canceled = false; // the form's Cancel
+    TExportProgress progress; // stops nothing
     ScopedScriptedPrompt prompt;
     TCustomerLayoutExport customer;
 };
@@ -152,7 +153,7 @@ TEST_F(Export, GoldenCases) {
         prompt->records.clear();
         const auto method = static_cast<TExportDelimitingMethod>(ToInt(settings.at("method")));
         EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(), method, customer, false,
-                                              canceled, NoEventPump(), *prompt));
+                                              progress, *prompt));
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportSucceededMessage});
         EXPECT_EQ(test::ReadAllBytes(Output()), test::ReadAllBytes(entry.path() / "expected.txt"));
         if (fs::exists(entry.path() / "unmatched.txt")) {
@@ -217,42 +218,68 @@ std::vector<TMaterialItem> TwoLines() {
     return {w, plate, w};
 }
 
+// Counts the items reported and asks the test whether to stop.
+class TestProgress : public TExportProgress {
+public:
+    void Progress(std::size_t done, std::size_t total) override {
+        ++reported;
+        if (onProgress)
+            onProgress(done, total);
+    }
+    bool StopRequested() override {
+        ++asked;
+        return stop;
+    }
+    std::function<void(std::size_t done, std::size_t total)> onProgress;
+    int reported = 0;
+    int asked = 0;
+    bool stop = false;
+};
+
+int FilesIn(const fs::path &folder) {
+    int files = 0;
+    for ([[maybe_unused]] const fs::directory_entry &left : fs::directory_iterator(folder))
+        ++files;
+    return files;
+}
+
 TEST_F(Export, CancelLeavesNoFileAndKeepsAnExistingOne) {
     WriteJobFiles(tree, TwoLines(), 'E', "");
     test::WriteAllBytes(Output(), "old contents");
-    int items = 0;
-    test::CallbackPump pump([&items, this] {
-        if (++items == 2)
-            canceled = true; // the user's Cancel while the second item is under way
-    });
+    std::vector<std::pair<std::size_t, std::size_t>> seen;
+    TestProgress cancel;
+    cancel.onProgress = [&](std::size_t done, std::size_t total) {
+        seen.emplace_back(done, total);
+        cancel.stop = true; // the user's Cancel once the first item is written
+    };
     EXPECT_TRUE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
                                          TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
-                                         canceled, pump, *prompt));
-    EXPECT_EQ(items, 2) << "the export stops before the next item";
+                                         cancel, *prompt));
+    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}}))
+        << "it stops before the next item";
+    EXPECT_EQ(cancel.asked, 2);
     EXPECT_EQ(test::ReadAllBytes(Output()), "old contents");
     EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExportCanceledMessage(Output())});
-    int files = 0;
-    for ([[maybe_unused]] const fs::directory_entry &left : fs::directory_iterator(out.path()))
-        ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(FilesIn(out.path()), 1);
 }
 
 // A long export goes to the disk as it is written, not held whole in memory: by the last of
 // 2,000 lines of at least 40 bytes (80 KB), the first block of 64 KB is in the file.
 TEST_F(Export, ALongExportReachesTheDiskAsItGoes) {
     WriteJobFiles(tree, std::vector<TMaterialItem>(2000, TwoLines()[0]), 'E', "");
-    int items = 0;
     std::uintmax_t onDisk = 0;
-    test::CallbackPump pump([&] {
-        if (++items < 2000)
+    TestProgress look;
+    look.onProgress = [&](std::size_t done, std::size_t total) {
+        EXPECT_EQ(total, 2000u);
+        if (done < 2000)
             return;
         for (const fs::directory_entry &entry : fs::directory_iterator(out.path()))
             onDisk += entry.file_size();
-    });
+    };
     EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
-                                          TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
-                                          canceled, pump, *prompt));
-    EXPECT_EQ(items, 2000);
+                                          TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer,
+                                          false, look, *prompt));
+    EXPECT_EQ(look.reported, 2000);
     EXPECT_GE(onDisk, 65536u);
     EXPECT_GE(fs::file_size(Output()), 80000u);
 }
@@ -268,8 +295,8 @@ TEST_F(Export, PieceMarksOfLinesFromTheThousandthOn) {
     items.push_back(plate); // line 10,000
     WriteJobFiles(tree, items, 'E', "");
     EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
-                                          TExportDelimitingMethod::TildeDelimitedNoEncapsulator, customer, false,
-                                          canceled, NoEventPump(), *prompt));
+                                          TExportDelimitingMethod::TildeDelimitedNoEncapsulator, customer,
+                                          false, progress, *prompt));
     std::vector<std::string> lines;
     std::istringstream text(test::ReadAllBytes(Output()));
     for (std::string line; std::getline(text, line);)
@@ -287,8 +314,8 @@ TEST_F(Export, AMissingPriceUnitFileIsReportedToTheGivenPrompt) {
     fs::remove(fs::path(tree.Root()) / "Estimate.Def");
     ScriptedPrompt given;
     EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
-                                          TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
-                                          canceled, NoEventPump(), given));
+                                          TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer,
+                                          false, progress, given));
     EXPECT_EQ(given.AllTexts(), (std::vector<std::string>{"Some problem occurred in opening the stream to read the "
                                                           "following file: \r\n\r\n" +
                                                               tree.Root() + "/Estimate.Def",
@@ -314,7 +341,7 @@ TEST_F(Export, AMissingOrDamagedItemFileLeavesTheOtherLines) {
         }
         EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
                                               TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer,
-                                              false, canceled, NoEventPump(), *prompt));
+                                              false, progress, *prompt));
         const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
         ASSERT_EQ(errors.size(), 1u);
         const std::string text = test::ReadAllBytes(Output());
@@ -357,7 +384,7 @@ TEST_F(Export, DamagedJobIsRefusedWithTheFileError) {
         try {
             ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
                                      TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
-                                     canceled, NoEventPump(), *prompt);
+                                     progress, *prompt);
             ADD_FAILURE() << "the damaged job was exported";
         } catch (const TwkError &error) {
             EXPECT_NE(std::string(error.what()).find(c.fileNamed), std::string::npos) << error.what();
@@ -389,6 +416,91 @@ TEST_F(Export, QuantityZeroPricesOneItemAtZero) {
 // Each field is exactly its columns of the display line: with every position of the line a
 // different character (0-9, A-Z, a-z, over and over), a column too many or too few on either
 // side of any field shows.
+// The run on its worker, the test's thread standing for the window: it answers the boxes
+// the export hands over until the export has ended.
+void AnswerUntilEnded(TExportDataRun &run) {
+    while (run.Running())
+        if (!run.AnswerWaiting())
+            std::this_thread::yield();
+}
+
+// A window prompt that acts while a box of the export is up (the user clicks Cancel).
+class PromptWithAction : public ScriptedPrompt {
+public:
+    void ShowError(const std::string &text) override {
+        ScriptedPrompt::ShowError(text);
+        if (onError)
+            onError();
+    }
+    std::function<void()> onError;
+};
+
+TEST_F(Export, TheRunWritesTheFileOnItsWorkerAndAsksThroughTheWindow) {
+    const fs::path golden = fs::path(TWK_TEST_DATA_DIR) / "export-method-1-tilde";
+    const auto settings = ReadCase(golden / "case.ini");
+    const std::vector<TMaterialItem> items = ReadItems(golden / "items.txt");
+    WriteJobFiles(tree, items, settings.at("dimension")[0], settings.at("units"));
+    ScriptedPrompt window;
+    TExportDataRun run(window);
+    run.Start({tree.Root(), slots[1], Output(),
+               static_cast<TExportDelimitingMethod>(ToInt(settings.at("method"))), false, customer});
+    AnswerUntilEnded(run);
+    EXPECT_FALSE(run.Finish());
+    EXPECT_EQ(test::ReadAllBytes(Output()), test::ReadAllBytes(golden / "expected.txt"));
+    EXPECT_EQ(window.AllTexts(), std::vector<std::string>{ExportSucceededMessage});
+    EXPECT_TRUE(prompt->AllTexts().empty()) << "the worker asks only the window's prompt";
+    EXPECT_EQ(run.Done(), items.size());
+    EXPECT_EQ(run.Total(), items.size());
+}
+
+// Cancel while the export waits on a box (its price units missing): it stops before its
+// first item, keeps the existing file and says so; the customer's keys come back.
+TEST_F(Export, CancelDuringTheRunKeepsTheExistingFile) {
+    WriteJobFiles(tree, TwoLines(), 'E', "");
+    fs::remove(fs::path(tree.Root()) / "Estimate.Def");
+    test::WriteAllBytes(Output(), "old contents");
+    PromptWithAction window;
+    TExportDataRun run(window);
+    window.onError = [&run] { run.Cancel(); };
+    run.Start({tree.Root(), slots[1], Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator, false,
+               customer});
+    AnswerUntilEnded(run);
+    EXPECT_TRUE(run.Finish());
+    EXPECT_EQ(test::ReadAllBytes(Output()), "old contents");
+    EXPECT_EQ(window.AllTexts(),
+              (std::vector<std::string>{"Some problem occurred in opening the stream to read the "
+                                        "following file: \r\n\r\n" +
+                                            tree.Root() + "/Estimate.Def",
+                                        ExportCanceledMessage(Output())}));
+    EXPECT_EQ(run.Done(), 0u);
+    EXPECT_EQ(FilesIn(out.path()), 1);
+}
+
+// The export's failure comes out of Finish; a run dropped while its box waits is stopped and
+// waited for, its box answered as by a prompt that cannot ask.
+TEST_F(Export, TheRunRaisesItsFailureAndStopsWhenDropped) {
+    WriteJobFiles(tree, TwoLines(), 'E', "");
+    WriteUnsortFile(tree.Root(), kExportFolder, kExportJob, std::string("\x01\x19", 2));
+    ScriptedPrompt window;
+    {
+        TExportDataRun run(window);
+        run.Start({tree.Root(), slots[1], Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator,
+                   false, customer});
+        AnswerUntilEnded(run);
+        EXPECT_THROW(run.Finish(), TwkError);
+    }
+    WriteJobFiles(tree, TwoLines(), 'E', "");
+    fs::remove(fs::path(tree.Root()) / "Estimate.Def");
+    {
+        TExportDataRun run(window);
+        run.Start({tree.Root(), slots[1], Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator,
+                   false, customer});
+    }
+    EXPECT_FALSE(fs::exists(Output()));
+    EXPECT_TRUE(window.AllTexts().empty()) << "no box of a dropped run reaches the window";
+    EXPECT_EQ(FilesIn(out.path()), 0);
+}
+
 TEST(ExportItemLine, EachFieldIsExactlyItsColumns) {
     const std::string cycle = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     TExportRun run;

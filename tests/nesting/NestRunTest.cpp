@@ -2,6 +2,7 @@
 // snapshots, the outcome at its end, and what follows a nest.
 #include "nesting/NestRun.h"
 
+#include "NestJobFixture.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
@@ -31,40 +32,18 @@ bool Eventually(const std::function<bool()> &condition) {
     return true;
 }
 
-class NestRunTest : public ::testing::Test {
+class NestRunTest : public ::testing::Test, protected test::NestJob {
 protected:
-    test::TempDir root;
-    ScopedScriptedPrompt prompt;
-    TFakeNestClock clock;
-    std::string jobDirectory;
-    TJobSlots jobSlots;
-    TJobLockFiles lockFiles;
     TNestRequest request;
     TNestModules modules;
-    int sorts = 0;
 
     void SetUp() override {
-        jobDirectory = DataFolderPath(root.str(), 3);
-        std::filesystem::create_directories(jobDirectory);
-        jobSlots[1] = TFolderAndJobCombo{{"Shop", 3, jobDirectory}, {"Bridge", 12, "_0012"}};
-        // The job was sorted already (its item totals exist).
-        test::WriteAllBytes(ItemQuantityFileName(jobDirectory, "_0012"), std::string(46, '\0'));
-        test::WriteAllBytes(ResultFile(), "old");
-        request = MakeNestRequest(TNestLaunchState(1, root.str(), jobSlots, lockFiles, *prompt), root.str(),
-                                  jobSlots, "4711", NoEventPump());
+        request = NewRequest();
         request.TypesToNest = TTypesToNest::LinealAndPlate;
         modules.SortJob = [this] { ++sorts; };
-        modules.Length = [](const TNestRequest &, TNestingEngineLink &link) {
-            link.RecordNestStart();
-            link.FinishModule();
-            return false;
-        };
-        modules.Plate = [](const TNestRequest &, TNestingEngineLink &link) {
-            link.RecordNestStart();
-            link.FinishModule();
-        };
+        modules.Length = QuietLengthModule;
+        modules.Plate = QuietPlateModule;
     }
-    std::string ResultFile() const { return LengthNestResultFileName(root.str(), 3, 12); }
 };
 
 // A module that works until it is told to stop.

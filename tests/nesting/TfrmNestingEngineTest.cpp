@@ -2,6 +2,7 @@
 #include "nesting/ui/TfrmNestingEngine.h"
 
 #include "FormText.h"
+#include "NestJobFixture.h"
 #include "common/EventsUntil.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
@@ -28,42 +29,19 @@ namespace {
 
 using test::Text;
 
-class NestingEngineForm : public ::testing::Test {
+class NestingEngineForm : public ::testing::Test, protected test::NestJob {
 protected:
-    test::TempDir root;
-    ScopedScriptedPrompt prompt;
-    TFakeNestClock clock;
     std::unique_ptr<TfrmNestingEngine> form;
     std::thread::id uiThread = std::this_thread::get_id();
-    std::string jobDirectory;
-    TJobSlots jobSlots;
-    TJobLockFiles lockFiles;
-    int sorts = 0;
 
-    void SetUp() override {
-        jobDirectory = DataFolderPath(root.str(), 3);
-        std::filesystem::create_directories(jobDirectory);
-        jobSlots[1] = TFolderAndJobCombo{{"Shop", 3, jobDirectory}, {"Bridge", 12, "_0012"}};
-        // The job was sorted already (its item totals exist).
-        test::WriteAllBytes(ItemQuantityFileName(jobDirectory, "_0012"), std::string(46, '\0'));
-        test::WriteAllBytes(LengthNestResultFileName(root.str(), 3, 12), "old");
-        NewForm();
-    }
+    void SetUp() override { NewForm(); }
     void NewForm() {
         form = std::make_unique<TfrmNestingEngine>();
-        form->Request = MakeNestRequest(TNestLaunchState(1, root.str(), jobSlots, lockFiles, *prompt),
-                                        root.str(), jobSlots, "4711", NoEventPump());
+        form->Request = NewRequest();
         form->Clock = &clock;
         form->SortJob = [this] { ++sorts; };
-        form->LengthModule = [](const TNestRequest &, TNestingEngineLink &link) {
-            link.RecordNestStart();
-            link.FinishModule();
-            return false;
-        };
-        form->PlateModule = [](const TNestRequest &, TNestingEngineLink &link) {
-            link.RecordNestStart();
-            link.FinishModule();
-        };
+        form->LengthModule = QuietLengthModule;
+        form->PlateModule = QuietPlateModule;
     }
     void TearDown() override {
         form.reset();
@@ -77,7 +55,6 @@ protected:
         form->NestMaterial();
         ASSERT_TRUE(test::ProcessEventsUntil([this] { return !form->NestRunning(); }));
     }
-    std::string ResultFile() const { return LengthNestResultFileName(root.str(), 3, 12); }
 };
 
 TEST_F(NestingEngineForm, TwoThreadsAndThreeWithOneKindRunOnOneWorker) {

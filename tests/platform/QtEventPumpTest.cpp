@@ -10,20 +10,18 @@
 using namespace twk;
 
 // A call queued for the application runs only when its own thread lets events through;
-// the do-nothing pump and a pump called from a worker leave it waiting. Both window pumps,
-// the repaint-only one and the one that lets a Cancel click through.
+// the do-nothing pump and a pump called from a worker leave it waiting.
 TEST(QtEventPump, LetsTheApplicationsEventsThroughOnItsOwnThreadOnly) {
-    for (TEventPump *pump : {&QtEventPump(), &QtEventPumpWithCancel()}) {
-        bool ran = false;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
-        NoEventPump().LetEventsThrough();
-        EXPECT_FALSE(ran);
-        std::thread([pump] { pump->LetEventsThrough(); }).join();
-        EXPECT_FALSE(ran);
-        pump->LetEventsThrough();
-        EXPECT_TRUE(ran);
-    }
+    TEventPump *pump = &QtEventPump();
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    NoEventPump().LetEventsThrough();
+    EXPECT_FALSE(ran);
+    std::thread([pump] { pump->LetEventsThrough(); }).join();
+    EXPECT_FALSE(ran);
+    pump->LetEventsThrough();
+    EXPECT_TRUE(ran);
 }
 
 // While the retrying file layer waits on the window's thread: the busy cursor, the queued

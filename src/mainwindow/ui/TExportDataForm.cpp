@@ -8,6 +8,7 @@
 #include "core/ui/DialogKit.h"
 #include "core/ui/GUI.h"
 #include "mainwindow/ExportData.h"
+#include "mainwindow/ExportDataRun.h"
 #include "mainwindow/ui/TfrmHalvorMfgUnmatchedStocks.h"
 #include "platform/Ansi.h"
 #include "platform/Error.h"
@@ -16,7 +17,6 @@
 #include "platform/ScopeExit.h"
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/ModalRunner.h"
-#include "platform/ui/QtEventPump.h"
 #include "reports/Printout.h"
 
 #include <QCloseEvent>
@@ -26,10 +26,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <utility>
 
 namespace twk {
 
@@ -117,16 +122,28 @@ TExportDataForm::TExportDataForm(const std::string &dataRoot, const TFolderAndJo
     btbtnExport->setObjectName("btbtnExport");
     btbtnCancel = new QPushButton("Cancel", this);
     btbtnCancel->setObjectName("btbtnCancel");
+    ExportProgress = new QProgressBar(this);
+    ExportProgress->setObjectName("ExportProgress");
+    ExportProgress->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpFileName);
     layout->addWidget(grpDelimiters, 1);
+    layout->addWidget(ExportProgress);
     layout->addWidget(NewButtonRow(this, {btbtnExport, btbtnCancel}));
 
     connect(edtFileName, &QLineEdit::textChanged, this, Guarded([this] { edtFileNameChange(); }));
     connect(btnBrowseFiles, &QPushButton::clicked, this, Guarded([this] { btnBrowseFilesClick(); }));
     connect(btbtnExport, &QPushButton::clicked, this, Guarded([this] { btbtnExportClick(); }));
     connect(btbtnCancel, &QPushButton::clicked, this, Guarded([this] { btbtnCancelClick(); }));
+    poll_ = new QTimer(this);
+    poll_->setInterval(20);
+    connect(poll_, &QTimer::timeout, this, Guarded([this] { PollExport(); }));
     FormCreate();
+}
+
+TExportDataForm::~TExportDataForm() {
+    poll_->stop();
+    run_.reset();
 }
 
 void TExportDataForm::FormCreate() {
@@ -215,24 +232,12 @@ void TExportDataForm::btbtnExportClick() {
     ExportDialogBusy = true;
     PrintingCanceled = false;
     DisableFormWhileBusy(this, btbtnCancel, Qt::WaitCursor);
-    bool canceled = true;
     {
-        // Everything after the export runs whatever the export did.
-        const TScopeExit cleanUp([this, &customer] {
-            ExportRunning = false;
-            try {
-                if (customer.ExportInCustomerLayout && !customer.UnmatchedRawMaterialStocks.empty()) {
-                    TfrmHalvorMfgUnmatchedStocks shown(this);
-                    shown.UnmatchedStocks = customer.UnmatchedRawMaterialStocks;
-                    ShowModal(shown);
-                }
-                EnableFormAfterBusy(this, Qt::ArrowCursor, btbtnCancel);
-            } catch (...) {
-                // The export's own failure, if any, is the one reported.
-            }
-            ExportDialogBusy = false;
+        // Until the run is under way, a failure ends the export here.
+        const TScopeExit endUnlessStarted([this] {
+            if (!run_)
+                EndExport();
         });
-
         if (customer.ExportInCustomerLayout) {
             const std::string halvor = HalvorFileName(dataRoot_);
             if (!FileExists(halvor)) {
@@ -247,9 +252,68 @@ void TExportDataForm::btbtnExportClick() {
                 }
             }
         }
-        canceled = ExportJobToDelimitedFile(dataRoot_, job_, FileName, DelimitingMethod, customer,
-                                            options_.MiscTextInDescriptionColumn, PrintingCanceled,
-                                            QtEventPumpWithCancel(), CurrentPrompt());
+        TExportRequest request;
+        request.DataRoot = dataRoot_;
+        request.Job = job_;
+        request.FileName = FileName;
+        request.Method = DelimitingMethod;
+        request.MiscTextInDescriptionColumn = options_.MiscTextInDescriptionColumn;
+        request.Customer = std::move(customer);
+        auto run = std::make_unique<TExportDataRun>(CurrentPrompt());
+        run->Start(std::move(request));
+        run_ = std::move(run);
+    }
+    ExportProgress->setRange(0, 0);
+    ExportProgress->setEnabled(true);
+    ExportProgress->show();
+    poll_->start();
+}
+
+void TExportDataForm::PollExport() {
+    if (!run_)
+        return;
+    // A box shown here runs the event loop, and this timer with it: the inner turn asks
+    // nothing (one question at a time), and the run cannot end while it waits.
+    run_->AnswerWaiting();
+    if (!run_)
+        return;
+    // Read before the progress, so that the last look shows the run's end.
+    const bool running = run_->Running();
+    if (const std::size_t total = run_->Total(); total > 0) {
+        ExportProgress->setRange(0, static_cast<int>(std::min<std::size_t>(total, INT_MAX)));
+        ExportProgress->setValue(static_cast<int>(std::min<std::size_t>(run_->Done(), INT_MAX)));
+    }
+    if (running)
+        return;
+    EndExport();
+}
+
+void TExportDataForm::EndExport() {
+    poll_->stop();
+    const std::unique_ptr<TExportDataRun> run = std::move(run_);
+    bool canceled = true;
+    {
+        // Everything after the export runs whatever the export did.
+        const TScopeExit cleanUp([this, &run] {
+            ExportRunning = false;
+            try {
+                ExportProgress->hide();
+                if (run) {
+                    const TCustomerLayoutExport &customer = run->Request().Customer;
+                    if (customer.ExportInCustomerLayout && !customer.UnmatchedRawMaterialStocks.empty()) {
+                        TfrmHalvorMfgUnmatchedStocks shown(this);
+                        shown.UnmatchedStocks = customer.UnmatchedRawMaterialStocks;
+                        ShowModal(shown);
+                    }
+                }
+                EnableFormAfterBusy(this, Qt::ArrowCursor, btbtnCancel);
+            } catch (...) {
+                // The export's own failure, if any, is the one reported.
+            }
+            ExportDialogBusy = false;
+        });
+        if (run)
+            canceled = run->Finish();
     }
     if (!canceled)
         accept();
@@ -258,6 +322,8 @@ void TExportDataForm::btbtnExportClick() {
 void TExportDataForm::btbtnCancelClick() {
     if (ExportRunning) {
         PrintingCanceled = true;
+        if (run_)
+            run_->Cancel();
         return;
     }
     if (!ExportDialogBusy)

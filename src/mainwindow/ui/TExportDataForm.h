@@ -1,22 +1,28 @@
 #pragma once
 // "Export Job to ASCII-Delimited File": takes a file name and one of the seven delimiting
-// methods and runs the export of the open job (mainwindow/ExportData.h). Cancel during the
-// export stops it before its next item and leaves the dialog open.
+// methods and runs the export of the open job on a worker (mainwindow/ExportDataRun.h),
+// showing its progress from a timer. Cancel during the export stops it before its next
+// item and leaves the dialog open.
 #include "core/Globals.h"
 #include "core/SystemOptions.h"
 #include "core/UserSettings.h"
 
 #include <QDialog>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace twk {
+
+class TExportDataRun;
 
 class TExportDataForm : public QDialog {
     Q_OBJECT
@@ -24,6 +30,8 @@ class TExportDataForm : public QDialog {
 public:
     TExportDataForm(const std::string &dataRoot, const TFolderAndJobCombo &job, TSettingsList &settings,
                     const TSystemOptions &options, QWidget *owner = nullptr);
+    // An export still running is cancelled and waited for.
+    ~TExportDataForm() override;
 
     // The trimmed file name and the method of the last Export click.
     std::string FileName;
@@ -51,6 +59,8 @@ public:
     QRadioButton *rbSemicolonDelimitedNoEncapsulatorStripDelimiter = nullptr;
     QPushButton *btbtnExport = nullptr;
     QPushButton *btbtnCancel = nullptr;
+    // The items written of the job's, shown while the export runs.
+    QProgressBar *ExportProgress = nullptr;
 
     void FormCreate();
     void FormShow();
@@ -72,10 +82,17 @@ private:
     TSettingsList &settings_;
     const TSystemOptions &options_;
     bool CloseAllowed() const;
+    // The timer's look at the run: its boxes, its progress, and its end.
+    void PollExport();
+    // Once the run has ended: the unmatched stocks, the form enabled again; closes the
+    // dialog when the export was not cancelled.
+    void EndExport();
 
     bool OnShowEventPreviouslyEncountered = false;
     // Set by Cancel while the export runs; the export stops at the next item.
     bool PrintingCanceled = false;
+    QTimer *poll_ = nullptr;
+    std::unique_ptr<TExportDataRun> run_;
 };
 
 } // namespace twk

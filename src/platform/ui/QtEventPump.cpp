@@ -13,14 +13,6 @@ bool OnInterfaceThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-class TQtEventPumpWithCancel : public TEventPump {
-public:
-    void LetEventsThrough() override {
-        if (OnInterfaceThread())
-            QCoreApplication::processEvents();
-    }
-};
-
 class TQtRetryWaitDisplay : public TRetryWaitDisplay {
 public:
     void WaitBegins() override {
@@ -59,11 +51,6 @@ TRetryWaitDisplay &QtRetryWaitDisplay() {
 
 TEventPump &QtEventPump() {
     static TQtEventPump pump;
-    return pump;
-}
-
-TEventPump &QtEventPumpWithCancel() {
-    static TQtEventPumpWithCancel pump;
     return pump;
 }
 

@@ -15,10 +15,6 @@ public:
 // input waits until the work is over, so no command starts in the middle of another.
 TEventPump &QtEventPump();
 
-// For work whose form has disabled everything but its Cancel button: the click must reach
-// the button while the work runs.
-TEventPump &QtEventPumpWithCancel();
-
 // Lets the windows repaint during long work in a form; the user's input stays queued for
 // the event loop.
 void ProcessPendingEvents();
