@@ -313,8 +313,6 @@ TEST_F(DataExchange, ExportDialogWritesTheFileAndCloses) {
         form->rbTildeDelimitedNoEncapsulator->setChecked(true);
         form->btbtnExport->click();
         EXPECT_TRUE(test::ProcessEventsUntil([form] { return !form->ExportDialogBusy; }));
-        EXPECT_EQ(form->ExportProgress->maximum(), 13);
-        EXPECT_EQ(form->ExportProgress->value(), 13);
         accepted = form->result() == QDialog::Accepted;
         return form->result();
     };

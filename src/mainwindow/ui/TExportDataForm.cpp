@@ -26,13 +26,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <utility>
 
@@ -122,13 +119,9 @@ TExportDataForm::TExportDataForm(const std::string &dataRoot, const TFolderAndJo
     btbtnExport->setObjectName("btbtnExport");
     btbtnCancel = new QPushButton("Cancel", this);
     btbtnCancel->setObjectName("btbtnCancel");
-    ExportProgress = new QProgressBar(this);
-    ExportProgress->setObjectName("ExportProgress");
-    ExportProgress->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpFileName);
     layout->addWidget(grpDelimiters, 1);
-    layout->addWidget(ExportProgress);
     layout->addWidget(NewButtonRow(this, {btbtnExport, btbtnCancel}));
 
     connect(edtFileName, &QLineEdit::textChanged, this, Guarded([this] { edtFileNameChange(); }));
@@ -263,9 +256,6 @@ void TExportDataForm::btbtnExportClick() {
         run->Start(std::move(request));
         run_ = std::move(run);
     }
-    ExportProgress->setRange(0, 0);
-    ExportProgress->setEnabled(true);
-    ExportProgress->show();
     poll_->start();
 }
 
@@ -277,13 +267,7 @@ void TExportDataForm::PollExport() {
     run_->AnswerWaiting();
     if (!run_)
         return;
-    // Read before the progress, so that the last look shows the run's end.
-    const bool running = run_->Running();
-    if (const std::size_t total = run_->Total(); total > 0) {
-        ExportProgress->setRange(0, static_cast<int>(std::min<std::size_t>(total, INT_MAX)));
-        ExportProgress->setValue(static_cast<int>(std::min<std::size_t>(run_->Done(), INT_MAX)));
-    }
-    if (running)
+    if (run_->Running())
         return;
     EndExport();
 }
@@ -297,7 +281,6 @@ void TExportDataForm::EndExport() {
         const TScopeExit cleanUp([this, &run] {
             ExportRunning = false;
             try {
-                ExportProgress->hide();
                 if (run) {
                     const TCustomerLayoutExport &customer = run->Request().Customer;
                     if (customer.ExportInCustomerLayout && !customer.UnmatchedRawMaterialStocks.empty()) {

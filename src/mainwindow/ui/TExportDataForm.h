@@ -15,7 +15,6 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -60,7 +59,6 @@ public:
     QPushButton *btbtnExport = nullptr;
     QPushButton *btbtnCancel = nullptr;
     // The items written of the job's, shown while the export runs.
-    QProgressBar *ExportProgress = nullptr;
 
     void FormCreate();
     void FormShow();
