@@ -190,6 +190,10 @@ private:
     // is from lo to hi; INT64_MIN when there is none or finding out would take too long.
     int64_t LeastTieAtTotals(int64_t lo, int64_t hi) const;
     void BreakTies(std::vector<int32_t> &counts, bool &tieBounded, int64_t &tieBound);
+    int64_t CountedBound(int64_t material) const;
+    // The tie-break, then the answer with the bounds proven (result: the first LP's).
+    TCuttingStockResult Finish(std::vector<int32_t> &counts, const TCuttingStockResult &result,
+                               int64_t bound);
     TWorth Worth(const std::vector<int32_t> &counts) const;
     TCuttingStockResult Patterns(const std::vector<int32_t> &counts) const;
 

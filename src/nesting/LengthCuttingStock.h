@@ -10,7 +10,8 @@
 // that total a second LP (the stock's total held, the tie terms minimised) bounds the
 // tie-break; a second MIP, then bars cut again one or two at a time onto stocks of the
 // same total and a lower tie sum, or three to five onto one stock fewer, look for the
-// answer that meets it.
+// answer that meets it. On one stock length, where a count of the pieces already proves
+// First Fit Decreasing's bars, none of this runs.
 //
 // Every step is limited by counted work, so one input gives one answer on any machine;
 // the caller's clock is only a ceiling (and Cbc's own timer backs it up).
