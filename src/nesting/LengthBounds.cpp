@@ -90,6 +90,10 @@ int64_t BarsBoundStepped(const std::vector<std::pair<int64_t, int64_t>> &sized, 
     return best;
 }
 
+int64_t BarsBoundOneLength(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity) {
+    return std::max(BarsBoundL2(sized, capacity), BarsBoundStepped(sized, capacity));
+}
+
 } // namespace cuttingstock
 
 int64_t MaterialLowerBound(const TCuttingStockProblem &problem) {

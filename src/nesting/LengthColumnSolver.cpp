@@ -689,6 +689,7 @@ TCuttingStockResult TSolver::Finish(std::vector<int32_t> &counts, const TCutting
     patterns.TieBounded = tieBounded;
     patterns.TieBound = tieBound;
     patterns.StepsAfterLp = steps_;
+    patterns.CoverNodes = coverNodes_;
     return patterns;
 }
 

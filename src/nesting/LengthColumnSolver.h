@@ -229,6 +229,7 @@ private:
     std::unique_ptr<TExactCover> lpCover_;
     std::vector<int> lpCoverOrder_;
     bool lpCoverFailed_ = false;
+    int64_t coverNodes_ = 0; // of every exact cover's enumeration and searches
     int64_t diveNodes_ = 0, diveOfferNodes_ = 0, diveNodesLeft_ = 0;
     // In the tie-break's dive: the stock every answer is held to, and the tie bound that ends it.
     int64_t diveTieUnits_ = 0;

@@ -107,6 +107,7 @@ struct TCuttingStockResult {
     // MIPs, the tie-break's LP): each starts only while the answer misses a bound it could
     // still meet, so an answer the LP already proves runs none.
     int StepsAfterLp = 0;
+    int64_t CoverNodes = 0; // of the exact covers, their patterns' enumeration included
     // Total meets Bound and TieTotal meets TieBound: nothing can beat the answer.
     bool Proven() const { return Complete && Total <= Bound && TieBounded && TieTotal <= TieBound; }
 };

@@ -49,6 +49,8 @@ constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings
 // The fewest bars of one capacity that pieces of these sizes (length plus one kerf, units)
 // need, by counting steps of the bar: at most the LP's bound, often above L2.
 int64_t BarsBoundStepped(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity);
+// The more of that and Martello and Toth's L2.
+int64_t BarsBoundOneLength(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity);
 
 inline bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;

@@ -175,6 +175,38 @@ TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
 // Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the
 // one stock length; well into it, the LP rounded as it stands already cuts the ten, which
 // ends it with their bars.
+// Three 61s and two 58s on 81 and 129 (steps of 3): two to a 129, one to an 81, 339. The LP
+// cuts all in pairs on 129s, 2.5 of them: 324, which four 81s alone would meet, leaving 25
+// to spare, less than a piece. But no two pieces share an 81 (61 + 58 = 119): the five need
+// five of them, and the exact cover of that one length is not even started. The twelve
+// pieces on bars of 1000, where the cover is what finds the four, spend its nodes.
+TEST(CuttingStock, AnExactCoverTheBarsOfItsLengthCannotHoldIsNotStarted) {
+    struct Case {
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total, Bound;
+        bool Searched;
+    };
+    std::vector<TCuttingStockPiece> twelve;
+    for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
+        twelve.push_back({length, 1});
+    const std::vector<Case> cases = {
+        {{{81, 81, Unlimited, 0}, {129, 129, Unlimited, 0}}, {{61, 3}, {58, 2}}, 339, 324, false},
+        {{{1000, 1000, Unlimited, 0}}, twelve, 4000, 4000, true},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
+        const TCuttingStockResult result =
+            SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.Bound, c.Bound) << k;
+        EXPECT_EQ(result.CoverNodes > 0, c.Searched) << k;
+        CheckPatterns(problem, result);
+    }
+}
+
 TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
     const std::vector<std::array<int32_t, 3>> triples(ThirtyTriples.begin() + 3, ThirtyTriples.begin() + 13);
     const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, PiecesOfTriples(triples));
