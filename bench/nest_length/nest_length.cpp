@@ -286,7 +286,7 @@ std::pair<bool, int64_t> LpBound(const Instance &instance) {
     work.PricingRounds = 1000000;
     work.DiveNodes = 0;
     work.MipNodes = 0;
-    work.ExactFillNodes = 0;   // a cover would end the LP before its bound is proven
+    work.ExactFillNodes = 0;   // a cover (or a count of the bars) would end the LP before its bound is proven
     work.MaterialSwapWork = 0; // and so would a rounding cut again onto the bound
     const TCuttingStockResult result = SolveCuttingStock(problem, work, 60000, clock);
     return {result.LpProven, result.LpBound};

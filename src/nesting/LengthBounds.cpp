@@ -55,6 +55,47 @@ int64_t BarsBoundL2(std::vector<std::pair<int64_t, int64_t>> sized, int64_t capa
 
 } // namespace
 
+namespace cuttingstock {
+
+// Carlier, Clautiaux and Moukrim's dual feasible functions, each step length lam taken from
+// the pieces (a short piece's size, a long one's room left): a piece longer than half a bar
+// counts as the steps of a bar less the steps its room holds, a shorter one as twice its
+// own steps, so two long pieces never share a bar and short ones fill the rest by steps.
+// Where most pieces are longer than half a bar this often meets the LP's bound.
+int64_t BarsBoundStepped(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity) {
+    std::vector<int64_t> steps;
+    for (const auto &[size, units] : sized) {
+        const int64_t step = 2 * size > capacity ? capacity - size : size;
+        if (step >= 1 && 2 * step <= capacity)
+            steps.push_back(step);
+    }
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    int64_t best = 0;
+    for (const int64_t lam : steps) {
+        const int64_t whole = capacity / lam;
+        int64_t sum = 0;
+        for (const auto &[size, units] : sized) {
+            int64_t worth = 0;
+            if (2 * size > capacity)
+                worth = 2 * (whole - (capacity - size) / lam);
+            else if (2 * size == capacity)
+                worth = whole;
+            else
+                worth = 2 * (size / lam);
+            sum += worth * units;
+        }
+        best = std::max(best, (sum + 2 * whole - 1) / (2 * whole));
+    }
+    return best;
+}
+
+int64_t BarsBoundOneLength(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity) {
+    return std::max(BarsBoundL2(sized, capacity), BarsBoundStepped(sized, capacity));
+}
+
+} // namespace cuttingstock
+
 int64_t MaterialLowerBound(const TCuttingStockProblem &problem) {
     int64_t demand = 0;
     int32_t shortest = 0;

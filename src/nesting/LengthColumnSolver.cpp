@@ -586,6 +586,14 @@ TCuttingStockResult TSolver::Run() {
     double lpBound = -COIN_DBL_MAX;
     const int64_t material = MaterialLowerBound(p_);
     boundUnits_ = material / unit_; // what an exact cover aims at meanwhile
+    // A count that proves First Fit Decreasing's bars leaves the LP nothing to find.
+    const int64_t counted = CountedBound(material);
+    if (counted > 0 && counted >= firstFitUnits_ * unit_) {
+        boundUnits_ = counted / unit_;
+        FlushColumns(); // the first columns, so that only the bars are counted
+        std::vector<int32_t> counts = CountsOfBars(firstFitBars_);
+        return Finish(counts, result, counted);
+    }
     pruning_ = true;
     pruneLimit_ = std::max(PruneAbove, PrunePerRow * std::size_t(rows_));
     pruneAbove_ = pruneLimit_;
@@ -648,9 +656,28 @@ TCuttingStockResult TSolver::Run() {
     if (!firstFitBars_.empty() && Worth(counts).Units > firstFitUnits_)
         TakeBars(firstFitBars_, counts);
     LessMaterial(counts, duals, lpValue);
+    return Finish(counts, result, bound);
+}
 
-    // The tie-break among answers of this stock: a second LP holds the stock and prices
-    // for the least tie terms; its value rounded up bounds every answer's.
+// One stock length and First Fit Decreasing's bars in hand: the material bound, or a count
+// of the pieces by steps of the bar where that is more; else 0. Only while an exact cover
+// may end the first LP: like a cover, it ends the LP before its bound is proven.
+int64_t TSolver::CountedBound(int64_t material) const {
+    if (stocks_.size() != 1 || work_.ExactFillNodes <= 0 || firstFitBars_.empty())
+        return 0;
+    if (material >= firstFitUnits_ * unit_)
+        return material;
+    const int s = stocks_[0];
+    std::vector<std::pair<int64_t, int64_t>> sized;
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        sized.emplace_back(Size(int(i)), p_.Pieces[i].Demand);
+    return std::max(material, BarsBoundStepped(sized, Capacity(s)) * p_.Stocks[std::size_t(s)].Length);
+}
+
+// The tie-break among answers of this stock: a second LP holds the stock and prices for the
+// least tie terms; its value rounded up bounds every answer's.
+TCuttingStockResult TSolver::Finish(std::vector<int32_t> &counts, const TCuttingStockResult &result,
+                                    int64_t bound) {
     bool tieBounded = true;
     int64_t tieBound = 0;
     BreakTies(counts, tieBounded, tieBound);
@@ -662,6 +689,7 @@ TCuttingStockResult TSolver::Run() {
     patterns.TieBounded = tieBounded;
     patterns.TieBound = tieBound;
     patterns.StepsAfterLp = steps_;
+    patterns.CoverNodes = coverNodes_;
     return patterns;
 }
 

@@ -190,6 +190,10 @@ private:
     // is from lo to hi; INT64_MIN when there is none or finding out would take too long.
     int64_t LeastTieAtTotals(int64_t lo, int64_t hi) const;
     void BreakTies(std::vector<int32_t> &counts, bool &tieBounded, int64_t &tieBound);
+    int64_t CountedBound(int64_t material) const;
+    // The tie-break, then the answer with the bounds proven (result: the first LP's).
+    TCuttingStockResult Finish(std::vector<int32_t> &counts, const TCuttingStockResult &result,
+                               int64_t bound);
     TWorth Worth(const std::vector<int32_t> &counts) const;
     TCuttingStockResult Patterns(const std::vector<int32_t> &counts) const;
 
@@ -225,6 +229,7 @@ private:
     std::unique_ptr<TExactCover> lpCover_;
     std::vector<int> lpCoverOrder_;
     bool lpCoverFailed_ = false;
+    int64_t coverNodes_ = 0; // of every exact cover's enumeration and searches
     int64_t diveNodes_ = 0, diveOfferNodes_ = 0, diveNodesLeft_ = 0;
     // In the tie-break's dive: the stock every answer is held to, and the tie bound that ends it.
     int64_t diveTieUnits_ = 0;

@@ -10,7 +10,8 @@
 // that total a second LP (the stock's total held, the tie terms minimised) bounds the
 // tie-break; a second MIP, then bars cut again one or two at a time onto stocks of the
 // same total and a lower tie sum, or three to five onto one stock fewer, look for the
-// answer that meets it.
+// answer that meets it. On one stock length, where a count of the pieces already proves
+// First Fit Decreasing's bars, none of this runs.
 //
 // Every step is limited by counted work, so one input gives one answer on any machine;
 // the caller's clock is only a ceiling (and Cbc's own timer backs it up).
@@ -106,6 +107,7 @@ struct TCuttingStockResult {
     // MIPs, the tie-break's LP): each starts only while the answer misses a bound it could
     // still meet, so an answer the LP already proves runs none.
     int StepsAfterLp = 0;
+    int64_t CoverNodes = 0; // of the exact covers, their patterns' enumeration included
     // Total meets Bound and TieTotal meets TieBound: nothing can beat the answer.
     bool Proven() const { return Complete && Total <= Bound && TieBounded && TieTotal <= TieBound; }
 };

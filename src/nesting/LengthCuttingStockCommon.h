@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace twk::cuttingstock {
@@ -44,6 +45,12 @@ constexpr int64_t CoverShare = 2;       // the part of the cover's nodes the fir
 constexpr int64_t CoverTryShare = 128;  // and the part one of them gets
 constexpr int64_t CoverGap = 2;         // rounds of the first LP from one such search to the next
 constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings onto the bound
+
+// The fewest bars of one capacity that pieces of these sizes (length plus one kerf, units)
+// need, by counting steps of the bar: at most the LP's bound, often above L2.
+int64_t BarsBoundStepped(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity);
+// The more of that and Martello and Toth's L2.
+int64_t BarsBoundOneLength(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity);
 
 inline bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;

@@ -22,7 +22,9 @@ bool TSolver::ExactCover(int64_t nodes, std::vector<TColumn> &bars) {
         coverStock_ = s;
         std::vector<int> order;
         const std::unique_ptr<TExactCover> cover = NewCover(order);
-        if (cover && cover->Prepare(nodes) && cover->Search(nodes, CoverShares(order))) {
+        const bool found = cover && cover->Prepare(nodes) && cover->Search(nodes, CoverShares(order));
+        coverNodes_ += cover ? cover->Nodes() : 0;
+        if (found) {
             CoverBars(*cover, order, bars);
             coverStock_ = stocks_[0];
             return true;
@@ -48,10 +50,12 @@ std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Size(a) > Size(b); });
     std::vector<int32_t> sizes, units;
+    std::vector<std::pair<int64_t, int64_t>> sized;
     int64_t total = 0;
     for (const int i : order) {
         sizes.push_back(Size(i));
         units.push_back(p_.Pieces[std::size_t(i)].Demand);
+        sized.emplace_back(Size(i), p_.Pieces[std::size_t(i)].Demand);
         total += int64_t(Size(i)) * p_.Pieces[std::size_t(i)].Demand;
     }
     const int64_t waste = count * Capacity(s) - total;
@@ -59,6 +63,10 @@ std::unique_ptr<TExactCover> TSolver::NewCover(std::vector<int> &order) {
     // than the shortest piece to spare: then few patterns qualify and the search is quick,
     // where with more to spare it wanders long.
     if (waste < 0 || (stocks_.size() > 1 && waste >= sizes.back()))
+        return nullptr;
+    // Nor where the pieces need more bars of the length than the bound leaves them: the
+    // search could only spend its nodes.
+    if (BarsBoundOneLength(sized, Capacity(s)) > count)
         return nullptr;
     return std::make_unique<TExactCover>(sizes, units, Capacity(s), waste, [this] { return OutOfTime(); });
 }
@@ -104,7 +112,9 @@ bool TSolver::CoverDuringLp(std::vector<TColumn> &bars) {
         return false;
     if (!lpCover_) {
         lpCover_ = NewCover(lpCoverOrder_);
-        if (!lpCover_ || !lpCover_->Prepare(budget)) {
+        const bool prepared = lpCover_ && lpCover_->Prepare(budget);
+        coverNodes_ += lpCover_ ? lpCover_->Nodes() : 0;
+        if (!prepared) {
             lpCoverFailed_ = true;
             lpCover_.reset();
             return false;
@@ -113,7 +123,10 @@ bool TSolver::CoverDuringLp(std::vector<TColumn> &bars) {
     const int64_t limit = std::min(budget, lpCover_->Nodes() + work_.ExactFillNodes / CoverTryShare);
     if (lpCover_->Nodes() >= limit)
         return false;
-    if (!lpCover_->Search(limit, CoverShares(lpCoverOrder_)))
+    const int64_t before = lpCover_->Nodes();
+    const bool found = lpCover_->Search(limit, CoverShares(lpCoverOrder_));
+    coverNodes_ += lpCover_->Nodes() - before;
+    if (!found)
         return false;
     CoverBars(*lpCover_, lpCoverOrder_, bars);
     return true;

@@ -1,5 +1,7 @@
 #include "nesting/LengthCuttingStock.h"
 
+#include "nesting/LengthCuttingStockCommon.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,10 +80,12 @@ TEST(CuttingStock, KerfAndBufferDecideWhatShareABar) {
         {951, 2 * 1920, 2 * 1920}, // 951 + 2 + 951 = 1904: two to a bar
         {952, 4 * 1920, 4 * 1920}, // 1906: one to a bar
     };
+    // Without an exact cover, so that the LP proves its bound itself.
+    TCuttingStockWork work;
+    work.ExactFillNodes = 0;
     for (const Case &c : cases) {
         const TCuttingStockProblem problem = Problem(2, {{1920, 1904, Unlimited, 0}}, {{c.Piece, 4}});
-        const TCuttingStockResult result =
-            SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
         ASSERT_TRUE(result.Complete) << c.Piece;
         EXPECT_EQ(result.Total, c.Total) << c.Piece;
         EXPECT_TRUE(result.LpProven);
@@ -171,6 +175,38 @@ TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
 // Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the
 // one stock length; well into it, the LP rounded as it stands already cuts the ten, which
 // ends it with their bars.
+// Three 61s and two 58s on 81 and 129 (steps of 3): two to a 129, one to an 81, 339. The LP
+// cuts all in pairs on 129s, 2.5 of them: 324, which four 81s alone would meet, leaving 25
+// to spare, less than a piece. But no two pieces share an 81 (61 + 58 = 119): the five need
+// five of them, and the exact cover of that one length is not even started. The twelve
+// pieces on bars of 1000, where the cover is what finds the four, spend its nodes.
+TEST(CuttingStock, AnExactCoverTheBarsOfItsLengthCannotHoldIsNotStarted) {
+    struct Case {
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total, Bound;
+        bool Searched;
+    };
+    std::vector<TCuttingStockPiece> twelve;
+    for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
+        twelve.push_back({length, 1});
+    const std::vector<Case> cases = {
+        {{{81, 81, Unlimited, 0}, {129, 129, Unlimited, 0}}, {{61, 3}, {58, 2}}, 339, 324, false},
+        {{{1000, 1000, Unlimited, 0}}, twelve, 4000, 4000, true},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
+        const TCuttingStockResult result =
+            SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.Bound, c.Bound) << k;
+        EXPECT_EQ(result.CoverNodes > 0, c.Searched) << k;
+        CheckPatterns(problem, result);
+    }
+}
+
 TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
     const std::vector<std::array<int32_t, 3>> triples(ThirtyTriples.begin() + 3, ThirtyTriples.begin() + 13);
     const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, PiecesOfTriples(triples));
@@ -948,6 +984,65 @@ TEST(CuttingStock, NoStepStartsOnceTheAnswerMeetsItsBounds) {
         EXPECT_EQ(result.TieTotal, c.TieTotal) << k;
         EXPECT_TRUE(result.Proven()) << k;
         EXPECT_EQ(result.StepsAfterLp, c.Steps) << k;
+        CheckPatterns(problem, result);
+    }
+}
+
+// The bars counted in steps of a bar, on bars of 100. 64s and 23s: three (worked out below).
+// Three 50s: in steps of 50 a bar is worth 4 and a 50 half of it, two bars. Three 34s: in
+// steps of 34 (two to a bar) each is worth 2 of 4, two bars. Nothing to cut: none.
+TEST(CuttingStock, BarsCountedInStepsOfABar) {
+    struct Case {
+        std::vector<std::pair<int64_t, int64_t>> Sized;
+        int64_t Bars;
+    };
+    const std::vector<Case> cases = {
+        {{{64, 2}, {23, 3}}, 3},
+        {{{50, 3}}, 2},
+        {{{34, 3}}, 2},
+        {{}, 0},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(cuttingstock::BarsBoundStepped(cases[k].Sized, 100), cases[k].Bars) << k;
+}
+
+// On one stock length a count that proves First Fit Decreasing's bars ends the stage before
+// any LP. Two 64s and three 23s on bars of 100 take three bars by First Fit Decreasing (64 +
+// 23 twice, then the last 23) where the lengths and L2 allow two. Counted in steps of 23 (4 to
+// a bar, a bar worth 8): a 64 is 2 x (4 - 36 / 23) = 6, a 23 is 2, 18 in all: three bars.
+// Four 500s two to a bar: the lengths alone prove the two. Without an exact cover the LP runs
+// and proves its bound itself.
+TEST(CuttingStock, ACountThatProvesFirstFitLeavesTheLpUnsolved) {
+    struct Case {
+        std::vector<TCuttingStockStock> Stocks;
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t ExactFillNodes;
+        int64_t Total;
+        bool LpRuns;
+    };
+    const std::vector<Case> cases = {
+        {{{100, 100, Unlimited, -1}}, {{64, 2}, {23, 3}}, 400000, 300, false},
+        {{{1000, 1000, Unlimited, -1}}, {{500, 4}}, 400000, 2000, false},
+        {{{100, 100, Unlimited, -1}}, {{64, 2}, {23, 3}}, 0, 300, true},
+        // A second stock length: no count of one bar holds.
+        {{{100, 100, Unlimited, -1}, {300, 300, Unlimited, 0}}, {{64, 2}, {23, 3}}, 400000, 300, true},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        const TCuttingStockProblem problem = Problem(0, c.Stocks, c.Pieces);
+        TCuttingStockWork work;
+        work.ExactFillNodes = c.ExactFillNodes;
+        int rounds = 0;
+        const TCuttingStockClock clock{[] { return int64_t(0); }, [] { return false; },
+                                       [&rounds] { ++rounds; }};
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, clock);
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_EQ(result.Total, c.Total) << k;
+        EXPECT_EQ(result.Bound, c.Total) << k;
+        EXPECT_TRUE(result.Proven()) << k;
+        EXPECT_EQ(result.StepsAfterLp, 0) << k;
+        EXPECT_EQ(rounds > 0, c.LpRuns) << k;
+        EXPECT_EQ(result.LpProven, c.LpRuns) << k;
         CheckPatterns(problem, result);
     }
 }

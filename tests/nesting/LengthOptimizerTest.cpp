@@ -169,8 +169,10 @@ TEST_F(LengthOptimizerJob, FourBeamsOnTwentyFootStockWithAndWithoutCutWidth) {
 
 // A group the cutting-stock stage answers whole still counts what the user waits for: each
 // pricing round of its LP is a pass on the engine's window (no combination pass runs here).
+// Three bars of 1728 + 1152 + 960 where First Fit Decreasing takes four: only the LP proves
+// the three.
 TEST_F(LengthOptimizerJob, TheCuttingStockStagesRoundsCountAsPasses) {
-    items = {WBeam(1000, 3), WBeam(1700, 2), WBeam(900, 5), WBeam(2500, 1)};
+    items = {WBeam(1728, 3), WBeam(1152, 3), WBeam(960, 3)};
     EXPECT_FALSE(Run());
     EXPECT_GT(link.TotalPasses, 0u);
 }
