@@ -1,4 +1,5 @@
 #include "platform/Launch.h"
+#include "platform/WorkerThread.h"
 
 #include <QDesktopServices>
 #include <QString>
@@ -13,7 +14,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -42,8 +43,13 @@ public:
             stopping_ = true;
             Wake();
         }
-        if (thread_.joinable())
-            thread_.join();
+        if (watching_) {
+            try {
+                watcher_.Finish();
+            } catch (...) {
+                // The process is ending: what is left of the children is the system's.
+            }
+        }
         if (wake_ >= 0)
             ::close(wake_);
         for (const TChild &child : children_)
@@ -57,16 +63,17 @@ public:
         {
             const std::lock_guard lock(mutex_);
             children_.push_back({pid, descriptor < 0 ? -1 : descriptor});
-            if (!thread_.joinable() && !stopping_) {
+            if (!watching_ && !stopping_) {
                 if (wake_ < 0)
                     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
                 try {
-                    thread_ = std::thread([this] { Watch(); });
+                    watcher_.Start([this] { Watch(); });
+                    watching_ = true;
                 } catch (const std::system_error &) {
                     // No thread to be had: the children are collected at the next call.
                 }
             }
-            watched = thread_.joinable();
+            watched = watching_;
             Wake();
         }
         if (!watched)
@@ -130,7 +137,8 @@ private:
     std::vector<TChild> children_;
     bool stopping_ = false;
     int wake_ = -1;
-    std::thread thread_;
+    bool watching_ = false;
+    TWorkerThread watcher_; // last: stopped and joined before the rest goes
 };
 
 void ReapInBackground(pid_t pid) {
