@@ -387,15 +387,14 @@ int FolderComboSelection(const std::vector<TFolderComboEntry> &entries, int &sel
 bool ValidateSelectedFolder(const std::string &dataRoot, const std::string &shownName, int folderNumber,
                             Prompt &prompt) {
     TRecordFile file;
-    TFolderList folders;
-    int used = 0;
-    int free = 0;
-    const FileOpenStatus status = ReadFolderListFile(file, dataRoot, folders, used, free, false);
+    std::vector<std::string> names;
+    const FileOpenStatus status = ReadFolderListNames(file, dataRoot, names, false);
     if (status != kFileOpened) {
         ShowFileOpenError(kFolderListLiteral, status, true, prompt);
         return false;
     }
-    if (folderNumber >= 1 && folderNumber <= MaxFolders && folders[folderNumber].Name == shownName)
+    if (folderNumber >= 1 && folderNumber <= MaxFolders &&
+        names[static_cast<std::size_t>(folderNumber - 1)] == shownName)
         return false;
     prompt.ShowError(std::string("The selected folder no longer exists.") + DoubleLineBreak +
                      "It is possible that another network user has renamed or deleted it.");
@@ -405,15 +404,14 @@ bool ValidateSelectedFolder(const std::string &dataRoot, const std::string &show
 bool ValidateSelectedJob(const std::string &dataRoot, int folderNumber, const std::string &shownName,
                          int jobNumber, Prompt &prompt) {
     TRecordFile file;
-    TJobList jobs;
-    int used = 0;
-    int free = 0;
-    const FileOpenStatus status = ReadJobDirectoryFile(file, dataRoot, folderNumber, jobs, used, free, false);
+    std::vector<std::string> names;
+    const FileOpenStatus status = ReadJobDirectoryNames(file, dataRoot, folderNumber, names, false);
     if (status != kFileOpened) {
         ShowFileOpenError(kJobDirectoryLiteral, status, true, prompt);
         return false;
     }
-    if (jobNumber >= 1 && jobNumber <= MaxJobsPerFolder && jobs[jobNumber].Name == shownName)
+    if (jobNumber >= 1 && jobNumber <= MaxJobsPerFolder &&
+        names[static_cast<std::size_t>(jobNumber - 1)] == shownName)
         return false;
     prompt.ShowError(
         "The selected job no longer exists.  It is possible that another network user has renamed or "
