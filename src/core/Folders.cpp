@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -133,41 +134,66 @@ template <typename T> std::vector<std::string> NamesOf(const TSlotList<T> &list)
     return names;
 }
 
-// Shell sort as the lists have always been sorted (gap 9998, halved down to 1). Each name
-// is first given its rank in the natural order, so that the sort compares integers; the
-// outcome is that of comparing the names themselves.
-template <typename T> void ShellSortByName(TSlotList<T> &list) {
-    std::vector<std::string> distinct;
+// Shell sort as the lists have always been sorted (gap 9998, halved down to 1), of the
+// slot numbers: nameOf(slot) is the slot's name. Each name is first given its rank in the
+// natural order, so that the sort compares integers; the outcome is that of comparing the
+// names themselves.
+template <typename NameOf> std::vector<int> ShellSortedSlots(NameOf nameOf) {
+    std::vector<const std::string *> distinct;
     {
-        std::unordered_map<std::string, int> seen;
-        for (const T &entry : list)
-            if (seen.emplace(entry.Name, 0).second)
-                distinct.push_back(entry.Name);
+        std::unordered_map<std::string_view, int> seen;
+        for (int i = 1; i <= ListSlotCount; ++i)
+            if (seen.emplace(nameOf(i), 0).second)
+                distinct.push_back(&nameOf(i));
     }
-    std::stable_sort(distinct.begin(), distinct.end(), [](const std::string &a, const std::string &b) {
-        return CompareAlphaNumeric(a, b, false) < 0;
+    std::stable_sort(distinct.begin(), distinct.end(), [](const std::string *a, const std::string *b) {
+        return CompareAlphaNumeric(*a, *b, false) < 0;
     });
-    std::unordered_map<std::string, int> rankOf;
+    std::unordered_map<std::string_view, int> rankOf;
     int rank = 0;
     for (std::size_t i = 0; i < distinct.size(); ++i) {
-        if (i > 0 && CompareAlphaNumeric(distinct[i - 1], distinct[i], false) != 0)
+        if (i > 0 && CompareAlphaNumeric(*distinct[i - 1], *distinct[i], false) != 0)
             ++rank;
-        rankOf[distinct[i]] = rank;
+        rankOf[*distinct[i]] = rank;
     }
     std::vector<int> ranks(ListSlotCount + 1);
-    for (int i = 1; i <= ListSlotCount; ++i)
-        ranks[static_cast<std::size_t>(i)] = rankOf[list[i].Name];
+    std::vector<int> slots(ListSlotCount + 1);
+    for (int i = 1; i <= ListSlotCount; ++i) {
+        ranks[static_cast<std::size_t>(i)] = rankOf[nameOf(i)];
+        slots[static_cast<std::size_t>(i)] = i;
+    }
 
     for (int gap = ListSlotCount - 1; gap > 0; gap /= 2) {
         for (int i = 1; i <= ListSlotCount - gap; ++i) {
             int j = i;
             while (j > 0 && ranks[static_cast<std::size_t>(j)] > ranks[static_cast<std::size_t>(j + gap)]) {
-                std::swap(list[j], list[j + gap]);
+                std::swap(slots[static_cast<std::size_t>(j)], slots[static_cast<std::size_t>(j + gap)]);
                 std::swap(ranks[static_cast<std::size_t>(j)], ranks[static_cast<std::size_t>(j + gap)]);
                 j -= gap;
             }
         }
     }
+    return slots;
+}
+
+template <typename T> void ShellSortByName(TSlotList<T> &list) {
+    const std::vector<int> slots =
+        ShellSortedSlots([&list](int slot) -> const std::string & { return list[slot].Name; });
+    std::vector<T> sorted;
+    sorted.reserve(ListSlotCount);
+    for (int i = 1; i <= ListSlotCount; ++i)
+        sorted.push_back(std::move(list[slots[static_cast<std::size_t>(i)]]));
+    for (int i = 1; i <= ListSlotCount; ++i)
+        list[i] = std::move(sorted[static_cast<std::size_t>(i - 1)]);
+}
+
+template <typename NameOf> std::vector<int> NamedSlotsSorted(NameOf nameOf) {
+    const std::vector<int> slots = ShellSortedSlots(nameOf);
+    std::vector<int> named;
+    for (int i = 1; i <= ListSlotCount; ++i)
+        if (!nameOf(slots[static_cast<std::size_t>(i)]).empty())
+            named.push_back(slots[static_cast<std::size_t>(i)]);
+    return named;
 }
 
 const char *const kFolderListLiteral = "folders.txt";
@@ -252,17 +278,22 @@ bool NameFitsListFile(const std::string &name) {
     return name.find(ListSlotTerminator) == std::string::npos;
 }
 
+FileOpenStatus ReadFolderListNames(TRecordFile &file, const std::string &dataRoot,
+                                   std::vector<std::string> &names, bool keepOpen) {
+    return ReadListFile(file, FolderListFileName(dataRoot), keepOpen, names);
+}
+
 FileOpenStatus ReadFolderListFile(TRecordFile &file, const std::string &dataRoot, TFolderList &folders,
                                   int &usedSlots, int &freeSlots, bool keepOpen) {
     std::vector<std::string> names;
-    const FileOpenStatus status = ReadListFile(file, FolderListFileName(dataRoot), keepOpen, names);
+    const FileOpenStatus status = ReadFolderListNames(file, dataRoot, names, keepOpen);
     if (status != kFileOpened)
         return status;
     usedSlots = 0;
     freeSlots = 0;
     for (int i = 1; i <= ListSlotCount; ++i) {
         TFolder &folder = folders[i];
-        folder.Name = names[static_cast<std::size_t>(i - 1)];
+        folder.Name = std::move(names[static_cast<std::size_t>(i - 1)]);
         folder.Index = i;
         folder.WorkingDirectory = DataFolderPath(dataRoot, i);
         ++(folder.Name.empty() ? freeSlots : usedSlots);
@@ -275,20 +306,24 @@ FileOpenStatus WriteFolderListFile(TRecordFile &file, const TFolderList &folders
     return WriteListFile(file, FolderListFileName(dataRoot), NamesOf(folders), alreadyOpen, closeAfter);
 }
 
-FileOpenStatus ReadJobDirectoryFile(TRecordFile &file, const std::string &dataRoot, int folderNumber,
-                                    TJobList &jobs, int &usedSlots, int &freeSlots, bool keepOpen) {
+FileOpenStatus ReadJobDirectoryNames(TRecordFile &file, const std::string &dataRoot, int folderNumber,
+                                     std::vector<std::string> &names, bool keepOpen) {
     // A restore of the folder that died may have left its data directory aside.
     FinishInterruptedRestore(dataRoot, folderNumber);
+    return ReadListFile(file, JobDirectoryFileName(dataRoot, folderNumber), keepOpen, names);
+}
+
+FileOpenStatus ReadJobDirectoryFile(TRecordFile &file, const std::string &dataRoot, int folderNumber,
+                                    TJobList &jobs, int &usedSlots, int &freeSlots, bool keepOpen) {
     std::vector<std::string> names;
-    const FileOpenStatus status =
-        ReadListFile(file, JobDirectoryFileName(dataRoot, folderNumber), keepOpen, names);
+    const FileOpenStatus status = ReadJobDirectoryNames(file, dataRoot, folderNumber, names, keepOpen);
     if (status != kFileOpened)
         return status;
     usedSlots = 0;
     freeSlots = 0;
     for (int i = 1; i <= ListSlotCount; ++i) {
         TJob &job = jobs[i];
-        job.Name = names[static_cast<std::size_t>(i - 1)];
+        job.Name = std::move(names[static_cast<std::size_t>(i - 1)]);
         job.Index = i;
         job.FilenameSuffix = JobNumberSuffix(i);
         ++(job.Name.empty() ? freeSlots : usedSlots);
@@ -313,13 +348,26 @@ void SortJobList(TJobList &jobs) {
 // Combo boxes and re-checks
 
 std::vector<TFolderComboEntry> FolderComboEntries(const TFolderList &folders) {
-    TFolderList sorted = folders;
-    SortFolderList(sorted);
     std::vector<TFolderComboEntry> entries;
-    for (const TFolder &folder : sorted)
-        if (!folder.Name.empty())
-            entries.push_back({folder.Name, folder.Index});
+    for (const int slot :
+         NamedSlotsSorted([&folders](int at) -> const std::string & { return folders[at].Name; }))
+        entries.push_back({folders[slot].Name, folders[slot].Index});
     return entries;
+}
+
+std::vector<TFolderComboEntry> FolderComboEntries(const std::vector<std::string> &names) {
+    std::vector<TFolderComboEntry> entries;
+    for (const int slot : NamedSlotsInSortedOrder(names))
+        entries.push_back({names[static_cast<std::size_t>(slot - 1)], slot});
+    return entries;
+}
+
+std::vector<int> NamedSlotsInSortedOrder(const std::vector<std::string> &names) {
+    static const std::string kNone;
+    return NamedSlotsSorted([&names](int slot) -> const std::string & {
+        return static_cast<std::size_t>(slot) <= names.size() ? names[static_cast<std::size_t>(slot - 1)]
+                                                              : kNone;
+    });
 }
 
 int FolderComboSelection(const std::vector<TFolderComboEntry> &entries, int &selectedFolder,
@@ -339,15 +387,14 @@ int FolderComboSelection(const std::vector<TFolderComboEntry> &entries, int &sel
 bool ValidateSelectedFolder(const std::string &dataRoot, const std::string &shownName, int folderNumber,
                             Prompt &prompt) {
     TRecordFile file;
-    TFolderList folders;
-    int used = 0;
-    int free = 0;
-    const FileOpenStatus status = ReadFolderListFile(file, dataRoot, folders, used, free, false);
+    std::vector<std::string> names;
+    const FileOpenStatus status = ReadFolderListNames(file, dataRoot, names, false);
     if (status != kFileOpened) {
         ShowFileOpenError(kFolderListLiteral, status, true, prompt);
         return false;
     }
-    if (folderNumber >= 1 && folderNumber <= MaxFolders && folders[folderNumber].Name == shownName)
+    if (folderNumber >= 1 && folderNumber <= MaxFolders &&
+        names[static_cast<std::size_t>(folderNumber - 1)] == shownName)
         return false;
     prompt.ShowError(std::string("The selected folder no longer exists.") + DoubleLineBreak +
                      "It is possible that another network user has renamed or deleted it.");
@@ -357,15 +404,14 @@ bool ValidateSelectedFolder(const std::string &dataRoot, const std::string &show
 bool ValidateSelectedJob(const std::string &dataRoot, int folderNumber, const std::string &shownName,
                          int jobNumber, Prompt &prompt) {
     TRecordFile file;
-    TJobList jobs;
-    int used = 0;
-    int free = 0;
-    const FileOpenStatus status = ReadJobDirectoryFile(file, dataRoot, folderNumber, jobs, used, free, false);
+    std::vector<std::string> names;
+    const FileOpenStatus status = ReadJobDirectoryNames(file, dataRoot, folderNumber, names, false);
     if (status != kFileOpened) {
         ShowFileOpenError(kJobDirectoryLiteral, status, true, prompt);
         return false;
     }
-    if (jobNumber >= 1 && jobNumber <= MaxJobsPerFolder && jobs[jobNumber].Name == shownName)
+    if (jobNumber >= 1 && jobNumber <= MaxJobsPerFolder &&
+        names[static_cast<std::size_t>(jobNumber - 1)] == shownName)
         return false;
     prompt.ShowError(
         "The selected job no longer exists.  It is possible that another network user has renamed or "

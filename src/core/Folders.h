@@ -96,6 +96,12 @@ FileOpenStatus WriteFolderListFile(TRecordFile &file, const TFolderList &folders
                                    bool alreadyOpen, bool closeAfter);
 FileOpenStatus ReadJobDirectoryFile(TRecordFile &file, const std::string &dataRoot, int folderNumber,
                                     TJobList &jobs, int &usedSlots, int &freeSlots, bool keepOpen);
+// Only the names of the slots, slot k's at k - 1, for a reader that needs no more (the
+// lists are read and held as by the two readers above).
+FileOpenStatus ReadFolderListNames(TRecordFile &file, const std::string &dataRoot,
+                                   std::vector<std::string> &names, bool keepOpen);
+FileOpenStatus ReadJobDirectoryNames(TRecordFile &file, const std::string &dataRoot, int folderNumber,
+                                     std::vector<std::string> &names, bool keepOpen);
 FileOpenStatus WriteJobDirectoryFile(TRecordFile &file, const TJobList &jobs, const std::string &dataRoot,
                                      int folderNumber, bool alreadyOpen, bool closeAfter);
 
@@ -112,6 +118,9 @@ std::string NameHoldsSlotTerminatorMessage(bool folder);
 // names first); whole entries move, so numbers stay with their names.
 void SortFolderList(TFolderList &folders);
 void SortJobList(TJobList &jobs);
+// The slots of names (slot k's at k - 1) that hold a name, in the order the two sorts
+// above leave them.
+std::vector<int> NamedSlotsInSortedOrder(const std::vector<std::string> &names);
 
 // ---------------------------------------------------------------------------------------
 // Combo boxes and re-checks
@@ -124,6 +133,7 @@ struct TFolderComboEntry {
 
 // The non-empty folders of a list in natural order, for a combo box.
 std::vector<TFolderComboEntry> FolderComboEntries(const TFolderList &folders);
+std::vector<TFolderComboEntry> FolderComboEntries(const std::vector<std::string> &names);
 // The entry to select: the one storing selectedFolder; none storing it, or selectedFolder
 // 0: the first entry (and, when selectedFolder was not 0, both numbers become 0).
 // Answers -1 for no entries.

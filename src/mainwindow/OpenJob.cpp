@@ -63,19 +63,15 @@ bool ReadJobListEntries(const std::string &dataRoot, int folderNumber, std::vect
                         Prompt &prompt) {
     entries.clear();
     TRecordFile file;
-    TJobList jobs;
-    int used = 0;
-    int free = 0;
-    const FileOpenStatus status = ReadJobDirectoryFile(file, dataRoot, folderNumber, jobs, used, free, false);
+    std::vector<std::string> names;
+    const FileOpenStatus status = ReadJobDirectoryNames(file, dataRoot, folderNumber, names, false);
     CloseFileQuietly(file);
     if (status != kFileOpened) {
         ShowJobDirectoryFailure(status, prompt);
         return false;
     }
-    SortJobList(jobs);
-    for (const TJob &job : jobs)
-        if (!job.Name.empty())
-            entries.push_back({job.Name, job.Index});
+    for (const int slot : NamedSlotsInSortedOrder(names))
+        entries.push_back({names[static_cast<std::size_t>(slot - 1)], slot});
     return true;
 }
 

@@ -287,6 +287,24 @@ TEST(FolderListSort, NamesEqualButForCaseTakeTheShellSortsOrder) {
     EXPECT_EQ(named, expected);
 }
 
+// The pickers take only the names: the named slots come out as the shell sort above
+// leaves them, ties included.
+TEST(FolderListSort, NamedSlotsFollowTheShellSortsOrder) {
+    std::vector<std::string> names(ListSlotCount);
+    names[0] = "Shop";
+    names[1] = "SHOP";
+    names[4999] = "Beam";
+    names[5000] = "BEAM";
+    EXPECT_EQ(NamedSlotsInSortedOrder(names), (std::vector<int>{5000, 5001, 2, 1}));
+
+    const std::vector<TFolderComboEntry> entries = FolderComboEntries(names);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].Name, "Beam");
+    EXPECT_EQ(entries[0].FolderNumber, 5000);
+    EXPECT_EQ(entries[2].Name, "SHOP");
+    EXPECT_EQ(entries[2].FolderNumber, 2);
+}
+
 TEST_F(FolderListTest, ComboBoxListsSortedNamesAndSelectsTheFolder) {
     TFolderList folders;
     folders[3].Name = "Zinc";
@@ -310,6 +328,14 @@ TEST_F(FolderListTest, ComboBoxListsSortedNamesAndSelectsTheFolder) {
     EXPECT_EQ(ComboBoxSelectedObject(&box), 8);
     EXPECT_EQ(folder, 0);
     EXPECT_EQ(job, 0);
+
+    QComboBox namesOnly;
+    folder = 3;
+    ASSERT_TRUE(LoadFolderListIntoComboBox(&namesOnly, root, folder, job));
+    ASSERT_EQ(namesOnly.count(), 2);
+    EXPECT_EQ(namesOnly.itemText(0).toStdString(), "alpha");
+    EXPECT_EQ(namesOnly.itemData(0).toInt(), 8);
+    EXPECT_EQ(ComboBoxSelectedObject(&namesOnly), 3);
 
     box.setCurrentIndex(-1);
     EXPECT_EQ(ComboBoxSelectedObjectOrZero(&box), 0);

@@ -8,13 +8,9 @@
 
 namespace twk {
 
-bool LoadFolderListIntoComboBox(QComboBox *comboBox, const std::string &dataRoot, TFolderList &folders,
-                                int &selectedFolder, int &selectedJob) {
-    comboBox->clear();
-    TRecordFile file;
-    int used = 0;
-    int free = 0;
-    const FileOpenStatus status = ReadFolderListFile(file, dataRoot, folders, used, free, false);
+namespace {
+
+bool FolderListRead(FileOpenStatus status) {
     if (status == kFileHeldByAnotherUser) {
         ShowFileInUseMessage("folders.txt", true, CurrentPrompt());
         return false;
@@ -23,10 +19,38 @@ bool LoadFolderListIntoComboBox(QComboBox *comboBox, const std::string &dataRoot
         ShowFileOpenError("folders.txt", status, true, CurrentPrompt());
         return false;
     }
-    const std::vector<TFolderComboEntry> entries = FolderComboEntries(folders);
+    return true;
+}
+
+void FillFolderComboBox(QComboBox *comboBox, const std::vector<TFolderComboEntry> &entries,
+                        int &selectedFolder, int &selectedJob) {
     for (const TFolderComboEntry &entry : entries)
         comboBox->addItem(AnsiToQString(entry.Name), entry.FolderNumber);
     comboBox->setCurrentIndex(FolderComboSelection(entries, selectedFolder, selectedJob));
+}
+
+} // namespace
+
+bool LoadFolderListIntoComboBox(QComboBox *comboBox, const std::string &dataRoot, TFolderList &folders,
+                                int &selectedFolder, int &selectedJob) {
+    comboBox->clear();
+    TRecordFile file;
+    int used = 0;
+    int free = 0;
+    if (!FolderListRead(ReadFolderListFile(file, dataRoot, folders, used, free, false)))
+        return false;
+    FillFolderComboBox(comboBox, FolderComboEntries(folders), selectedFolder, selectedJob);
+    return true;
+}
+
+bool LoadFolderListIntoComboBox(QComboBox *comboBox, const std::string &dataRoot, int &selectedFolder,
+                                int &selectedJob) {
+    comboBox->clear();
+    TRecordFile file;
+    std::vector<std::string> names;
+    if (!FolderListRead(ReadFolderListNames(file, dataRoot, names, false)))
+        return false;
+    FillFolderComboBox(comboBox, FolderComboEntries(names), selectedFolder, selectedJob);
     return true;
 }
 

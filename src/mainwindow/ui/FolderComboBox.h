@@ -14,6 +14,9 @@ namespace twk {
 // non-empty names sorted and selects the entry of selectedFolder (see FolderComboSelection).
 bool LoadFolderListIntoComboBox(QComboBox *comboBox, const std::string &dataRoot, TFolderList &folders,
                                 int &selectedFolder, int &selectedJob);
+// The same for a chooser that needs only the box.
+bool LoadFolderListIntoComboBox(QComboBox *comboBox, const std::string &dataRoot, int &selectedFolder,
+                                int &selectedJob);
 // The number stored with the selected entry; callers call it only with a selection.
 int ComboBoxSelectedObject(const QComboBox *comboBox);
 // The same, 0 when no entry is selected.

@@ -121,8 +121,7 @@ void TOpenJobForm::ReloadFolderAndJobLists() {
     eJobName->clear();
     {
         const QSignalBlocker blocker(cbFolders);
-        LoadFolderListIntoComboBox(cbFolders, dataRoot_, folders_,
-                                   OpenJobDialogSpecs.DefaultSelectionFolderIndex,
+        LoadFolderListIntoComboBox(cbFolders, dataRoot_, OpenJobDialogSpecs.DefaultSelectionFolderIndex,
                                    OpenJobDialogSpecs.DefaultSelectionJobIndex);
     }
     LoadJobListForFolder(ComboBoxSelectedObjectOrZero(cbFolders));

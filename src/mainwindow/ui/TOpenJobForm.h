@@ -77,7 +77,6 @@ private:
     TJobSlots &slots_;
     TJobLockFiles &lockFiles_;
     bool &normalMarkScheme_;
-    TFolderList folders_;
     bool busy_ = false;
     bool OnShowEventPreviouslyEncountered = false;
 };

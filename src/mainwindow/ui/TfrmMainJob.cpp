@@ -47,7 +47,14 @@ public:
         form_.PrepareTaskLabelAndGauge(form_.lblProgressHeader, label, form_.ProgressBar1);
         form_.ProgressBar1->setVisible(true);
     }
-    void SetPosition(int position) override { form_.ProgressBar1->setValue(position); }
+    // A bar repaints itself at once whenever its percentage changes, flushing the window
+    // each time; held back, the new value is painted with the next events let through.
+    void SetPosition(int position) override {
+        QProgressBar *bar = form_.ProgressBar1;
+        bar->setUpdatesEnabled(false);
+        bar->setValue(position);
+        bar->setUpdatesEnabled(true); // schedules the paint
+    }
     void Hide() override {
         form_.ProgressBar1->setValue(0);
         form_.ProgressBar1->setVisible(false);
