@@ -93,6 +93,11 @@ private:
         return (w <= width_ && h <= length_) || (turning_ && w <= length_ && h <= width_);
     }
     bool SheetSide(int32_t side) const { return side == width_ || side == length_; }
+    // A block the search joins: under stripsJoined_ any but a whole sheet, else none with a
+    // side of the sheet (those are strips, stacked at the end).
+    bool Joinable(const TNode &n) const {
+        return !Whole(n) && (stripsJoined_ || (!SheetSide(n.W) && !SheetSide(n.H)));
+    }
     bool Whole(const TNode &n) const {
         return (n.W == width_ && n.H == length_) || (turning_ && n.W == length_ && n.H == width_);
     }
@@ -122,6 +127,7 @@ private:
         return spent_ > limit_ || ((spent_ & 255) == 0 && stop_ && stop_());
     }
     bool Search();
+    bool SearchRounds(int64_t until);
     bool TryJoin(std::size_t chosen, const TJoin &join);
     bool StackStrips();
     bool Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
@@ -150,12 +156,13 @@ private:
     std::vector<std::vector<int>> sheets_;
     int waitsLeft_ = 0; // blocks that may still be set aside on this path
     bool shaken_ = false;
+    bool stripsJoined_ = false;
     mutable TTilingShake shake_{0x2545f4914f6cdd1dull};
 };
 
 void TJoinSearch::Count(int id, int by) {
     const TNode &n = nodes_[std::size_t(id)];
-    if (Whole(n))
+    if (!Joinable(n))
         return;
     // Sides of the sheet are shared by strips, which are stacked at the end.
     if (turning_) {
@@ -187,7 +194,7 @@ void TJoinSearch::Deactivate(std::size_t at) {
 // Blocks sharing a side with it, itself not counted: the order in which blocks are taken.
 int TJoinSearch::Partners(int id) const {
     const TNode &n = nodes_[std::size_t(id)];
-    if (Whole(n))
+    if (!Joinable(n))
         return 0;
     auto others = [&](const std::vector<int> &count, int32_t side) {
         return SheetSide(side) ? 0 : count[std::size_t(side)] - 1;
@@ -204,7 +211,7 @@ std::vector<TJoinSearch::TJoin> TJoinSearch::JoinsOf(std::size_t a) const {
     std::vector<TJoin> joins;
     const int ida = active_[a];
     const TNode &n = nodes_[std::size_t(ida)];
-    if (Whole(n))
+    if (!Joinable(n))
         return joins;
     auto rank = [&](int32_t side, int32_t other) {
         if (SheetSide(side) || SheetSide(other))
@@ -219,7 +226,7 @@ std::vector<TJoinSearch::TJoin> TJoinSearch::JoinsOf(std::size_t a) const {
         if (b == a || !MayJoin(ida, idb))
             continue;
         const TNode &m = nodes_[std::size_t(idb)];
-        if (Whole(m))
+        if (!Joinable(m))
             continue;
         for (const bool across : {false, true}) {
             if (across && (!turning_ || m.W == m.H))
@@ -416,6 +423,35 @@ void TJoinSearch::Emit(int id, int32_t x, int32_t y, bool across, std::vector<TT
     Emit(n.Second, x + (across ? dy : dx), y + (across ? dx : dy), across != n.SecondAcross, out);
 }
 
+// Few blocks need to wait when the partners are tried in a good order: the first searches
+// allow more and more of them, each from scratch, until one with as many as it could use finds
+// no tiling within its steps, which proves there is none. Past those the blocks and their
+// partners are taken in a shaken order, each search with a share of the steps: a wrong join
+// near the root is seldom backed out of. Steps are spent up to `until` in all.
+bool TJoinSearch::SearchRounds(int64_t until) {
+    const int mostWaits = 4 * int(nodes_.size());
+    const int64_t budget = until - spent_;
+    bool none = false;
+    for (int round = 0; !none && spent_ < until && !(stop_ && stop_()); ++round) {
+        shaken_ = round > 0;
+        const int64_t share = round == 0 ? budget / 4 : std::max<int64_t>(budget / RoundShare, 1);
+        for (int waits = 0; spent_ < until && !(stop_ && stop_()); waits = waits * 2 + 1) {
+            limit_ = std::min(until, spent_ + share);
+            failed_.Clear();
+            waitsLeft_ = std::min(waits, mostWaits);
+            if (Search())
+                return true;
+            if (round > 0)
+                break;
+            if (waits >= mostWaits) {
+                none = spent_ <= limit_;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 std::vector<TTilingSheet> TJoinSearch::Run(TTilingSearchCounts *counts) {
     std::vector<TTilingSheet> sheets;
     for (std::size_t t = 0; t < p_.Pieces.size(); ++t)
@@ -427,28 +463,18 @@ std::vector<TTilingSheet> TJoinSearch::Run(TTilingSearchCounts *counts) {
             wait_.push_back(0);
             Activate(int(nodes_.size()) - 1);
         }
-    // Few blocks need to wait when the partners are tried in a good order: the first searches
-    // allow more and more of them, each from scratch, until one with as many as it could use
-    // finds no tiling within its steps, which proves there is none. Past those the blocks and
-    // their partners are taken in a shaken order, each search with a share of the steps: a
-    // wrong join near the root is seldom backed out of.
-    const int mostWaits = 4 * int(nodes_.size());
-    bool found = false, none = false;
-    for (int round = 0; !found && !none && spent_ < steps_ && !(stop_ && stop_()); ++round) {
-        shaken_ = round > 0;
-        const int64_t share = round == 0 ? steps_ / 4 : std::max<int64_t>(steps_ / RoundShare, 1);
-        for (int waits = 0; !found && spent_ < steps_ && !(stop_ && stop_()); waits = waits * 2 + 1) {
-            limit_ = std::min(steps_, spent_ + share);
-            failed_.Clear();
-            waitsLeft_ = std::min(waits, mostWaits);
-            found = Search();
-            if (round > 0)
-                break;
-            if (waits >= mostWaits) {
-                none = !found && spent_ <= limit_;
-                break;
-            }
-        }
+    // Strips as wide or as long as the sheet are seldom joined along their other side, and
+    // joining them makes many more choices: first they are only stacked, with most of the
+    // steps; then joined too, with the rest.
+    bool found = false;
+    for (const bool strips : {false, true}) {
+        stripsJoined_ = strips;
+        std::fill(sideCount_.begin(), sideCount_.end(), 0);
+        std::fill(crossCount_.begin(), crossCount_.end(), 0);
+        for (const int id : active_)
+            Count(id, 1);
+        if ((found = SearchRounds(strips ? steps_ : steps_ / 4 * 3)))
+            break;
     }
     if (counts) {
         counts->Steps = std::min(spent_, steps_);
