@@ -8,8 +8,9 @@
 
 namespace twk::platenesting {
 
-// Steps per intensity of the tiling search that backs out of joins: about a second at 5.
-constexpr int64_t TilingSearchStepsPerIntensity = 400000;
+// Steps per intensity of the tiling search that backs out of joins: a few tenths of a second
+// at 5, so a miss costs the run little.
+constexpr int64_t TilingSearchStepsPerIntensity = 40000;
 
 bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
     const std::vector<bool> barred = LongSheetsBarred();
