@@ -8,6 +8,10 @@
 
 namespace twk::platenesting {
 
+// Steps per intensity of the tiling search that backs out of joins: a few tenths of a second
+// at 5, so a miss costs the run little.
+constexpr int64_t TilingSearchStepsPerIntensity = 40000;
+
 bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
     const std::vector<bool> barred = LongSheetsBarred();
     for (int e = 1; e <= static_cast<int>(sheets_.size()); ++e) {
@@ -23,6 +27,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.JoinSteps = TilingJoinStepsPerIntensity * intensity_;
         problem.ColumnWork = TilingColumnWorkPerIntensity * intensity_;
         problem.StepLimit = TilingFillStepsPerIntensity * intensity_;
+        problem.SearchSteps = TilingSearchStepsPerIntensity * intensity_;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;

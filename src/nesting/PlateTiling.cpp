@@ -1,6 +1,7 @@
 #include "nesting/PlateTiling.h"
 
 #include "nesting/PlateTilingColumns.h"
+#include "nesting/PlateTilingSearch.h"
 
 #include <algorithm>
 #include <set>
@@ -934,7 +935,10 @@ std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem, 
     if (!chosen.empty())
         return chosen;
     TTiler tiler(problem, stop);
-    return tiler.Run();
+    std::vector<TTilingSheet> filled = tiler.Run();
+    if (!filled.empty())
+        return filled;
+    return TileSheetsBySearch(problem, problem.SearchSteps, problem.SearchMemory, stop);
 }
 
 bool SplitsByGuillotineCuts(std::vector<TTilingPlacement> placements, int32_t kerf) {

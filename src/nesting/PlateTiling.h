@@ -27,6 +27,9 @@
 // relaxation needs no more sheets than the pieces fill, the sheet it uses most is taken and
 // the rest go on the same way, all given back when the rest can't be covered.
 //
+// Last, when none of these finds a tiling, a search over joins that can back out of any of
+// them (PlateTilingSearch.h).
+//
 // Sizes in sixteenths; width along x, length along y; positions 1-based as in the layouts
 // of the placement search. Pieces kept the kerf apart; none at the sheet border.
 #include <cstdint>
@@ -69,6 +72,12 @@ struct TTilingProblem {
     // Work of the stage that builds whole sheets out of blocks cut apart and chooses among
     // them by the cover's relaxation (blocks joined, columns priced), tried next.
     int64_t ColumnWork = 2000000;
+    // Steps of the search over joins that backs out of any of them (PlateTilingSearch.h), tried
+    // when the others find nothing; none by default.
+    int64_t SearchSteps = 0;
+    // The most sets of block sizes that search remembers as leading nowhere (8 bytes each,
+    // twice that reserved).
+    int64_t SearchMemory = 1 << 19;
 };
 
 // The pieces fill this many sheets exactly (grown by the kerf), or 0.

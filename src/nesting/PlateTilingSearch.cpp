@@ -1,0 +1,515 @@
+#include "nesting/PlateTilingSearch.h"
+
+#include "nesting/PlateTilingColumns.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace twk {
+
+namespace {
+
+uint64_t SizeKeyMixed(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+// Hashes of sets of block sizes in a table that never grows past its size.
+class TFailedSets {
+public:
+    explicit TFailedSets(int64_t most) : most_(std::max<int64_t>(most, 0)) {
+        std::size_t size = 16;
+        while (static_cast<int64_t>(size) < most_ * 2)
+            size *= 2;
+        if (most_ > 0)
+            slots_.assign(size, 0);
+    }
+    bool Has(uint64_t key) const {
+        if (slots_.empty())
+            return false;
+        key |= 1; // 0 marks a free slot
+        for (std::size_t at = key & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == key)
+                return true;
+            if (slots_[at] == 0)
+                return false;
+        }
+    }
+    void Add(uint64_t key) {
+        if (count_ >= most_ || Has(key))
+            return;
+        key |= 1;
+        std::size_t at = key & (slots_.size() - 1);
+        while (slots_[at] != 0)
+            at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = key;
+        ++count_;
+    }
+    int64_t Count() const { return count_; }
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), 0);
+        count_ = 0;
+    }
+
+private:
+    int64_t most_;
+    int64_t count_ = 0;
+    std::vector<uint64_t> slots_;
+};
+
+class TJoinSearch {
+public:
+    TJoinSearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,
+                const std::function<bool()> &stop)
+        : p_(problem), steps_(steps), stop_(stop), width_(problem.SheetWidth + problem.Kerf),
+          length_(problem.SheetLength + problem.Kerf), turning_(problem.FlipsAllowed), failed_(memoEntries),
+          sideCount_(std::size_t(std::max(width_, length_)) + 1, 0),
+          crossCount_(std::size_t(std::max(width_, length_)) + 1, 0) {}
+
+    std::vector<TTilingSheet> Run(TTilingSearchCounts *counts);
+
+private:
+    struct TNode {
+        int32_t W = 0; // grown by the kerf, in the block's own frame
+        int32_t H = 0;
+        int Piece = -1; // a piece, or two blocks:
+        int First = -1;
+        int Second = -1;
+        bool AlongX = false;       // the second beside the first along x, else above it
+        bool SecondAcross = false; // the second laid with its frame's axes swapped
+    };
+    struct TJoin {
+        int Other = 0; // index into active_
+        bool Across = false;
+        bool AlongX = false;
+        int32_t W = 0, H = 0;
+        int Rank = 0; // lower first
+    };
+
+    bool Fits(int32_t w, int32_t h) const {
+        return (w <= width_ && h <= length_) || (turning_ && w <= length_ && h <= width_);
+    }
+    bool SheetSide(int32_t side) const { return side == width_ || side == length_; }
+    // A block the search joins: under stripsJoined_ any but a whole sheet, else none with a
+    // side of the sheet (those are strips, stacked at the end).
+    bool Joinable(const TNode &n) const {
+        return !Whole(n) && (stripsJoined_ || (!SheetSide(n.W) && !SheetSide(n.H)));
+    }
+    bool Whole(const TNode &n) const {
+        return (n.W == width_ && n.H == length_) || (turning_ && n.W == length_ && n.H == width_);
+    }
+    bool StripAcross(const TNode &n) const {
+        return (n.W == width_ && n.H < length_) || (turning_ && n.H == width_ && n.W < length_);
+    }
+    bool StripAlong(const TNode &n) const {
+        return (n.H == length_ && n.W < width_) || (turning_ && n.W == length_ && n.H < width_);
+    }
+    uint64_t Key(int id) const {
+        const TNode &n = nodes_[std::size_t(id)];
+        int32_t a = n.W, b = n.H;
+        if (turning_ && a > b)
+            std::swap(a, b);
+        const uint64_t waiting = wait_[std::size_t(id)] > 0 ? 1 : 0;
+        return SizeKeyMixed((uint64_t(uint32_t(a)) << 33) | (uint64_t(uint32_t(b)) << 1) | waiting);
+    }
+    bool MayJoin(int a, int b) const { return b >= wait_[std::size_t(a)] && a >= wait_[std::size_t(b)]; }
+
+    void Count(int id, int by);
+    void Activate(int id);
+    void Deactivate(std::size_t at);
+    int Partners(int id) const;
+    std::vector<TJoin> JoinsOf(std::size_t a) const;
+    bool OutOfSteps() {
+        ++spent_;
+        return spent_ > limit_ || ((spent_ & 255) == 0 && stop_ && stop_());
+    }
+    bool Search();
+    bool SearchRounds(int64_t until);
+    bool TryJoin(std::size_t chosen, const TJoin &join);
+    bool StackStrips();
+    bool Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
+              int32_t whole);
+    bool Complete(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
+                  int32_t whole, int32_t room, std::size_t from, std::vector<std::size_t> &bin);
+    void Emit(int id, int32_t x, int32_t y, bool across, std::vector<TTilingPlacement> &out) const;
+
+    const TTilingProblem &p_;
+    const int64_t steps_;
+    int64_t spent_ = 0;
+    int64_t limit_ = 0; // of the search under way
+    static constexpr int64_t RoundShare = 64;
+    const std::function<bool()> &stop_;
+    const int32_t width_, length_;
+    const bool turning_;
+    TFailedSets failed_;
+    std::vector<TNode> nodes_;
+    std::vector<int> wait_; // per block: the first block it may still be joined to
+    std::vector<int> active_;
+    uint64_t state_ = 0; // the set of active block sizes, hashed
+    // Per side length, how many joinable active blocks have it (either side, or under no
+    // turning the side along x in sideCount_ and along y in crossCount_).
+    std::vector<int> sideCount_;
+    std::vector<int> crossCount_;
+    std::vector<std::vector<int>> sheets_;
+    int waitsLeft_ = 0; // blocks that may still be set aside on this path
+    bool shaken_ = false;
+    bool stripsJoined_ = false;
+    mutable TTilingShake shake_{0x2545f4914f6cdd1dull};
+};
+
+void TJoinSearch::Count(int id, int by) {
+    const TNode &n = nodes_[std::size_t(id)];
+    if (!Joinable(n))
+        return;
+    // Sides of the sheet are shared by strips, which are stacked at the end.
+    if (turning_) {
+        if (!SheetSide(n.W))
+            sideCount_[std::size_t(n.W)] += by;
+        if (n.H != n.W && !SheetSide(n.H))
+            sideCount_[std::size_t(n.H)] += by;
+    } else {
+        if (!SheetSide(n.W))
+            sideCount_[std::size_t(n.W)] += by;
+        if (!SheetSide(n.H))
+            crossCount_[std::size_t(n.H)] += by;
+    }
+}
+
+void TJoinSearch::Activate(int id) {
+    active_.push_back(id);
+    state_ += Key(id);
+    Count(id, 1);
+}
+
+void TJoinSearch::Deactivate(std::size_t at) {
+    const int id = active_[at];
+    state_ -= Key(id);
+    Count(id, -1);
+    active_.erase(active_.begin() + std::ptrdiff_t(at));
+}
+
+// Blocks sharing a side with it, itself not counted: the order in which blocks are taken.
+int TJoinSearch::Partners(int id) const {
+    const TNode &n = nodes_[std::size_t(id)];
+    if (!Joinable(n))
+        return 0;
+    auto others = [&](const std::vector<int> &count, int32_t side) {
+        return SheetSide(side) ? 0 : count[std::size_t(side)] - 1;
+    };
+    if (turning_)
+        return others(sideCount_, n.W) + (n.H != n.W ? others(sideCount_, n.H) : 0);
+    return others(sideCount_, n.W) + others(crossCount_, n.H);
+}
+
+// Joins of active block a along a side that is not a whole side of the sheet (strips that
+// share one are stacked at the end), those whose new block has a side of the sheet, or a
+// side other blocks have, first.
+std::vector<TJoinSearch::TJoin> TJoinSearch::JoinsOf(std::size_t a) const {
+    std::vector<TJoin> joins;
+    const int ida = active_[a];
+    const TNode &n = nodes_[std::size_t(ida)];
+    if (!Joinable(n))
+        return joins;
+    auto rank = [&](int32_t side, int32_t other) {
+        if (SheetSide(side) || SheetSide(other))
+            return 0;
+        if (side < int32_t(sideCount_.size()) &&
+            (sideCount_[std::size_t(side)] > 0 || crossCount_[std::size_t(side)] > 0))
+            return 1;
+        return 2;
+    };
+    for (std::size_t b = 0; b < active_.size(); ++b) {
+        const int idb = active_[b];
+        if (b == a || !MayJoin(ida, idb))
+            continue;
+        const TNode &m = nodes_[std::size_t(idb)];
+        if (!Joinable(m))
+            continue;
+        for (const bool across : {false, true}) {
+            if (across && (!turning_ || m.W == m.H))
+                continue;
+            const int32_t w = across ? m.H : m.W, h = across ? m.W : m.H;
+            if (w == n.W && !SheetSide(w) && Fits(n.W, n.H + h))
+                joins.push_back({int(b), across, false, n.W, n.H + h, rank(n.H + h, n.W)});
+            if (h == n.H && !SheetSide(h) && Fits(n.W + w, n.H))
+                joins.push_back({int(b), across, true, n.W + w, n.H, rank(n.W + w, n.H)});
+        }
+    }
+    if (shaken_)
+        for (std::size_t i = joins.size(); i > 1; --i)
+            std::swap(joins[i - 1], joins[std::size_t(shake_.Next() * double(i))]);
+    std::stable_sort(joins.begin(), joins.end(),
+                     [](const TJoin &x, const TJoin &y) { return x.Rank < y.Rank; });
+    return joins;
+}
+
+bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
+    const std::vector<int> before = active_;
+    const uint64_t state = state_;
+    const int first = active_[chosen], second = active_[std::size_t(join.Other)];
+    nodes_.push_back({join.W, join.H, -1, first, second, join.AlongX, join.Across});
+    wait_.push_back(0);
+    Deactivate(std::max(chosen, std::size_t(join.Other)));
+    Deactivate(std::min(chosen, std::size_t(join.Other)));
+    Activate(int(nodes_.size()) - 1);
+    if (Search())
+        return true;
+    Deactivate(active_.size() - 1);
+    nodes_.pop_back();
+    wait_.pop_back();
+    for (const int id : before)
+        if (id == first || id == second)
+            Count(id, 1);
+    active_ = before;
+    state_ = state;
+    return false;
+}
+
+bool TJoinSearch::Search() {
+    if (OutOfSteps() || failed_.Has(state_))
+        return false;
+    // The block with the fewest partners, the newest of equals (which keeps a sheet being
+    // built together), whose joins are allowed.
+    std::vector<std::pair<double, int>> order; // partners, -index into active_
+    for (std::size_t a = 0; a < active_.size(); ++a)
+        if (Partners(active_[a]) > 0)
+            order.push_back({Partners(active_[a]) + (shaken_ ? 2 * shake_.Next() : 0.0), -int(a)});
+    std::sort(order.begin(), order.end());
+    std::size_t chosen = 0;
+    std::vector<TJoin> joins;
+    for (const auto &[partners, negative] : order) {
+        joins = JoinsOf(std::size_t(-negative));
+        if (!joins.empty()) {
+            chosen = std::size_t(-negative);
+            break;
+        }
+    }
+    if (joins.empty()) {
+        if (StackStrips())
+            return true;
+        failed_.Add(state_);
+        return false;
+    }
+    const uint64_t state = state_;
+    for (const TJoin &join : joins) {
+        if (TryJoin(chosen, join))
+            return true;
+        if (spent_ > limit_)
+            return false;
+    }
+    // Its partner may be a block not built yet: it waits for one.
+    if (waitsLeft_ == 0) {
+        if (spent_ <= limit_)
+            failed_.Add(state);
+        return false;
+    }
+    --waitsLeft_;
+    const int id = active_[chosen];
+    const int waited = wait_[std::size_t(id)];
+    state_ -= Key(id);
+    wait_[std::size_t(id)] = int(nodes_.size());
+    state_ += Key(id);
+    const bool done = Search();
+    ++waitsLeft_;
+    if (done)
+        return true;
+    state_ -= Key(id);
+    wait_[std::size_t(id)] = waited;
+    state_ += Key(id);
+    if (spent_ <= limit_)
+        failed_.Add(state);
+    return false;
+}
+
+// Every block left is a whole sheet or a strip; the strips of each kind are shared out
+// into sheets whose strips fill them exactly.
+bool TJoinSearch::StackStrips() {
+    sheets_.clear();
+    std::vector<int> across, along;
+    for (const int block : active_) {
+        const TNode &n = nodes_[std::size_t(block)];
+        if (Whole(n))
+            sheets_.push_back({block});
+        else if (StripAcross(n))
+            across.push_back(block);
+        else if (StripAlong(n))
+            along.push_back(block);
+        else
+            return false;
+    }
+    auto depth = [&](int block, bool isAcross) {
+        const TNode &n = nodes_[std::size_t(block)];
+        if (isAcross)
+            return n.W == width_ && n.H < length_ ? n.H : n.W;
+        return n.H == length_ && n.W < width_ ? n.W : n.H;
+    };
+    for (const bool isAcross : {true, false}) {
+        std::vector<int> &strips = isAcross ? across : along;
+        std::stable_sort(strips.begin(), strips.end(),
+                         [&](int a, int b) { return depth(a, isAcross) > depth(b, isAcross); });
+        std::vector<int32_t> sizes;
+        for (const int block : strips)
+            sizes.push_back(depth(block, isAcross));
+        std::vector<bool> used(strips.size(), false);
+        if (!Bins(strips, sizes, used, isAcross ? length_ : width_))
+            return false;
+    }
+    return true;
+}
+
+// Shares the strips not used out into bins of exactly `whole`: the largest left opens a bin,
+// which is completed from the rest, larger first.
+bool TJoinSearch::Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes,
+                       std::vector<bool> &used, int32_t whole) {
+    std::size_t first = 0;
+    while (first < used.size() && used[first])
+        ++first;
+    if (first == used.size())
+        return true;
+    used[first] = true;
+    std::vector<std::size_t> bin{first};
+    const bool done = Complete(strips, sizes, used, whole, whole - sizes[first], first + 1, bin);
+    used[first] = false;
+    return done;
+}
+
+bool TJoinSearch::Complete(const std::vector<int> &strips, const std::vector<int32_t> &sizes,
+                           std::vector<bool> &used, int32_t whole, int32_t room, std::size_t from,
+                           std::vector<std::size_t> &bin) {
+    if (OutOfSteps())
+        return false;
+    if (room == 0) {
+        std::vector<int> sheet;
+        for (const std::size_t i : bin)
+            sheet.push_back(strips[i]);
+        sheets_.push_back(sheet);
+        if (Bins(strips, sizes, used, whole))
+            return true;
+        sheets_.pop_back();
+        return false;
+    }
+    int32_t tried = -1;
+    for (std::size_t i = from; i < sizes.size(); ++i) {
+        if (used[i] || sizes[i] > room || sizes[i] == tried)
+            continue;
+        tried = sizes[i]; // an equal size next would give the same bins
+        used[i] = true;
+        bin.push_back(i);
+        const bool done = Complete(strips, sizes, used, whole, room - sizes[i], i + 1, bin);
+        bin.pop_back();
+        used[i] = false;
+        if (done)
+            return true;
+        if (spent_ > limit_)
+            return false;
+    }
+    return false;
+}
+
+// Lays block `id` out with its corner at (x, y); `across`: its frame's axes swapped.
+void TJoinSearch::Emit(int id, int32_t x, int32_t y, bool across, std::vector<TTilingPlacement> &out) const {
+    const TNode &n = nodes_[std::size_t(id)];
+    if (n.Piece >= 0) {
+        const int32_t w = across ? n.H : n.W, h = across ? n.W : n.H;
+        out.push_back({n.Piece, x + 1, y + 1, w - p_.Kerf, h - p_.Kerf});
+        return;
+    }
+    const TNode &first = nodes_[std::size_t(n.First)];
+    const int32_t dx = n.AlongX ? first.W : 0, dy = n.AlongX ? 0 : first.H;
+    Emit(n.First, x, y, across, out);
+    Emit(n.Second, x + (across ? dy : dx), y + (across ? dx : dy), across != n.SecondAcross, out);
+}
+
+// Few blocks need to wait when the partners are tried in a good order: the first searches
+// allow more and more of them, each from scratch, until one with as many as it could use finds
+// no tiling within its steps, which proves there is none. Past those the blocks and their
+// partners are taken in a shaken order, each search with a share of the steps: a wrong join
+// near the root is seldom backed out of. Steps are spent up to `until` in all.
+bool TJoinSearch::SearchRounds(int64_t until) {
+    const int mostWaits = 4 * int(nodes_.size());
+    const int64_t budget = until - spent_;
+    bool none = false;
+    for (int round = 0; !none && spent_ < until && !(stop_ && stop_()); ++round) {
+        shaken_ = round > 0;
+        const int64_t share = round == 0 ? budget / 4 : std::max<int64_t>(budget / RoundShare, 1);
+        for (int waits = 0; spent_ < until && !(stop_ && stop_()); waits = waits * 2 + 1) {
+            limit_ = std::min(until, spent_ + share);
+            failed_.Clear();
+            waitsLeft_ = std::min(waits, mostWaits);
+            if (Search())
+                return true;
+            if (round > 0)
+                break;
+            if (waits >= mostWaits) {
+                none = spent_ <= limit_;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<TTilingSheet> TJoinSearch::Run(TTilingSearchCounts *counts) {
+    std::vector<TTilingSheet> sheets;
+    for (std::size_t t = 0; t < p_.Pieces.size(); ++t)
+        for (int32_t q = 0; q < p_.Pieces[t].Quantity; ++q) {
+            const int32_t w = p_.Pieces[t].Width + p_.Kerf, h = p_.Pieces[t].Length + p_.Kerf;
+            if (!Fits(w, h))
+                return sheets;
+            nodes_.push_back({w, h, int(t)});
+            wait_.push_back(0);
+            Activate(int(nodes_.size()) - 1);
+        }
+    // Strips as wide or as long as the sheet are seldom joined along their other side, and
+    // joining them makes many more choices: first they are only stacked, with most of the
+    // steps; then joined too, with the rest.
+    bool found = false;
+    for (const bool strips : {false, true}) {
+        stripsJoined_ = strips;
+        std::fill(sideCount_.begin(), sideCount_.end(), 0);
+        std::fill(crossCount_.begin(), crossCount_.end(), 0);
+        for (const int id : active_)
+            Count(id, 1);
+        if ((found = SearchRounds(strips ? steps_ : steps_ / 4 * 3)))
+            break;
+    }
+    if (counts) {
+        counts->Steps = std::min(spent_, steps_);
+        counts->Remembered = failed_.Count();
+    }
+    if (!found || (stop_ && stop_()))
+        return sheets;
+    for (const std::vector<int> &sheet : sheets_) {
+        TTilingSheet out{{}, 1};
+        int32_t at = 0;
+        for (const int block : sheet) {
+            const TNode &n = nodes_[std::size_t(block)];
+            if (StripAcross(n) || Whole(n)) { // as wide as the sheet: stacked along y
+                const bool across = n.W != width_;
+                Emit(block, 0, at, across, out.Placements);
+                at += across ? n.W : n.H;
+            } else { // as long as the sheet: side by side along x
+                const bool across = n.H != length_;
+                Emit(block, at, 0, across, out.Placements);
+                at += across ? n.H : n.W;
+            }
+        }
+        sheets.push_back(std::move(out));
+    }
+    return sheets;
+}
+
+} // namespace
+
+std::vector<TTilingSheet> TileSheetsBySearch(const TTilingProblem &problem, int64_t steps,
+                                             int64_t memoEntries, const std::function<bool()> &stop,
+                                             TTilingSearchCounts *counts) {
+    if (steps <= 0 || ExactTilingSheets(problem) == 0)
+        return {};
+    return TJoinSearch(problem, steps, memoEntries, stop).Run(counts);
+}
+
+} // namespace twk
