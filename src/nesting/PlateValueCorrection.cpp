@@ -24,6 +24,62 @@ int64_t CoveredArea(const std::vector<TSheetFillPlacement> &layout) {
     return area;
 }
 
+struct TChosenSheet {
+    int Stock = -1; // none: the pieces left fit no sheet left
+    int64_t Covered = 0;
+    std::vector<TSheetFillPlacement> Layout;
+};
+
+TChosenSheet ChooseFullestSheet(const TValueCorrectionProblem &problem, const std::vector<int32_t> &used,
+                                const std::vector<int32_t> &left, const std::vector<double> &values,
+                                int64_t &work) {
+    // Of the entries with sheets left, the one whose sheet is filled to the
+    // highest share of its area; on equal shares the larger, then the first.
+    TChosenSheet chosen;
+    // Every rule on every entry side by side; picked in entry order, as in turn.
+    std::vector<std::size_t> open;
+    for (std::size_t e = 0; e < problem.Stocks.size(); ++e)
+        if (used[e] < problem.Stocks[e].Quantity)
+            open.push_back(e);
+    std::vector<TSheetFillByRule> found(open.size() * SheetFillRules);
+    ForEachInParallel(static_cast<int>(found.size()), problem.Threads, [&](int t) {
+        const TValueCorrectionStock &stock =
+            problem.Stocks[open[static_cast<std::size_t>(t / SheetFillRules)]];
+        TSheetFillProblem fill;
+        fill.SheetWidth = stock.Width;
+        fill.SheetLength = stock.Length;
+        fill.FlipsAllowed = stock.FlipsAllowed;
+        fill.Kerf = stock.Kerf;
+        fill.Guillotine = problem.Guillotine;
+        fill.Unwanted = problem.Unwanted;
+        found[static_cast<std::size_t>(t)] =
+            FillOneSheetByRule(fill, problem.Pieces, left, values, t % SheetFillRules);
+    });
+    for (std::size_t u = 0; u < open.size(); ++u) {
+        const std::size_t e = open[u];
+        const TValueCorrectionStock &stock = problem.Stocks[e];
+        std::vector<TSheetFillPlacement> layout =
+            BestSheetFill(std::span(found).subspan(u * SheetFillRules, SheetFillRules), work);
+        if (layout.empty())
+            continue;
+        const int64_t c = CoveredArea(layout);
+        bool better = chosen.Stock < 0;
+        if (!better) {
+            const int64_t a = StockSheetArea(stock);
+            const int64_t b = StockSheetArea(problem.Stocks[static_cast<std::size_t>(chosen.Stock)]);
+            const __int128 mine = static_cast<__int128>(c) * b;
+            const __int128 theirs = static_cast<__int128>(chosen.Covered) * a;
+            better = mine > theirs || (mine == theirs && a > b);
+        }
+        if (better) {
+            chosen.Stock = static_cast<int>(e);
+            chosen.Covered = c;
+            chosen.Layout = std::move(layout);
+        }
+    }
+    return chosen;
+}
+
 } // namespace
 
 TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &problem,
@@ -62,62 +118,17 @@ TValueCorrectionResult NestByValueCorrection(const TValueCorrectionProblem &prob
         while (!left.empty()) {
             if (problem.Unwanted && problem.Unwanted->load())
                 return result;
-            // Of the entries with sheets left, the one whose sheet is filled to the
-            // highest share of its area; on equal shares the larger, then the first.
-            int chosen = -1;
-            int64_t chosenCovered = 0;
-            std::vector<TSheetFillPlacement> chosenLayout;
-            // Every rule on every entry side by side; picked in entry order, as in turn.
-            std::vector<std::size_t> open;
-            for (std::size_t e = 0; e < problem.Stocks.size(); ++e)
-                if (used[e] < problem.Stocks[e].Quantity)
-                    open.push_back(e);
-            std::vector<TSheetFillByRule> found(open.size() * SheetFillRules);
-            ForEachInParallel(static_cast<int>(found.size()), problem.Threads, [&](int t) {
-                const TValueCorrectionStock &stock =
-                    problem.Stocks[open[static_cast<std::size_t>(t / SheetFillRules)]];
-                TSheetFillProblem fill;
-                fill.SheetWidth = stock.Width;
-                fill.SheetLength = stock.Length;
-                fill.FlipsAllowed = stock.FlipsAllowed;
-                fill.Kerf = stock.Kerf;
-                fill.Guillotine = problem.Guillotine;
-                fill.Unwanted = problem.Unwanted;
-                found[static_cast<std::size_t>(t)] =
-                    FillOneSheetByRule(fill, problem.Pieces, left, values, t % SheetFillRules);
-            });
-            for (std::size_t u = 0; u < open.size(); ++u) {
-                const std::size_t e = open[u];
-                const TValueCorrectionStock &stock = problem.Stocks[e];
-                std::vector<TSheetFillPlacement> layout =
-                    BestSheetFill(std::span(found).subspan(u * SheetFillRules, SheetFillRules), result.Work);
-                if (layout.empty())
-                    continue;
-                const int64_t c = CoveredArea(layout);
-                bool better = chosen < 0;
-                if (!better) {
-                    const int64_t a = StockSheetArea(stock);
-                    const int64_t b = StockSheetArea(problem.Stocks[static_cast<std::size_t>(chosen)]);
-                    const __int128 mine = static_cast<__int128>(c) * b;
-                    const __int128 theirs = static_cast<__int128>(chosenCovered) * a;
-                    better = mine > theirs || (mine == theirs && a > b);
-                }
-                if (better) {
-                    chosen = static_cast<int>(e);
-                    chosenCovered = c;
-                    chosenLayout = std::move(layout);
-                }
-            }
-            if (chosen < 0)
+            TChosenSheet chosen = ChooseFullestSheet(problem, used, left, values, result.Work);
+            if (chosen.Stock < 0)
                 break; // the pieces left fit no sheet left
-            ++used[static_cast<std::size_t>(chosen)];
-            stockArea += StockSheetArea(problem.Stocks[static_cast<std::size_t>(chosen)]);
+            ++used[static_cast<std::size_t>(chosen.Stock)];
+            stockArea += StockSheetArea(problem.Stocks[static_cast<std::size_t>(chosen.Stock)]);
             std::vector<bool> taken(n, false);
-            for (const TSheetFillPlacement &p : chosenLayout)
+            for (const TSheetFillPlacement &p : chosen.Layout)
                 taken[static_cast<std::size_t>(p.Piece)] = true;
             std::erase_if(left, [&](int32_t i) { return taken[static_cast<std::size_t>(i)]; });
-            covered.push_back(chosenCovered);
-            sheets.push_back({chosen, std::move(chosenLayout)});
+            covered.push_back(chosen.Covered);
+            sheets.push_back({chosen.Stock, std::move(chosen.Layout)});
         }
         ++sinceBetter;
         if (left.empty() && stockArea < bestArea) {
