@@ -1,5 +1,6 @@
 #include "nesting/PlatePlacementSearch.h"
 
+#include "core/Math2.h"
 #include "nesting/PlatePlacementThreads.h"
 
 #include <algorithm>

@@ -6,8 +6,11 @@
 #include "nesting/PlatePlacementSearch.h"
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace twk {
