@@ -10,6 +10,7 @@
 namespace twk {
 namespace {
 
+using test::ReadAllBytes;
 using test::ShippingTicketFixture;
 using test::TicketBlock;
 
