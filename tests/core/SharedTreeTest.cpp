@@ -113,6 +113,23 @@ TEST_F(SharedTree, AUserOutsideTheOfficeGroupIsToldWhatTheOfficeMustDo) {
     EXPECT_TRUE(RunAs(
         61003, 022, [&] { Require(DataTreeSharingAdvice(root) == expected, DataTreeSharingAdvice(root)); },
         61009));
+
+    // The root and Data open to everyone, one job folder the group's alone: that folder is named.
+    ASSERT_EQ(::chmod(root.c_str(), 02777), 0);
+    ASSERT_EQ(::chmod((root + "/Data").c_str(), 02777), 0);
+    const std::string folder = root + "/Data/Data_0001";
+    ASSERT_EQ(::chmod(folder.c_str(), 02770), 0);
+    EXPECT_TRUE(RunAs(
+        61003, 022,
+        [&] {
+            const std::string told = DataTreeSharingAdvice(root);
+            Require(
+                told.rfind("Your user account (61003) may not change the files in the Tarnwick data folder " +
+                               folder + ".\r\n",
+                           0) == 0,
+                told);
+        },
+        61009));
 }
 
 TEST_F(SharedTree, TwoUsersOfTheOfficeGroupLockListAndSaveWhatTheOtherMade) {
