@@ -121,6 +121,17 @@ TEST(Launch, ChildrenNobodyWaitsForAreCollectedByOneKeptThread) {
         ASSERT_TRUE(child.Started());
         pids.push_back(child.pid());
     } // each is let go unwaited
+    {
+        // A child moved over another: the one let go is collected, the moved one kept.
+        ChildProcess kept = ChildProcess::Start(ReportTool(), {(dir / "a").string(), "0"});
+        ChildProcess moved = ChildProcess::Start(ReportTool(), {(dir / "b").string(), "0"});
+        ASSERT_TRUE(kept.Started() && moved.Started());
+        pids.push_back(kept.pid());
+        const pid_t movedPid = moved.pid();
+        kept = std::move(moved);
+        EXPECT_EQ(kept.pid(), movedPid);
+        pids.push_back(movedPid);
+    }
     EXPECT_LE(ThreadsOfProcess(), before + 1);
     // A child no longer listed in /proc has been collected (a zombie still is).
     for (pid_t pid : pids) {
