@@ -150,6 +150,8 @@ TEST_F(JobCommitTest, AJournalThatNamesFilesOutsideTheJobIsRefusedAndTouchesNoth
              {"R\t\tWw_0001", outside},
              {std::string("D\tWw_0001.\0x", 12), outside},
              {"X\tWw_0001", "Line 4 is not a step of a journal."},
+             // Two fields make no rename of an unknown step.
+             {"X\t.Ww_0001.4242-1.tmp\tWw_0001", "Line 4 is not a step of a journal."},
              {"", "Line 4 is not a step of a journal."}}) {
         const TFiles files{
             {"Ww_0002", "another job"},
