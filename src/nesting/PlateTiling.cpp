@@ -1,5 +1,6 @@
 #include "nesting/PlateTiling.h"
 
+#include "nesting/PlateTilingBlocks.h"
 #include "nesting/PlateTilingColumns.h"
 #include "nesting/PlateTilingSearch.h"
 
@@ -59,7 +60,8 @@ private:
     }
     int32_t GrownLength(int t, bool turned) const { return GrownWidth(t, !turned); }
     bool CanTurn(int t) const {
-        return p_.FlipsAllowed && turning_ && p_.Pieces[std::size_t(t)].Width != p_.Pieces[std::size_t(t)].Length;
+        return p_.FlipsAllowed && turning_ &&
+               p_.Pieces[std::size_t(t)].Width != p_.Pieces[std::size_t(t)].Length;
     }
     int32_t SmallestGrownDimension() const;
     bool WidthCanBeFilled(int32_t width) const;
@@ -79,7 +81,7 @@ private:
 
     const TTilingProblem &p_;
     const std::function<bool()> &stop_;
-    const int32_t width_;  // grown by the kerf
+    const int32_t width_; // grown by the kerf
     const int32_t length_;
     std::vector<int32_t> left_;
     std::vector<int> order_;
@@ -577,7 +579,8 @@ bool TTiler::CoverByCutBlocks(std::vector<TTilingSheet> &sheets, bool turning, i
 // As the pieces fill the sheets left exactly, a relaxation that needs no more sheets uses
 // full layouts only, or a piece as large as a sheet on its own.
 bool TTiler::RelaxedCover(const std::vector<int32_t> &left, const std::vector<bool> &banned,
-                          std::vector<double> &weights, std::vector<double> &use, double &sheetsNeeded) const {
+                          std::vector<double> &weights, std::vector<double> &use,
+                          double &sheetsNeeded) const {
     std::vector<bool> usable(banned.size());
     for (std::size_t c = 0; c < banned.size(); ++c)
         usable[c] = !banned[c];
@@ -598,11 +601,10 @@ bool TTiler::RelaxedCover(const std::vector<int32_t> &left, const std::vector<bo
 // strips as wide or as long as the sheet, which are then stacked into whole sheets (each
 // sheet's strips sum to its length or to its width). Sizes need no grid; the sheets split
 // by cuts.
-class TJoinTiler {
+class TJoinTiler : TTilingBlocks {
 public:
     TJoinTiler(const TTilingProblem &problem, int64_t steps, const std::function<bool()> &stop)
-        : p_(problem), steps_(steps), stop_(stop), width_(problem.SheetWidth + problem.Kerf),
-          length_(problem.SheetLength + problem.Kerf), turning_(problem.FlipsAllowed) {}
+        : TTilingBlocks(problem), steps_(steps), stop_(stop) {}
 
     std::vector<TTilingSheet> Run() {
         std::vector<TTilingSheet> sheets;
@@ -624,57 +626,16 @@ public:
         }
         if (!joined)
             return sheets;
-        for (const std::vector<int> &sheet : sheets_) {
-            TTilingSheet out{{}, 1};
-            int32_t at = 0;
-            for (const int block : sheet) {
-                const TNode &n = nodes_[std::size_t(block)];
-                if (StripAcross(n)) { // as wide as the sheet: stacked along y
-                    const bool across = n.W != width_;
-                    Emit(block, 0, at, across, out.Placements);
-                    at += across ? n.W : n.H;
-                } else { // as long as the sheet: side by side along x
-                    const bool across = n.H != length_;
-                    Emit(block, at, 0, across, out.Placements);
-                    at += across ? n.H : n.W;
-                }
-            }
-            sheets.push_back(std::move(out));
-        }
-        return sheets;
+        return LaidOut();
     }
 
 private:
-    struct TNode {
-        int32_t W = 0; // grown by the kerf, in the block's own frame
-        int32_t H = 0;
-        int Piece = -1; // a piece, or two blocks:
-        int First = -1;
-        int Second = -1;
-        bool AlongX = false;       // the second beside the first along x, else above it
-        bool SecondAcross = false; // the second laid with its frame's axes swapped
-    };
     struct TJoin {
         int Other = 0; // index into active_
         bool Across = false;
         bool AlongX = false;
         int32_t W = 0, H = 0;
     };
-
-    bool Fits(int32_t w, int32_t h) const {
-        return (w <= width_ && h <= length_) || (turning_ && w <= length_ && h <= width_);
-    }
-    bool SheetSide(int32_t side) const { return side == width_ || side == length_; }
-    bool Whole(const TNode &n) const {
-        return (n.W == width_ && n.H == length_) || (turning_ && n.W == length_ && n.H == width_);
-    }
-    // A strip as wide as the sheet (else as long as it); what it adds is its other side.
-    bool StripAcross(const TNode &n) const {
-        return (n.W == width_ && n.H < length_) || (turning_ && n.H == width_ && n.W < length_);
-    }
-    bool StripAlong(const TNode &n) const {
-        return (n.H == length_ && n.W < width_) || (turning_ && n.W == length_ && n.H < width_);
-    }
 
     // Joins of active block a along a side that is not a whole side of the sheet. A block
     // with a whole side of the sheet spans it: it is joined only to blocks beside that side.
@@ -702,9 +663,8 @@ private:
         return joins;
     }
 
-    bool OutOfSteps() {
-        return --steps_ < 0 || ((steps_ & 255) == 0 && stop_ && stop_());
-    }
+    bool OutOfSteps() override { return --steps_ < 0 || ((steps_ & 255) == 0 && stop_ && stop_()); }
+    bool StepsSpent() const override { return steps_ < 0; }
 
     bool Join() {
         if (OutOfSteps())
@@ -746,112 +706,8 @@ private:
         return false;
     }
 
-    // Every block left is a whole sheet or a strip; the strips of each kind are shared out
-    // into sheets whose strips fill them exactly.
-    bool StackStrips() {
-        sheets_.clear();
-        std::vector<int> across, along;
-        for (const int block : active_) {
-            const TNode &n = nodes_[std::size_t(block)];
-            if (Whole(n))
-                sheets_.push_back({block});
-            else if (StripAcross(n))
-                across.push_back(block);
-            else if (StripAlong(n))
-                along.push_back(block);
-            else
-                return false;
-        }
-        auto depth = [&](int block, bool isAcross) {
-            const TNode &n = nodes_[std::size_t(block)];
-            if (isAcross)
-                return n.W == width_ && n.H < length_ ? n.H : n.W;
-            return n.H == length_ && n.W < width_ ? n.W : n.H;
-        };
-        for (const bool isAcross : {true, false}) {
-            std::vector<int> &strips = isAcross ? across : along;
-            std::stable_sort(strips.begin(), strips.end(),
-                             [&](int a, int b) { return depth(a, isAcross) > depth(b, isAcross); });
-            std::vector<int32_t> sizes;
-            for (const int block : strips)
-                sizes.push_back(depth(block, isAcross));
-            std::vector<bool> used(strips.size(), false);
-            if (!Bins(strips, sizes, used, isAcross ? length_ : width_))
-                return false;
-        }
-        return true;
-    }
-
-    // Shares the strips not used out into bins of exactly `whole`: the largest left opens
-    // a bin, which is completed from the rest, larger first.
-    bool Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
-              int32_t whole) {
-        std::size_t first = 0;
-        while (first < used.size() && used[first])
-            ++first;
-        if (first == used.size())
-            return true;
-        used[first] = true;
-        std::vector<std::size_t> bin{first};
-        const bool done = Complete(strips, sizes, used, whole, whole - sizes[first], first + 1, bin);
-        used[first] = false;
-        return done;
-    }
-
-    bool Complete(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
-                  int32_t whole, int32_t room, std::size_t from, std::vector<std::size_t> &bin) {
-        if (OutOfSteps())
-            return false;
-        if (room == 0) {
-            std::vector<int> sheet;
-            for (const std::size_t i : bin)
-                sheet.push_back(strips[i]);
-            sheets_.push_back(sheet);
-            if (Bins(strips, sizes, used, whole))
-                return true;
-            sheets_.pop_back();
-            return false;
-        }
-        int32_t tried = -1;
-        for (std::size_t i = from; i < sizes.size(); ++i) {
-            if (used[i] || sizes[i] > room || sizes[i] == tried)
-                continue;
-            tried = sizes[i]; // an equal size next would give the same bins
-            used[i] = true;
-            bin.push_back(i);
-            const bool done = Complete(strips, sizes, used, whole, room - sizes[i], i + 1, bin);
-            bin.pop_back();
-            used[i] = false;
-            if (done)
-                return true;
-            if (steps_ < 0)
-                return false;
-        }
-        return false;
-    }
-
-    // Lays block `id` out with its corner at (x, y); `across`: its frame's axes swapped.
-    void Emit(int id, int32_t x, int32_t y, bool across, std::vector<TTilingPlacement> &out) const {
-        const TNode &n = nodes_[std::size_t(id)];
-        if (n.Piece >= 0) {
-            const int32_t w = across ? n.H : n.W, h = across ? n.W : n.H;
-            out.push_back({n.Piece, x + 1, y + 1, w - p_.Kerf, h - p_.Kerf});
-            return;
-        }
-        const TNode &first = nodes_[std::size_t(n.First)];
-        const int32_t dx = n.AlongX ? first.W : 0, dy = n.AlongX ? 0 : first.H;
-        Emit(n.First, x, y, across, out);
-        Emit(n.Second, x + (across ? dy : dx), y + (across ? dx : dy), across != n.SecondAcross, out);
-    }
-
-    const TTilingProblem &p_;
     int64_t steps_;
     const std::function<bool()> &stop_;
-    const int32_t width_, length_;
-    const bool turning_;
-    std::vector<TNode> nodes_;
-    std::vector<int> active_;
-    std::vector<std::vector<int>> sheets_; // the blocks of each whole sheet
     static constexpr int JoinRounds = 8;
     int round_ = 0;
     TTilingShake jitter_{88172645463325252ull};
@@ -878,7 +734,8 @@ std::vector<TTilingSheet> TTiler::Run() {
         order_.resize(n);
         for (std::size_t t = 0; t < n; ++t)
             order_[t] = int(t);
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return rank[std::size_t(a)] > rank[std::size_t(b)]; });
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](int a, int b) { return rank[std::size_t(a)] > rank[std::size_t(b)]; });
         whole_ = attempt < WholeAttempts;
         // Every piece the way it is listed first: with half the choices a fill without
         // waste, when there is one that way, comes much sooner.
@@ -887,8 +744,8 @@ std::vector<TTilingSheet> TTiler::Run() {
         if (!FillOneSheet()) {
             // Without cuts the fill tries every way a layout without waste can start at the
             // lowest spot: a search that ran out of choices, not of steps, proves there is none.
-            if (!p_.Guillotine && (turning_ || !p_.FlipsAllowed) && attemptSteps_ <= attemptLimit_ && !outOfSteps_ &&
-                !stop_())
+            if (!p_.Guillotine && (turning_ || !p_.FlipsAllowed) && attemptSteps_ <= attemptLimit_ &&
+                !outOfSteps_ && !stop_())
                 return {};
             continue;
         }
@@ -914,7 +771,8 @@ std::vector<TTilingSheet> TTiler::Run() {
 } // namespace
 
 int32_t ExactTilingSheets(const TTilingProblem &problem) {
-    const int64_t capacity = int64_t{problem.SheetWidth + problem.Kerf} * (problem.SheetLength + problem.Kerf);
+    const int64_t capacity =
+        int64_t{problem.SheetWidth + problem.Kerf} * (problem.SheetLength + problem.Kerf);
     if (capacity <= 0)
         return 0;
     int64_t demand = 0;
@@ -925,7 +783,8 @@ int32_t ExactTilingSheets(const TTilingProblem &problem) {
     return static_cast<int32_t>(demand / capacity);
 }
 
-std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem, const std::function<bool()> &stop) {
+std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem,
+                                                 const std::function<bool()> &stop) {
     if (ExactTilingSheets(problem) == 0)
         return {};
     std::vector<TTilingSheet> joined = TJoinTiler(problem, problem.JoinSteps, stop).Run();

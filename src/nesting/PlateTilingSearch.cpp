@@ -1,5 +1,6 @@
 #include "nesting/PlateTilingSearch.h"
 
+#include "nesting/PlateTilingBlocks.h"
 #include "nesting/PlateTilingColumns.h"
 
 #include <algorithm>
@@ -60,27 +61,17 @@ private:
     std::vector<uint64_t> slots_;
 };
 
-class TJoinSearch {
+class TJoinSearch : TTilingBlocks {
 public:
     TJoinSearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,
                 const std::function<bool()> &stop)
-        : p_(problem), steps_(steps), stop_(stop), width_(problem.SheetWidth + problem.Kerf),
-          length_(problem.SheetLength + problem.Kerf), turning_(problem.FlipsAllowed), failed_(memoEntries),
+        : TTilingBlocks(problem), steps_(steps), stop_(stop), failed_(memoEntries),
           sideCount_(std::size_t(std::max(width_, length_)) + 1, 0),
           crossCount_(std::size_t(std::max(width_, length_)) + 1, 0) {}
 
     std::vector<TTilingSheet> Run(TTilingSearchCounts *counts);
 
 private:
-    struct TNode {
-        int32_t W = 0; // grown by the kerf, in the block's own frame
-        int32_t H = 0;
-        int Piece = -1; // a piece, or two blocks:
-        int First = -1;
-        int Second = -1;
-        bool AlongX = false;       // the second beside the first along x, else above it
-        bool SecondAcross = false; // the second laid with its frame's axes swapped
-    };
     struct TJoin {
         int Other = 0; // index into active_
         bool Across = false;
@@ -89,23 +80,10 @@ private:
         int Rank = 0; // lower first
     };
 
-    bool Fits(int32_t w, int32_t h) const {
-        return (w <= width_ && h <= length_) || (turning_ && w <= length_ && h <= width_);
-    }
-    bool SheetSide(int32_t side) const { return side == width_ || side == length_; }
     // A block the search joins: under stripsJoined_ any but a whole sheet, else none with a
     // side of the sheet (those are strips, stacked at the end).
     bool Joinable(const TNode &n) const {
         return !Whole(n) && (stripsJoined_ || (!SheetSide(n.W) && !SheetSide(n.H)));
-    }
-    bool Whole(const TNode &n) const {
-        return (n.W == width_ && n.H == length_) || (turning_ && n.W == length_ && n.H == width_);
-    }
-    bool StripAcross(const TNode &n) const {
-        return (n.W == width_ && n.H < length_) || (turning_ && n.H == width_ && n.W < length_);
-    }
-    bool StripAlong(const TNode &n) const {
-        return (n.H == length_ && n.W < width_) || (turning_ && n.W == length_ && n.H < width_);
     }
     uint64_t Key(int id) const {
         const TNode &n = nodes_[std::size_t(id)];
@@ -122,38 +100,27 @@ private:
     void Deactivate(std::size_t at);
     int Partners(int id) const;
     std::vector<TJoin> JoinsOf(std::size_t a) const;
-    bool OutOfSteps() {
+    bool OutOfSteps() override {
         ++spent_;
         return spent_ > limit_ || ((spent_ & 255) == 0 && stop_ && stop_());
     }
+    bool StepsSpent() const override { return spent_ > limit_; }
     bool Search();
     bool SearchRounds(int64_t until);
     bool TryJoin(std::size_t chosen, const TJoin &join);
-    bool StackStrips();
-    bool Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
-              int32_t whole);
-    bool Complete(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
-                  int32_t whole, int32_t room, std::size_t from, std::vector<std::size_t> &bin);
-    void Emit(int id, int32_t x, int32_t y, bool across, std::vector<TTilingPlacement> &out) const;
 
-    const TTilingProblem &p_;
     const int64_t steps_;
     int64_t spent_ = 0;
     int64_t limit_ = 0; // of the search under way
     static constexpr int64_t RoundShare = 64;
     const std::function<bool()> &stop_;
-    const int32_t width_, length_;
-    const bool turning_;
     TFailedSets failed_;
-    std::vector<TNode> nodes_;
     std::vector<int> wait_; // per block: the first block it may still be joined to
-    std::vector<int> active_;
-    uint64_t state_ = 0; // the set of active block sizes, hashed
+    uint64_t state_ = 0;    // the set of active block sizes, hashed
     // Per side length, how many joinable active blocks have it (either side, or under no
     // turning the side along x in sideCount_ and along y in crossCount_).
     std::vector<int> sideCount_;
     std::vector<int> crossCount_;
-    std::vector<std::vector<int>> sheets_;
     int waitsLeft_ = 0; // blocks that may still be set aside on this path
     bool shaken_ = false;
     bool stripsJoined_ = false;
@@ -324,110 +291,6 @@ bool TJoinSearch::Search() {
     return false;
 }
 
-// Every block left is a whole sheet or a strip; the strips of each kind are shared out
-// into sheets whose strips fill them exactly.
-bool TJoinSearch::StackStrips() {
-    sheets_.clear();
-    std::vector<int> across, along;
-    for (const int block : active_) {
-        const TNode &n = nodes_[std::size_t(block)];
-        if (Whole(n))
-            sheets_.push_back({block});
-        else if (StripAcross(n))
-            across.push_back(block);
-        else if (StripAlong(n))
-            along.push_back(block);
-        else
-            return false;
-    }
-    auto depth = [&](int block, bool isAcross) {
-        const TNode &n = nodes_[std::size_t(block)];
-        if (isAcross)
-            return n.W == width_ && n.H < length_ ? n.H : n.W;
-        return n.H == length_ && n.W < width_ ? n.W : n.H;
-    };
-    for (const bool isAcross : {true, false}) {
-        std::vector<int> &strips = isAcross ? across : along;
-        std::stable_sort(strips.begin(), strips.end(),
-                         [&](int a, int b) { return depth(a, isAcross) > depth(b, isAcross); });
-        std::vector<int32_t> sizes;
-        for (const int block : strips)
-            sizes.push_back(depth(block, isAcross));
-        std::vector<bool> used(strips.size(), false);
-        if (!Bins(strips, sizes, used, isAcross ? length_ : width_))
-            return false;
-    }
-    return true;
-}
-
-// Shares the strips not used out into bins of exactly `whole`: the largest left opens a bin,
-// which is completed from the rest, larger first.
-bool TJoinSearch::Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes,
-                       std::vector<bool> &used, int32_t whole) {
-    std::size_t first = 0;
-    while (first < used.size() && used[first])
-        ++first;
-    if (first == used.size())
-        return true;
-    used[first] = true;
-    std::vector<std::size_t> bin{first};
-    const bool done = Complete(strips, sizes, used, whole, whole - sizes[first], first + 1, bin);
-    used[first] = false;
-    return done;
-}
-
-bool TJoinSearch::Complete(const std::vector<int> &strips, const std::vector<int32_t> &sizes,
-                           std::vector<bool> &used, int32_t whole, int32_t room, std::size_t from,
-                           std::vector<std::size_t> &bin) {
-    if (OutOfSteps())
-        return false;
-    if (room == 0) {
-        std::vector<int> sheet;
-        for (const std::size_t i : bin)
-            sheet.push_back(strips[i]);
-        sheets_.push_back(sheet);
-        if (Bins(strips, sizes, used, whole))
-            return true;
-        sheets_.pop_back();
-        return false;
-    }
-    int32_t tried = -1;
-    for (std::size_t i = from; i < sizes.size(); ++i) {
-        if (used[i] || sizes[i] > room || sizes[i] == tried)
-            continue;
-        tried = sizes[i]; // an equal size next would give the same bins
-        used[i] = true;
-        bin.push_back(i);
-        const bool done = Complete(strips, sizes, used, whole, room - sizes[i], i + 1, bin);
-        bin.pop_back();
-        used[i] = false;
-        if (done)
-            return true;
-        if (spent_ > limit_)
-            return false;
-    }
-    return false;
-}
-
-// Lays block `id` out with its corner at (x, y); `across`: its frame's axes swapped.
-void TJoinSearch::Emit(int id, int32_t x, int32_t y, bool across, std::vector<TTilingPlacement> &out) const {
-    const TNode &n = nodes_[std::size_t(id)];
-    if (n.Piece >= 0) {
-        const int32_t w = across ? n.H : n.W, h = across ? n.W : n.H;
-        out.push_back({n.Piece, x + 1, y + 1, w - p_.Kerf, h - p_.Kerf});
-        return;
-    }
-    const TNode &first = nodes_[std::size_t(n.First)];
-    const int32_t dx = n.AlongX ? first.W : 0, dy = n.AlongX ? 0 : first.H;
-    Emit(n.First, x, y, across, out);
-    Emit(n.Second, x + (across ? dy : dx), y + (across ? dx : dy), across != n.SecondAcross, out);
-}
-
-// Few blocks need to wait when the partners are tried in a good order: the first searches
-// allow more and more of them, each from scratch, until one with as many as it could use finds
-// no tiling within its steps, which proves there is none. Past those the blocks and their
-// partners are taken in a shaken order, each search with a share of the steps: a wrong join
-// near the root is seldom backed out of. Steps are spent up to `until` in all.
 bool TJoinSearch::SearchRounds(int64_t until) {
     const int mostWaits = 4 * int(nodes_.size());
     const int64_t budget = until - spent_;
@@ -482,24 +345,7 @@ std::vector<TTilingSheet> TJoinSearch::Run(TTilingSearchCounts *counts) {
     }
     if (!found || (stop_ && stop_()))
         return sheets;
-    for (const std::vector<int> &sheet : sheets_) {
-        TTilingSheet out{{}, 1};
-        int32_t at = 0;
-        for (const int block : sheet) {
-            const TNode &n = nodes_[std::size_t(block)];
-            if (StripAcross(n) || Whole(n)) { // as wide as the sheet: stacked along y
-                const bool across = n.W != width_;
-                Emit(block, 0, at, across, out.Placements);
-                at += across ? n.W : n.H;
-            } else { // as long as the sheet: side by side along x
-                const bool across = n.H != length_;
-                Emit(block, at, 0, across, out.Placements);
-                at += across ? n.H : n.W;
-            }
-        }
-        sheets.push_back(std::move(out));
-    }
-    return sheets;
+    return LaidOut();
 }
 
 } // namespace

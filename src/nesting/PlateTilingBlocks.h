@@ -1,0 +1,71 @@
+#pragma once
+// Blocks for the joining stages of the tiling: a block is a piece grown by the kerf, or two
+// blocks joined along a side they share, so the kerf drops out of every join. What a join
+// leaves at the end are whole sheets and strips as wide or as long as the sheet; the strips
+// are stacked into sheets they fill exactly, and each sheet's blocks are laid out by their
+// joins. The stages differ in how they join and count their steps.
+#include "nesting/PlateTiling.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace twk {
+
+class TTilingBlocks {
+protected:
+    explicit TTilingBlocks(const TTilingProblem &problem)
+        : p_(problem), width_(problem.SheetWidth + problem.Kerf), length_(problem.SheetLength + problem.Kerf),
+          turning_(problem.FlipsAllowed) {}
+    virtual ~TTilingBlocks() = default;
+
+    struct TNode {
+        int32_t W = 0; // grown by the kerf, in the block's own frame
+        int32_t H = 0;
+        int Piece = -1; // a piece, or two blocks:
+        int First = -1;
+        int Second = -1;
+        bool AlongX = false;       // the second beside the first along x, else above it
+        bool SecondAcross = false; // the second laid with its frame's axes swapped
+    };
+
+    bool Fits(int32_t w, int32_t h) const {
+        return (w <= width_ && h <= length_) || (turning_ && w <= length_ && h <= width_);
+    }
+    bool SheetSide(int32_t side) const { return side == width_ || side == length_; }
+    bool Whole(const TNode &n) const {
+        return (n.W == width_ && n.H == length_) || (turning_ && n.W == length_ && n.H == width_);
+    }
+    // A strip as wide as the sheet (else as long as it); what it adds is its other side.
+    bool StripAcross(const TNode &n) const {
+        return (n.W == width_ && n.H < length_) || (turning_ && n.H == width_ && n.W < length_);
+    }
+    bool StripAlong(const TNode &n) const {
+        return (n.H == length_ && n.W < width_) || (turning_ && n.W == length_ && n.H < width_);
+    }
+
+    // One step of work; true when the steps are spent or the run is stopped.
+    virtual bool OutOfSteps() = 0;
+    // True once the steps are spent: a search under way gives up.
+    virtual bool StepsSpent() const = 0;
+
+    bool StackStrips();
+    // The sheets stacked, each block laid out by its joins.
+    std::vector<TTilingSheet> LaidOut() const;
+
+    const TTilingProblem &p_;
+    const int32_t width_, length_;
+    const bool turning_;
+    std::vector<TNode> nodes_;
+    std::vector<int> active_;
+    std::vector<std::vector<int>> sheets_; // the blocks of each whole sheet
+
+private:
+    bool Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
+              int32_t whole);
+    bool Complete(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
+                  int32_t whole, int32_t room, std::size_t from, std::vector<std::size_t> &bin);
+    void Emit(int id, int32_t x, int32_t y, bool across, std::vector<TTilingPlacement> &out) const;
+};
+
+} // namespace twk
