@@ -630,13 +630,6 @@ public:
     }
 
 private:
-    struct TJoin {
-        int Other = 0; // index into active_
-        bool Across = false;
-        bool AlongX = false;
-        int32_t W = 0, H = 0;
-    };
-
     // Joins of active block a along a side that is not a whole side of the sheet. A block
     // with a whole side of the sheet spans it: it is joined only to blocks beside that side.
     std::vector<TJoin> JoinsOf(std::size_t a) const {

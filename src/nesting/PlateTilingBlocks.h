@@ -28,6 +28,14 @@ protected:
         bool AlongX = false;       // the second beside the first along x, else above it
         bool SecondAcross = false; // the second laid with its frame's axes swapped
     };
+    // A join of an active block with another: what the two become.
+    struct TJoin {
+        int Other = 0; // index into active_
+        bool Across = false;
+        bool AlongX = false;
+        int32_t W = 0, H = 0;
+        int Rank = 0; // lower first, where the stage ranks its joins
+    };
 
     bool Fits(int32_t w, int32_t h) const {
         return (w <= width_ && h <= length_) || (turning_ && w <= length_ && h <= width_);

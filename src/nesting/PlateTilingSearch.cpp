@@ -72,14 +72,6 @@ public:
     std::vector<TTilingSheet> Run(TTilingSearchCounts *counts);
 
 private:
-    struct TJoin {
-        int Other = 0; // index into active_
-        bool Across = false;
-        bool AlongX = false;
-        int32_t W = 0, H = 0;
-        int Rank = 0; // lower first
-    };
-
     // A block the search joins: under stripsJoined_ any but a whole sheet, else none with a
     // side of the sheet (those are strips, stacked at the end).
     bool Joinable(const TNode &n) const {

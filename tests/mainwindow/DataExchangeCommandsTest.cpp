@@ -4,6 +4,7 @@
 #include "mainwindow/ui/DataExchangeCommands.h"
 
 #include "MainWindowFixture.h"
+#include "common/ActingPrompt.h"
 #include "common/EventsUntil.h"
 #include "core/DisplayStyles.h"
 #include "core/Files.h"
@@ -36,12 +37,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QScrollBar>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <deque>
 #include <filesystem>
@@ -58,16 +59,7 @@ using test::ItemModel;
 namespace fs = std::filesystem;
 using C = TEntryControl;
 
-// The scripted prompt, with the user's action while an error box is up.
-class ActingPrompt : public ScriptedPrompt {
-public:
-    void ShowError(const std::string &text) override {
-        ScriptedPrompt::ShowError(text);
-        if (onError)
-            onError();
-    }
-    std::function<void()> onError;
-};
+using test::ActingPrompt;
 
 class DataExchange : public test::MainWindowShown {
 protected:
@@ -374,10 +366,11 @@ TEST_F(DataExchange, ExportToAMissingFolderIsAnsweredAtOnceWithTheFolderName) {
     };
     window->MenuItem("ExporttoASCIIDelimited")->trigger();
     EXPECT_TRUE(visible);
-    EXPECT_EQ(prompt->AllTexts(),
-              std::vector<std::string>{"The folder " + folder.string() +
-                                       " does not exist.\r\n\r\nType the name of a file in an existing folder, or "
-                                       "click the \"Browse Files\" button to choose one."});
+    EXPECT_EQ(
+        prompt->AllTexts(),
+        std::vector<std::string>{"The folder " + folder.string() +
+                                 " does not exist.\r\n\r\nType the name of a file in an existing folder, or "
+                                 "click the \"Browse Files\" button to choose one."});
     EXPECT_FALSE(fs::exists(folder));
 }
 

@@ -4,6 +4,7 @@
 #include "mainwindow/ExportData.h"
 #include "mainwindow/ExportDataRun.h"
 
+#include "common/ActingPrompt.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -18,10 +19,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <thread>
-#include <gtest/gtest.h>
 
 namespace twk {
 namespace {
@@ -116,8 +117,8 @@ void WriteJobFiles(const test::JobTree &tree, const std::vector<TMaterialItem> &
     WriteTypesFile(tree.Root(), kExportFolder, kExportJob, dimension, present);
     TPriceUnitArray priceUnits{};
     for (int t = 1; t <= MaterialTypeCount; ++t)
-        priceUnits[t] = static_cast<TPriceUnitInteger>(units.size() >= static_cast<std::size_t>(t) ? units[t - 1] - '0'
-                                                                                                  : 1);
+        priceUnits[t] = static_cast<TPriceUnitInteger>(
+            units.size() >= static_cast<std::size_t>(t) ? units[t - 1] - '0' : 1);
     ASSERT_TRUE(WriteEstimatingDefaults(tree.Root(), priceUnits, CurrentPrompt()));
 }
 
@@ -182,8 +183,8 @@ TEST_F(Export, DelimitersAndQualifiers) {
         {M::TildeDelimitedNoEncapsulator, '~', "", false, ""},
         {M::CommaDelimitedQuoteEncapsulatorWithQuoteDoubling, ',', "\"", true, ""},
         {M::CommaDelimitedQuoteEncapsulatorWithoutQuoteDoubling, ',', "\"", false, ""},
-        {M::CommaDelimitedQuoteEncapsulatorWithoutQuoteDoublingStripDelimiterAndEncapsulator, ',', "\"", false,
-         ",\""},
+        {M::CommaDelimitedQuoteEncapsulatorWithoutQuoteDoublingStripDelimiterAndEncapsulator, ',', "\"",
+         false, ",\""},
         {M::CommaDelimitedNoEncapsulatorStripDelimiter, ',', "", false, ","},
         {M::SemicolonDelimitedNoEncapsulatorStripDelimiter, ';', "", false, ";"},
         {static_cast<M>(9), '\t', "", false, ""},
@@ -316,10 +317,11 @@ TEST_F(Export, AMissingPriceUnitFileIsReportedToTheGivenPrompt) {
     EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
                                           TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer,
                                           false, progress, given));
-    EXPECT_EQ(given.AllTexts(), (std::vector<std::string>{"Some problem occurred in opening the stream to read the "
-                                                          "following file: \r\n\r\n" +
-                                                              tree.Root() + "/Estimate.Def",
-                                                          ExportSucceededMessage}));
+    EXPECT_EQ(given.AllTexts(),
+              (std::vector<std::string>{"Some problem occurred in opening the stream to read the "
+                                        "following file: \r\n\r\n" +
+                                            tree.Root() + "/Estimate.Def",
+                                        ExportSucceededMessage}));
     EXPECT_TRUE(prompt->AllTexts().empty());
 }
 
@@ -424,17 +426,6 @@ void AnswerUntilEnded(TExportDataRun &run) {
             std::this_thread::yield();
 }
 
-// A window prompt that acts while a box of the export is up (the user clicks Cancel).
-class PromptWithAction : public ScriptedPrompt {
-public:
-    void ShowError(const std::string &text) override {
-        ScriptedPrompt::ShowError(text);
-        if (onError)
-            onError();
-    }
-    std::function<void()> onError;
-};
-
 TEST_F(Export, TheRunWritesTheFileOnItsWorkerAndAsksThroughTheWindow) {
     const fs::path golden = fs::path(TWK_TEST_DATA_DIR) / "export-method-1-tilde";
     const auto settings = ReadCase(golden / "case.ini");
@@ -459,7 +450,7 @@ TEST_F(Export, CancelDuringTheRunKeepsTheExistingFile) {
     WriteJobFiles(tree, TwoLines(), 'E', "");
     fs::remove(fs::path(tree.Root()) / "Estimate.Def");
     test::WriteAllBytes(Output(), "old contents");
-    PromptWithAction window;
+    test::ActingPrompt window; // the user clicks Cancel while a box of the export is up
     TExportDataRun run(window);
     window.onError = [&run] { run.Cancel(); };
     run.Start({tree.Root(), slots[1], Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator, false,
@@ -510,26 +501,30 @@ TEST(ExportItemLine, EachFieldIsExactlyItsColumns) {
     run.Output = &sink;
     TCustomerLayoutExport customer;
     run.Customer = &customer;
-    const std::string tail = "\tFGHIJKLM\tOPQRSTUVWXYZabcde\tghijklmn\tqrstuvwxyz0123456789ABCDEFGHIJ\tLMNOPQR\tTUVWX"
-                             "\tZabcd\tfghij\tlmno\t1.50\t3.00\t2.25\t4.50\r\n";
+    const std::string tail =
+        "\tFGHIJKLM\tOPQRSTUVWXYZabcde\tghijklmn\tqrstuvwxyz0123456789ABCDEFGHIJ\tLMNOPQR\tTUVWX"
+        "\tZabcd\tfghij\tlmno\t1.50\t3.00\t2.25\t4.50\r\n";
     const struct {
         int type;
         bool customerLayout;
         std::string line;
         const char *key; // the unmatched key of the customer layout
     } cases[] = {
-        {mtW, false, "456789ABCDEFGHIJKLM\tOPQRS\tUVWX\tZabcdefghijklmnopqrstuvwxyz\t123456789ABCD" + tail, ""},
+        {mtW, false, "456789ABCDEFGHIJKLM\tOPQRS\tUVWX\tZabcdefghijklmnopqrstuvwxyz\t123456789ABCD" + tail,
+         ""},
         {mtMiscItem, false,
          "456789ABCDEFGHIJKLM\tOPQRS\tMISC\tUVWXYZabcdefghijklmnopqrstuvwxyz\t123456789ABCD" + tail, ""},
         {mtMainMember, false,
          "456789ABCDEFGHIJKLM\tOPQRS\tMAIN\tUVWXYZabcdefghijklmnopqrstuvwxyz0123456789ABCD\t" + tail, ""},
-        {mtW, true, "OPQRS\tUVWX\tZabcdefghijklmnopqrstuvwxyz\t123456789ABCD\tOPQRSTUVWXYZabcde\t*** NOT FOUND! ***\r\n",
+        {mtW, true,
+         "OPQRS\tUVWX\tZabcdefghijklmnopqrstuvwxyz\t123456789ABCD\tOPQRSTUVWXYZabcde\t*** NOT FOUND! ***\r\n",
          "UVWX Zabcdefghijklmnopqrstuvwxyz x 123456789ABCD"},
         {mtPlate, true,
          "OPQRS\tUVWX\tZabcdefghijklmnopqrstuvwxyz\t123456789ABCD\tOPQRSTUVWXYZabcde\t*** NOT FOUND! ***\r\n",
          "UVWX Zabcdefghijklmnopqrstuvwxyz x 123456789ABCD OPQRSTUVWXYZabcde"},
         {mtMiscItem, true,
-         "OPQRS\tMISC\tUVWXYZabcdefghijklmnopqrstuvwxyz\t123456789ABCD\tOPQRSTUVWXYZabcde\t*** NOT FOUND! ***\r\n",
+         "OPQRS\tMISC\tUVWXYZabcdefghijklmnopqrstuvwxyz\t123456789ABCD\tOPQRSTUVWXYZabcde\t*** NOT FOUND! "
+         "***\r\n",
          "MISC Zabcdefghijklmnopqrstuvwxyz0123456789ABCD"},
     };
     for (const auto &c : cases) {
@@ -549,18 +544,19 @@ TEST(ExportItemLine, EachFieldIsExactlyItsColumns) {
 
 TEST(HalvorList, EntriesOfTheTabDelimitedList) {
     // Lines after an LF and after a lone CR begin with an empty field: no character of theirs is lost.
-    const std::string text = "a\tb\tc\tW 14 x 22 x 20'-0\tRM-100\r\n"
-                             "short line\tb\tc\tW 12 x 26\tRM-200\n"                    // name of 9 characters
-                             "\tb\tc\tw14x22x20'-0 A36\tRM-300\r"                        // another name
-                             "\t2\t3\tPL 1/2 x 48 x 10'\tRM-400\t6\t7\t8\t9\t10\t11\t12\tBar 1 x 4 x 20'\tRM-500\n"
-                             "a\tb\tc\tW14X22X20'-0\tRM-999\n" // the first entry of a name wins
-                             "a\tb\tc\tC 12 x 207\tRM-600\n"   // a name of 10 characters
-                             "a\tb\tc\td\n";                   // too few fields
+    const std::string text =
+        "a\tb\tc\tW 14 x 22 x 20'-0\tRM-100\r\n"
+        "short line\tb\tc\tW 12 x 26\tRM-200\n" // name of 9 characters
+        "\tb\tc\tw14x22x20'-0 A36\tRM-300\r"    // another name
+        "\t2\t3\tPL 1/2 x 48 x 10'\tRM-400\t6\t7\t8\t9\t10\t11\t12\tBar 1 x 4 x 20'\tRM-500\n"
+        "a\tb\tc\tW14X22X20'-0\tRM-999\n" // the first entry of a name wins
+        "a\tb\tc\tC 12 x 207\tRM-600\n"   // a name of 10 characters
+        "a\tb\tc\td\n";                   // too few fields
     TRawMaterialList list;
     ParseHalvorList(text, list);
-    EXPECT_EQ(list.Entries(), (std::vector<std::string>{"W14X22X20'-0=RM-100", "W14X22X20'-0A36=RM-300",
-                                                        "PL1/2X48X10'=RM-400", "BAR1X4X20'=RM-500",
-                                                        "C12X207=RM-600"}));
+    EXPECT_EQ(list.Entries(),
+              (std::vector<std::string>{"W14X22X20'-0=RM-100", "W14X22X20'-0A36=RM-300",
+                                        "PL1/2X48X10'=RM-400", "BAR1X4X20'=RM-500", "C12X207=RM-600"}));
     std::string number;
     EXPECT_TRUE(list.Find("w14x22x20'-0", number));
     EXPECT_EQ(number, "RM-100");
