@@ -23,6 +23,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -477,7 +478,14 @@ TEST_F(JobLockTest, HeldLockKeepsOtherProcessOutUntilUnlocked) {
     EXPECT_EQ(slot.Folder.Index, 0);
     EXPECT_EQ(slot.Job.Index, 0);
     EXPECT_TRUE(std::filesystem::exists(LockName()));
-    EXPECT_FALSE(JobIsLocked(root, 1, 7));
+    // A network file system's client may let go of the refused open of the other workstation a
+    // moment after it answered.
+    bool locked = JobIsLocked(root, 1, 7);
+    for (int i = 0; locked && i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        locked = JobIsLocked(root, 1, 7);
+    }
+    EXPECT_FALSE(locked);
 }
 
 // A lock its holder frees while the last pause runs is taken by the last of the 18 attempts.
