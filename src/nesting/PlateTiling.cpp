@@ -643,15 +643,9 @@ private:
             const TNode &m = nodes_[std::size_t(active_[b])];
             if (SheetSide(m.W) || SheetSide(m.H))
                 continue;
-            for (const bool across : {false, true}) {
-                if (across && (!turning_ || m.W == m.H))
-                    continue;
-                const int32_t w = across ? m.H : m.W, h = across ? m.W : m.H;
-                if (w == n.W && !SheetSide(w) && Fits(n.W, n.H + h))
-                    joins.push_back({int(b), across, false, n.W, n.H + h});
-                if (h == n.H && !SheetSide(h) && Fits(n.W + w, n.H))
-                    joins.push_back({int(b), across, true, n.W + w, n.H});
-            }
+            SideJoins(n, m, [&](bool across, bool alongX, int32_t w, int32_t h) {
+                joins.push_back({int(b), across, alongX, w, h});
+            });
         }
         return joins;
     }

@@ -52,6 +52,20 @@ protected:
         return (n.H == length_ && n.W < width_) || (turning_ && n.W == length_ && n.H < width_);
     }
 
+    // The joins of block m to block n along a side they share that is not a whole side of the
+    // sheet, m either way round where turning is allowed: add(across, alongX, w, h).
+    template <typename Add> void SideJoins(const TNode &n, const TNode &m, Add add) const {
+        for (const bool across : {false, true}) {
+            if (across && (!turning_ || m.W == m.H))
+                continue;
+            const int32_t w = across ? m.H : m.W, h = across ? m.W : m.H;
+            if (w == n.W && !SheetSide(w) && Fits(n.W, n.H + h))
+                add(across, false, n.W, n.H + h);
+            if (h == n.H && !SheetSide(h) && Fits(n.W + w, n.H))
+                add(across, true, n.W + w, n.H);
+        }
+    }
+
     // One step of work; true when the steps are spent or the run is stopped.
     virtual bool OutOfSteps() = 0;
     // True once the steps are spent: a search under way gives up.

@@ -187,15 +187,9 @@ std::vector<TJoinSearch::TJoin> TJoinSearch::JoinsOf(std::size_t a) const {
         const TNode &m = nodes_[std::size_t(idb)];
         if (!Joinable(m))
             continue;
-        for (const bool across : {false, true}) {
-            if (across && (!turning_ || m.W == m.H))
-                continue;
-            const int32_t w = across ? m.H : m.W, h = across ? m.W : m.H;
-            if (w == n.W && !SheetSide(w) && Fits(n.W, n.H + h))
-                joins.push_back({int(b), across, false, n.W, n.H + h, rank(n.H + h, n.W)});
-            if (h == n.H && !SheetSide(h) && Fits(n.W + w, n.H))
-                joins.push_back({int(b), across, true, n.W + w, n.H, rank(n.W + w, n.H)});
-        }
+        SideJoins(n, m, [&](bool across, bool alongX, int32_t w, int32_t h) {
+            joins.push_back({int(b), across, alongX, w, h, alongX ? rank(w, h) : rank(h, w)});
+        });
     }
     if (shaken_)
         for (std::size_t i = joins.size(); i > 1; --i)
