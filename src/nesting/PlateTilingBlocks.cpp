@@ -105,12 +105,6 @@ void TTilingBlocks::Emit(int id, int32_t x, int32_t y, bool across,
     Emit(n.Second, x + (across ? dy : dx), y + (across ? dx : dy), across != n.SecondAcross, out);
 }
 
-// Few blocks need to wait when the partners are tried in a good order: the first searches
-// allow more and more of them, each from scratch, until one with as many as it could use finds
-// no tiling within its steps, which proves there is none. Past those the blocks and their
-// partners are taken in a shaken order, each search with a share of the steps: a wrong join
-// near the root is seldom backed out of. Steps are spent up to `until` in all.
-
 std::vector<TTilingSheet> TTilingBlocks::LaidOut() const {
     std::vector<TTilingSheet> sheets;
     for (const std::vector<int> &sheet : sheets_) {

@@ -277,6 +277,11 @@ bool TJoinSearch::Search() {
     return false;
 }
 
+// Few blocks need to wait when the partners are tried in a good order: the first searches
+// allow more and more of them, each from scratch, until one with as many as it could use finds
+// no tiling within its steps, which proves there is none. Past those the blocks and their
+// partners are taken in a shaken order, each search with a share of the steps: a wrong join
+// near the root is seldom backed out of. Steps are spent up to `until` in all.
 bool TJoinSearch::SearchRounds(int64_t until) {
     const int mostWaits = 4 * int(nodes_.size());
     const int64_t budget = until - spent_;
