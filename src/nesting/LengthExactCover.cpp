@@ -138,12 +138,22 @@ bool TSolver::RoundsToBound(std::vector<TColumn> &bars) {
     if (work_.MaterialSwapWork <= 0)
         return false;
     const double *solution = lp_->getColSolution() + artificials_;
+    // A rounding that misses takes back the patterns it added: the LP then goes on as if it
+    // had not been tried, and its later roundings and its end do not depend on it.
+    const std::size_t before = columns_.size();
+    const auto undo = [&] {
+        if (columns_.size() > before) {
+            lp_->resize(rows_, artificials_ + int(before));
+            columns_.resize(before);
+        }
+        return false;
+    };
     std::vector<int32_t> counts = RoundAndRepair(std::vector<double>(solution, solution + columns_.size()));
     if (counts.empty())
-        return false;
+        return undo();
     RecutBars(counts, true, boundUnits_);
     if (Worth(counts).Units > boundUnits_)
-        return false;
+        return undo();
     bars.clear();
     for (std::size_t j = 0; j < counts.size(); ++j)
         for (int32_t r = 0; r < counts[j]; ++r)

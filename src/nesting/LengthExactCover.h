@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -36,31 +37,18 @@ public:
         suffix_.assign(n + 1, 0);
         for (std::size_t i = n; i-- > 0;)
             suffix_[i] = suffix_[i + 1] + int64_t(size_[i]) * need_[i];
+        // Counted first and kept only when the count stays within the nodes: most searches
+        // that run out do so here, and keeping what they found cost most of their time.
         std::vector<std::pair<int, int32_t>> units;
-        Enumerate(0, capacity_, units);
+        const int64_t before = nodes_;
+        Enumerate(0, capacity_, units, false);
         if (nodes_ > nodeLimit_)
             return false;
-        holders_.assign(n, {});
-        for (std::size_t o = 0; o < patterns_.size(); ++o) {
-            for (const auto &[i, u] : patterns_[o].Units)
-                holders_[std::size_t(i)].emplace_back(int(o), u);
-            index_.emplace(patterns_[o].Units, int(o));
-        }
-        favourites_.assign(n, {});
-        share_.assign(patterns_.size(), 0.0);
-        // Every pattern is open: it was enumerated within the needs and the waste.
-        closed_.assign(patterns_.size(), 0);
-        openCount_.assign(n, 0);
-        for (std::size_t i = 0; i < n; ++i)
-            openCount_[i] = int64_t(holders_[i].size());
-        byWaste_.resize(patterns_.size());
-        std::iota(byWaste_.begin(), byWaste_.end(), 0);
-        std::stable_sort(byWaste_.begin(), byWaste_.end(), [&](int a, int b) {
-            return patterns_[std::size_t(a)].Waste > patterns_[std::size_t(b)].Waste;
-        });
-        overWaste_ = 0;
-        counted_ =
-            std::none_of(patterns_.begin(), patterns_.end(), [](const TPattern &p) { return p.Waste > 0; });
+        nodes_ = before;
+        Enumerate(0, capacity_, units, true);
+        if (nodes_ > nodeLimit_)
+            return false;
+        Index();
         return true;
     }
     // A search, until nodeLimit nodes in all (the patterns' count included): true when it
@@ -71,7 +59,7 @@ public:
         nodeLimit_ = nodeLimit;
         for (const int o : liked_) {
             share_[std::size_t(o)] = 0.0;
-            for (const auto &[i, u] : patterns_[std::size_t(o)].Units)
+            for (const auto &[i, u] : Units(o))
                 favourites_[std::size_t(i)].clear();
         }
         liked_.clear();
@@ -85,7 +73,7 @@ public:
         }
         std::vector<std::size_t> touched;
         for (const int o : liked_)
-            for (const auto &[i, u] : patterns_[std::size_t(o)].Units) {
+            for (const auto &[i, u] : Units(o)) {
                 if (favourites_[std::size_t(i)].empty())
                     touched.push_back(std::size_t(i));
                 favourites_[std::size_t(i)].push_back(o);
@@ -103,21 +91,59 @@ public:
     std::vector<std::vector<std::pair<int, int32_t>>> Bars() const {
         std::vector<std::vector<std::pair<int, int32_t>>> bars;
         for (const int o : chosen_)
-            bars.push_back(patterns_[std::size_t(o)].Units);
+            bars.push_back(UnitsCopy(o));
         return bars;
     }
 
 private:
+    void Index() {
+        const std::size_t n = size_.size();
+        holders_.assign(n, {});
+        for (std::size_t o = 0; o < patterns_.size(); ++o) {
+            for (const auto &[i, u] : Units(int(o)))
+                holders_[std::size_t(i)].emplace_back(int(o), u);
+            index_.emplace(UnitsCopy(int(o)), int(o));
+        }
+        favourites_.assign(n, {});
+        share_.assign(patterns_.size(), 0.0);
+        // Every pattern is open: it was enumerated within the needs and the waste.
+        closed_.assign(patterns_.size(), 0);
+        openCount_.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            openCount_[i] = int64_t(holders_[i].size());
+        byWaste_.resize(patterns_.size());
+        std::iota(byWaste_.begin(), byWaste_.end(), 0);
+        std::stable_sort(byWaste_.begin(), byWaste_.end(), [&](int a, int b) {
+            return patterns_[std::size_t(a)].Waste > patterns_[std::size_t(b)].Waste;
+        });
+        overWaste_ = 0;
+        counted_ =
+            std::none_of(patterns_.begin(), patterns_.end(), [](const TPattern &p) { return p.Waste > 0; });
+    }
+
+    // Patterns are many and short: their units share one pool, where a vector each spent
+    // most of the enumeration on allocations.
     struct TPattern {
-        std::vector<std::pair<int, int32_t>> Units;
+        uint32_t Begin = 0, End = 0; // of pool_
         int64_t Waste = 0;
     };
+    std::span<const std::pair<int, int32_t>> Units(int o) const {
+        const TPattern &pattern = patterns_[std::size_t(o)];
+        return {pool_.data() + pattern.Begin, pattern.End - pattern.Begin};
+    }
+    std::vector<std::pair<int, int32_t>> UnitsCopy(int o) const {
+        const auto units = Units(o);
+        return {units.begin(), units.end()};
+    }
 
-    void Enumerate(std::size_t k, int64_t room, std::vector<std::pair<int, int32_t>> &units) {
+    void Enumerate(std::size_t k, int64_t room, std::vector<std::pair<int, int32_t>> &units, bool keep) {
         if (!Count())
             return;
-        if (!units.empty() && room <= wasteLeft_)
-            patterns_.push_back({units, room});
+        if (keep && !units.empty() && room <= wasteLeft_) {
+            const auto begin = uint32_t(pool_.size());
+            pool_.insert(pool_.end(), units.begin(), units.end());
+            patterns_.push_back({begin, uint32_t(pool_.size()), room});
+        }
         if (k == size_.size() || room - suffix_[k] > wasteLeft_) // even the rest cannot fill it
             return;
         // A unit either closes the pattern (leaves no more than the waste allowed) or leaves
@@ -133,7 +159,7 @@ private:
             const int32_t most = int32_t(std::min<int64_t>(need_[i], room / size_[i]));
             for (int32_t u = 1; u <= most; ++u) {
                 units.emplace_back(int(i), u);
-                Enumerate(i + 1, room - int64_t(u) * size_[i], units);
+                Enumerate(i + 1, room - int64_t(u) * size_[i], units, keep);
                 units.pop_back();
             }
         }
@@ -166,7 +192,7 @@ private:
         const TPattern &pattern = patterns_[std::size_t(o)];
         if (pattern.Waste > wasteLeft_)
             return false;
-        for (const auto &[i, u] : pattern.Units)
+        for (const auto &[i, u] : Units(o))
             if (need_[std::size_t(i)] < u)
                 return false;
         return true;
@@ -188,7 +214,7 @@ private:
         const bool wasOpen = closed == 0;
         closed += step;
         if (wasOpen != (closed == 0))
-            for (const auto &[i, u] : patterns_[std::size_t(o)].Units)
+            for (const auto &[i, u] : Units(o))
                 openCount_[std::size_t(i)] += wasOpen ? -1 : 1;
     }
 
@@ -241,7 +267,7 @@ private:
             if ((k >= favourites.size() && share_[std::size_t(o)] > 0.0) || !Open(o))
                 continue;
             const TPattern &pattern = patterns_[std::size_t(o)];
-            for (const auto &[i, u] : pattern.Units)
+            for (const auto &[i, u] : Units(o))
                 SetNeed(std::size_t(i), need_[std::size_t(i)] - u);
             SetWasteLeft(wasteLeft_ - pattern.Waste);
             chosen_.push_back(o);
@@ -249,7 +275,7 @@ private:
                 return true;
             chosen_.pop_back();
             SetWasteLeft(wasteLeft_ + pattern.Waste);
-            for (const auto &[i, u] : pattern.Units)
+            for (const auto &[i, u] : Units(o))
                 SetNeed(std::size_t(i), need_[std::size_t(i)] + u);
             if (nodes_ > nodeLimit_)
                 return false;
@@ -264,6 +290,7 @@ private:
     std::function<bool()> stopped_;
     std::vector<int64_t> suffix_; // the pieces' total size from each index on
     std::vector<TPattern> patterns_;
+    std::vector<std::pair<int, int32_t>> pool_; // the patterns' units
     // Per index, the patterns that hold it and their units, and of them those of a share,
     // the highest first.
     std::vector<std::vector<std::pair<int, int32_t>>> holders_;

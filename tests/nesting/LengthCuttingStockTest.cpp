@@ -217,6 +217,48 @@ TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 10}}));
 }
 
+// Ten bars of 1000 cut into 38 pieces of 111..446, each bar exactly full: ten bars at the
+// least. Without the cover, the dive and Cbc, the first LP runs past the rounds where its
+// roundings onto the bound start, and none meets it. A rounding that misses takes back the
+// patterns it added, so the LP solves exactly the rounds it solves with no rounding at all,
+// and ends on the same answer.
+TEST(CuttingStock, RoundingsThatMissTheBoundLeaveTheFirstLpAsItWas) {
+    const std::vector<std::vector<int32_t>> bars = {
+        {295, 389, 174, 142}, {313, 163, 341, 183}, {209, 282, 398, 111}, {166, 293, 163, 378},
+        {252, 171, 392, 185}, {300, 243, 296, 161}, {273, 426, 301},      {302, 179, 304, 215},
+        {446, 237, 153, 164}, {423, 353, 224}};
+    std::vector<TCuttingStockPiece> pieces;
+    for (const std::vector<int32_t> &bar : bars)
+        for (const int32_t length : bar)
+            pieces.push_back({length, 1});
+    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, pieces);
+    std::vector<int64_t> rounds;
+    std::vector<TCuttingStockResult> results;
+    for (const int64_t swapWork : {int64_t(4000000), int64_t(0)}) {
+        TCuttingStockWork work;
+        work.DiveNodes = 0;
+        work.MipNodes = 0;
+        work.ExactFillNodes = 0;
+        work.MaterialSwapWork = swapWork; // none: the LP is never rounded onto the bound
+        int64_t solved = 0;
+        const TCuttingStockClock clock{[] { return int64_t(0); }, [] { return false; },
+                                       [&solved] { ++solved; }};
+        results.push_back(SolveCuttingStock(problem, work, 10000, clock));
+        rounds.push_back(solved);
+        ASSERT_TRUE(results.back().Complete) << swapWork;
+        EXPECT_EQ(results.back().Bound, 10000) << swapWork;
+        CheckPatterns(problem, results.back());
+    }
+    EXPECT_GT(rounds[0], cuttingstock::CoverRounds);
+    EXPECT_EQ(rounds[0], rounds[1]);
+    EXPECT_EQ(results[0].Total, results[1].Total);
+    ASSERT_EQ(results[0].Patterns.size(), results[1].Patterns.size());
+    for (std::size_t k = 0; k < results[0].Patterns.size(); ++k) {
+        EXPECT_EQ(results[0].Patterns[k].Pieces, results[1].Patterns[k].Pieces) << k;
+        EXPECT_EQ(results[0].Patterns[k].Repetitions, results[1].Patterns[k].Repetitions) << k;
+    }
+}
+
 // The thirty-one triples of 1000 on bars of 1001: 31,000 of pieces need 31 bars, one
 // triple each, and those waste 1 apiece, 31 in all, so the cover's last bar takes exactly
 // the waste that is left. Greedy cutting of the rounded LP spreads them over 32.
