@@ -144,7 +144,9 @@ void TfrmMain::LoadListViewWithEntireJob() {
         }
         MakeListItemVisible(ListView1, job_.JobItemCount - 1);
     }
-    ProgressBar1->setValue(job_.JobItemCount);
+    // Held back like the read's steps: painted at once it would paint the whole window with
+    // its new rows, which the enabling that follows paints again.
+    TMainWindowJobProgress(*this).SetPosition(job_.JobItemCount);
     if (job_.JobItemCount > 0) {
         const QModelIndex last = ListModel->index(job_.JobItemCount - 1, 0);
         ListView1->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect |
