@@ -226,6 +226,20 @@ TEST_F(MainWindow, ProgramLocationIsStoredOnlyWhenItChanged) {
     EXPECT_EQ(ReadProductLocationFromRegistry("Brennick Industries, Inc.", "Tarnwick"), moved);
 }
 
+// The title screen's picture is painted for a screen that is shown, not for one answered
+// before it appears.
+TEST_F(MainWindow, TitlePictureIsPaintedWhenTheScreenShows) {
+    NewSystem system;
+    TSettingsList settings;
+    TTitleScreen title(settings, system.program);
+    EXPECT_TRUE(title.imgPicture->pixmap().isNull());
+    EXPECT_EQ(title.imgPicture->size(), QSize(128, 128));
+    title.show();
+    EXPECT_EQ(title.imgPicture->pixmap().size(), QSize(128, 128));
+    EXPECT_EQ(title.imgPicture->size(), QSize(128, 128));
+    title.close();
+}
+
 TEST_F(MainWindow, FailedCheckClosesWithoutWritingSettings) {
     NewSystem system;
     ScopedScriptedPrompt prompt;
