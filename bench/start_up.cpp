@@ -161,8 +161,27 @@ protected:
     }
 };
 
+// With TWK_BENCH_PHASES set, each child names on stderr the time each of its steps took,
+// the first counted from its spawn.
+class TPhases {
+public:
+    explicit TPhases(int64_t startedAt) : mark_(startedAt) {}
+    void operator()(const char *name) {
+        const int64_t now = MonotonicMicroseconds();
+        if (on_)
+            std::fprintf(stderr, "%s %.1f ms\n", name, double(now - mark_) / 1000.0);
+        mark_ = now;
+    }
+
+private:
+    bool on_ = std::getenv("TWK_BENCH_PHASES") != nullptr;
+    int64_t mark_;
+};
+
 int RunBare(int argc, char **argv, int64_t startedAt) {
+    TPhases phase(startedAt);
     QApplication app(argc, argv);
+    phase("bare: process start, application");
     TStallProbe probe;
     QWidget window;
     window.resize(1004, 766);
@@ -174,6 +193,7 @@ int RunBare(int argc, char **argv, int64_t startedAt) {
     QObject::connect(&done, &QTimer::timeout, [&] {
         if (!watch.painted)
             return;
+        phase("bare: shown and painted");
         probe.Look();
         Report(startedAt, probe);
         app.quit();
@@ -183,7 +203,9 @@ int RunBare(int argc, char **argv, int64_t startedAt) {
 }
 
 int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir) {
+    TPhases phase(startedAt);
     QApplication app(argc, argv);
+    phase("process start, application");
     TStallProbe probe;
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setStyle(MakeProgramStyle());
@@ -207,15 +229,7 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
         }
         return 0;
     };
-    const bool phases = std::getenv("TWK_BENCH_PHASES") != nullptr;
-    int64_t mark = MonotonicMicroseconds();
-    auto phase = [&](const char *name) {
-        const int64_t now = MonotonicMicroseconds();
-        if (phases)
-            std::fprintf(stderr, "%s %.1f ms\n", name, double(now - mark) / 1000.0);
-        mark = now;
-    };
-    phase("application, styles, printers");
+    phase("styles, printers");
     auto workstation = std::make_unique<TWorkstation>();
     auto window = std::make_unique<TfrmMain>(
         *workstation, std::vector<std::string>{"", dir + "/program", dir + "/data"}, dir + "/program");

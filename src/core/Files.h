@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,14 @@ private:
     std::uint16_t recordSize_ = 128;
     FileOpenMode mode_;
     std::int64_t pos_ = 0; // byte position
-    std::vector<unsigned char> buffer_;
+    // Grown without being zeroed: the bytes past what was read or written are never used,
+    // and a first write to new pages is what costs (a job read holds 24 files open at once).
+    template <typename T> struct TUnzeroedAllocator : std::allocator<T> {
+        template <typename U> struct rebind { using other = TUnzeroedAllocator<U>; };
+        template <typename U> void construct(U *at) noexcept { ::new (static_cast<void *>(at)) U; }
+        using std::allocator<T>::allocator;
+    };
+    std::vector<unsigned char, TUnzeroedAllocator<unsigned char>> buffer_;
     std::int64_t bufferStart_ = 0; // byte position of buffer_[0]
     std::size_t bufferLength_ = 0;
     bool bufferDirty_ = false; // true: unwritten data; false: data read from disk

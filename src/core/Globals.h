@@ -2,6 +2,7 @@
 // The shared records of the data model, the material-type table, the enumerations used
 // across modules and the program-wide state of the open job and its companion jobs.
 // Core strings hold Windows-1252 bytes, so a design "Char" is one byte here.
+#include "core/LargeBlocks.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 
@@ -210,7 +211,8 @@ private:
     static std::size_t Offset(int index);
     static const TMaterialItem &EmptyItem();
     void Extend(std::size_t size);
-    std::vector<TMaterialItem> items_;
+    // A full list is 3.5 MB, all of it written while a job is read.
+    std::vector<TMaterialItem, TLargeBlockAllocator<TMaterialItem>> items_;
 };
 
 using TMaterialLineCount = IndexedArray<int32_t, 1, MaterialTypeCount>;

@@ -120,6 +120,8 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
     EXPECT_TRUE(window->MenuItem("CloseCurrentJob")->isEnabled());
     EXPECT_TRUE(window->MenuItem("SortMaterial")->isEnabled());
     EXPECT_FALSE(Control<QProgressBar>(*window, "ProgressBar1")->isVisible());
+    // Its paints held back during the read, the bar paints again for the next task.
+    EXPECT_TRUE(Control<QProgressBar>(*window, "ProgressBar1")->updatesEnabled());
     EXPECT_EQ(Text(Control<QLabel>(*window, "lblLineCount")), "60");
     const int visible =
         ItemList(*window)->viewport()->height() / ItemList(*window)->verticalHeader()->defaultSectionSize();

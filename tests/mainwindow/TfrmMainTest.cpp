@@ -15,6 +15,7 @@
 #include "mainwindow/ui/TfrmStyleEntireApplication.h"
 #include "materials/JobInMemory.h"
 #include "platform/NamedMutex.h"
+#include "platform/ProgramLocation.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace twk {
 namespace {
@@ -187,6 +189,55 @@ TEST_F(MainWindow, StyleChooserStaysAwayOnceSettled) {
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{
                                  "twk::TOpenJobForm", "twk::TfrmInformationOpenJobRequiredToAccessMostFunctions"}));
     window.close();
+}
+
+// The program folder is stored where the setup program finds it; a start from the same
+// folder leaves the file as it is (its write waits for the disk), a start from elsewhere
+// stores the new folder.
+TEST_F(MainWindow, ProgramLocationIsStoredOnlyWhenItChanged) {
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    DialogScript dialogs;
+    const std::filesystem::path file = LocationSettingsFile();
+    const auto inodeOf = [](const std::filesystem::path &path) {
+        struct stat status {};
+        EXPECT_EQ(::stat(path.c_str(), &status), 0);
+        return status.st_ino;
+    };
+    const auto start = [&](const std::string &program) {
+        TWorkstation workstation;
+        TfrmMain window(workstation, {"", program, system.data}, "");
+        Control<QTimer>(window, "tmrOpenJobAtProgramStartup")->stop(); // no start-up job dialogs
+        window.show();
+        window.close();
+    };
+    start(system.program);
+    EXPECT_EQ(ReadProductLocationFromRegistry("Brennick Industries, Inc.", "Tarnwick"), system.program);
+    const auto written = std::filesystem::last_write_time(file);
+    const ino_t inode = inodeOf(file);
+
+    start(system.program);
+    EXPECT_EQ(inodeOf(file), inode); // a rewrite replaces the file
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+
+    const std::string moved = system.dir.str() + "/moved";
+    std::filesystem::copy(system.program, moved, std::filesystem::copy_options::recursive);
+    start(moved);
+    EXPECT_EQ(ReadProductLocationFromRegistry("Brennick Industries, Inc.", "Tarnwick"), moved);
+}
+
+// The title screen's picture is painted for a screen that is shown, not for one answered
+// before it appears.
+TEST_F(MainWindow, TitlePictureIsPaintedWhenTheScreenShows) {
+    NewSystem system;
+    TSettingsList settings;
+    TTitleScreen title(settings, system.program);
+    EXPECT_TRUE(title.imgPicture->pixmap().isNull());
+    EXPECT_EQ(title.imgPicture->size(), QSize(128, 128));
+    title.show();
+    EXPECT_EQ(title.imgPicture->pixmap().size(), QSize(128, 128));
+    EXPECT_EQ(title.imgPicture->size(), QSize(128, 128));
+    title.close();
 }
 
 TEST_F(MainWindow, FailedCheckClosesWithoutWritingSettings) {

@@ -50,7 +50,8 @@ TTitleScreen::TTitleScreen(const TSettingsList &settings, const std::string &pro
 
     imgPicture = new QLabel(this);
     imgPicture->setObjectName("imgPicture");
-    imgPicture->setPixmap(BeamPicture(128));
+    // The picture is painted when the screen is first shown; until then it holds its room.
+    imgPicture->setFixedSize(128, 128);
     lblTitle = new QLabel(ApplicationTitle, this);
     lblTitle->setObjectName("lblTitle");
     QFont titleFont = lblTitle->font();
@@ -101,6 +102,8 @@ TTitleScreen::TTitleScreen(const TSettingsList &settings, const std::string &pro
 }
 
 void TTitleScreen::showEvent(QShowEvent *event) {
+    if (imgPicture->pixmap().isNull())
+        imgPicture->setPixmap(BeamPicture(128));
     QDialog::showEvent(event);
     // Centred on the main window, or on the screen while that is not shown yet.
     QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;

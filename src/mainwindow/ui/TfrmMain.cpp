@@ -530,7 +530,10 @@ void TfrmMain::FormShow() {
     RestoreListViewForegroundColor(this, ListView1, settings_);
     RestoreControlBackgroundColor(this, ListView1, settings_);
     ListView1->TakeUserColoursFromPalette();
-    WriteProgramLocationToRegistry(kMakerName, ApplicationTitle, workstation_.ProgramFolder);
+    // Storing the value waits for the disk twice (lock file and file both made durable):
+    // done only when the program has moved.
+    if (ReadProductLocationFromRegistry(kMakerName, ApplicationTitle) != workstation_.ProgramFolder)
+        WriteProgramLocationToRegistry(kMakerName, ApplicationTitle, workstation_.ProgramFolder);
     tmrActivateAccelerators->setInterval(250);
     tmrActivateAccelerators->start();
 }

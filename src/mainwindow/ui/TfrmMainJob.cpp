@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,6 +42,7 @@ namespace twk {
 class TfrmMain::TMainWindowJobProgress : public TJobFileProgress {
 public:
     explicit TMainWindowJobProgress(TfrmMain &form) : form_(form) {}
+    ~TMainWindowJobProgress() override { form_.ProgressBar1->setUpdatesEnabled(true); }
     void Show(const std::string &label, int maximum) override {
         form_.ProgressBar1->setRange(0, std::max(maximum, 0));
         form_.ProgressBar1->setValue(0);
@@ -48,14 +50,20 @@ public:
         form_.ProgressBar1->setVisible(true);
     }
     // A bar repaints itself at once whenever its percentage changes, flushing the window
-    // each time; held back, the new value is painted with the next events let through.
+    // each time; held back, the new value is painted with the next events let through, and
+    // no more often than the screen shows a new frame (a 15,000-line read lets events
+    // through 60 times in some 20 ms, and each paint of the bar cost a quarter of a ms).
     void SetPosition(int position) override {
         QProgressBar *bar = form_.ProgressBar1;
         bar->setUpdatesEnabled(false);
         bar->setValue(position);
-        bar->setUpdatesEnabled(true); // schedules the paint
+        if (!painted_.isValid() || painted_.elapsed() >= kFrameMs || position >= bar->maximum()) {
+            bar->setUpdatesEnabled(true); // schedules the paint
+            painted_.start();
+        }
     }
     void Hide() override {
+        form_.ProgressBar1->setUpdatesEnabled(true);
         form_.ProgressBar1->setValue(0);
         form_.ProgressBar1->setVisible(false);
         form_.lblProgressHeader->clear();
@@ -63,7 +71,9 @@ public:
     }
 
 private:
+    static constexpr qint64 kFrameMs = 16;
     TfrmMain &form_;
+    QElapsedTimer painted_;
 };
 
 namespace {
@@ -144,7 +154,9 @@ void TfrmMain::LoadListViewWithEntireJob() {
         }
         MakeListItemVisible(ListView1, job_.JobItemCount - 1);
     }
-    ProgressBar1->setValue(job_.JobItemCount);
+    // Held back like the read's steps: painted at once it would paint the whole window with
+    // its new rows, which the enabling that follows paints again.
+    TMainWindowJobProgress(*this).SetPosition(job_.JobItemCount);
     if (job_.JobItemCount > 0) {
         const QModelIndex last = ListModel->index(job_.JobItemCount - 1, 0);
         ListView1->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect |
