@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace twk {
 namespace {
 
 using test::ExpectTilingSound;
+using test::PiecesOfEachSheet;
 using test::SheetsIn;
 
 // Two 100 x 160 sheets cut with a 2 kerf; grown by it, a sheet is 102 x 162:
@@ -43,16 +43,7 @@ TEST(PlateTilingSearch, PiecesAsLongAsTheSheetIsWideAreJoinedInsideAColumn) {
     ExpectTilingSound(problem, sheets);
     for (const TTilingSheet &sheet : sheets)
         EXPECT_TRUE(SplitsByGuillotineCuts(sheet.Placements, problem.Kerf));
-    std::vector<std::vector<int>> groups;
-    for (const TTilingSheet &sheet : sheets) {
-        std::vector<int> pieces;
-        for (const TTilingPlacement &p : sheet.Placements)
-            pieces.push_back(p.Piece);
-        std::sort(pieces.begin(), pieces.end());
-        groups.push_back(pieces);
-    }
-    std::sort(groups.begin(), groups.end());
-    EXPECT_EQ(groups, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {5, 6, 7, 8}}));
+    EXPECT_EQ(PiecesOfEachSheet(sheets), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {5, 6, 7, 8}}));
 }
 
 TEST(PlateTilingSearch, StopsWithinItsStepsOrWhenNoTilingIsLeft) {

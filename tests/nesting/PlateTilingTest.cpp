@@ -12,6 +12,7 @@ namespace twk {
 namespace {
 
 using test::ExpectTilingSound;
+using test::PiecesOfEachSheet;
 using test::SheetsIn;
 
 TEST(PlateTiling, FourSheetsCutAtFreeSizesAreJoinedBackTogether) {
@@ -34,17 +35,10 @@ TEST(PlateTiling, FourSheetsCutAtFreeSizesAreJoinedBackTogether) {
     const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
     ASSERT_EQ(SheetsIn(sheets), 4);
     ExpectTilingSound(problem, sheets);
-    std::vector<std::vector<int>> groups;
-    for (const TTilingSheet &sheet : sheets) {
+    for (const TTilingSheet &sheet : sheets)
         EXPECT_TRUE(SplitsByGuillotineCuts(sheet.Placements, 0));
-        std::vector<int> pieces;
-        for (const TTilingPlacement &p : sheet.Placements)
-            pieces.push_back(p.Piece);
-        std::sort(pieces.begin(), pieces.end());
-        groups.push_back(pieces);
-    }
-    std::sort(groups.begin(), groups.end());
-    EXPECT_EQ(groups, (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10}, {11, 12, 13}}));
+    EXPECT_EQ(PiecesOfEachSheet(sheets),
+              (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10}, {11, 12, 13}}));
 }
 
 // The fills and the columns get no work, so only the joining can find these sheets.

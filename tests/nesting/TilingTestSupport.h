@@ -1,9 +1,11 @@
 #pragma once
-// The checks the tiling tests share: a tiling's sheets sound and how many sheets it takes.
+// The checks the tiling tests share: a tiling's sheets sound, how many sheets it takes and
+// which pieces share a sheet.
 #include "nesting/PlateTiling.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,6 +51,21 @@ inline int32_t SheetsIn(const std::vector<TTilingSheet> &sheets) {
     for (const TTilingSheet &sheet : sheets)
         n += sheet.Repeats;
     return n;
+}
+
+// Which pieces each sheet holds, each sheet's sorted and the sheets in order: a tiling's
+// split among its sheets, whatever the order the stages found them in.
+inline std::vector<std::vector<int>> PiecesOfEachSheet(const std::vector<TTilingSheet> &sheets) {
+    std::vector<std::vector<int>> groups;
+    for (const TTilingSheet &sheet : sheets) {
+        std::vector<int> pieces;
+        for (const TTilingPlacement &p : sheet.Placements)
+            pieces.push_back(p.Piece);
+        std::sort(pieces.begin(), pieces.end());
+        groups.push_back(pieces);
+    }
+    std::sort(groups.begin(), groups.end());
+    return groups;
 }
 
 } // namespace twk::test
