@@ -51,18 +51,20 @@ int LargePageEligibility(const void *address) {
 }
 
 TEST(LargeBlocks, ALargeBlockIsWholeWritableAndMarkedWhereAllowed) {
-    const std::size_t bytes = 15000 * 232; // a full job list
-    auto *block = static_cast<unsigned char *>(AllocateLargeBlock(bytes));
-    ASSERT_NE(block, nullptr);
-    std::memset(block, 0xA5, bytes);
-    EXPECT_EQ(block[0], 0xA5);
-    EXPECT_EQ(block[bytes - 1], 0xA5);
-    if (LargeBlocksUseLargePages()) {
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (2u << 20), 0u);
-        EXPECT_EQ(LargePageEligibility(block), 1);
-        EXPECT_EQ(LargePageEligibility(block + bytes - 1), 1);
+    // A full job list, one large page exactly, and one byte more than one.
+    for (const std::size_t bytes : {std::size_t(15000 * 232), std::size_t(2) << 20, (std::size_t(2) << 20) + 1}) {
+        auto *block = static_cast<unsigned char *>(AllocateLargeBlock(bytes));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0xA5, bytes);
+        EXPECT_EQ(block[0], 0xA5) << bytes;
+        EXPECT_EQ(block[bytes - 1], 0xA5) << bytes;
+        if (LargeBlocksUseLargePages()) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (2u << 20), 0u) << bytes;
+            EXPECT_EQ(LargePageEligibility(block), 1) << bytes;
+            EXPECT_EQ(LargePageEligibility(block + bytes - 1), 1) << bytes;
+        }
+        FreeLargeBlock(block, bytes);
     }
-    FreeLargeBlock(block, bytes);
 
     // A small block is heap room either way.
     auto *small = static_cast<char *>(AllocateLargeBlock(100));
