@@ -214,6 +214,8 @@ TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
     ASSERT_TRUE(result.Complete);
     EXPECT_EQ(result.Total, 10000);
     EXPECT_EQ(result.Bound, 10000);
+    EXPECT_EQ(result.StepsAfterLp, 0);
+    EXPECT_EQ(result.CoverNodes, 0); // the rounding ended the LP before any cover was searched
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 10}}));
 }
 
