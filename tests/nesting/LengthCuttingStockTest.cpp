@@ -217,6 +217,16 @@ TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
     EXPECT_EQ(result.StepsAfterLp, 0);
     EXPECT_EQ(result.CoverNodes, 0); // the rounding ended the LP before any cover was searched
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 10}}));
+
+    // With no work for the re-cuts there is no rounding either: a cover ends the LP instead.
+    TCuttingStockWork work;
+    work.DiveNodes = 0;
+    work.MipNodes = 0;
+    work.MaterialSwapWork = 0;
+    const TCuttingStockResult covered = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(covered.Complete);
+    EXPECT_EQ(covered.Total, 10000);
+    EXPECT_GT(covered.CoverNodes, 0);
 }
 
 // Ten bars of 1000 cut into 38 pieces of 111..446, each bar exactly full: ten bars at the
