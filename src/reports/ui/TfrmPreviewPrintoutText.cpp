@@ -475,10 +475,13 @@ void TfrmPreviewPrintoutText::SaveInBackground(std::function<void(const TPreview
 }
 
 void TfrmPreviewPrintoutText::WatchSave() {
+    // Whether the save is still going is read first: once it has ended, the progress read
+    // after it is its last, and the bar ends full rather than at the value read before.
+    const bool saving = saving_.load(std::memory_order_acquire);
     const std::int64_t total = saveTotal_.load(std::memory_order_relaxed);
     if (total > 0)
         RzProgressStatus1->setValue(static_cast<int>(saveDone_.load(std::memory_order_relaxed) * 100 / total));
-    if (saving_.load(std::memory_order_acquire))
+    if (saving)
         return;
     saveWatch_->stop();
     saver_.reset();
