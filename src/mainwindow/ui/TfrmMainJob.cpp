@@ -38,6 +38,19 @@
 
 namespace twk {
 
+namespace {
+
+// A bar repaints itself at once whenever its percentage changes, flushing the window each
+// time; with its paints held while the value is set, the new value is painted with the next
+// events let through.
+void SetBarValueToPaintLater(QProgressBar *bar, int value) {
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true); // schedules the paint
+}
+
+} // namespace
+
 // The window's progress label and bar for the job's long loops.
 class TfrmMain::TMainWindowJobProgress : public TJobFileProgress {
 public:
@@ -49,17 +62,17 @@ public:
         form_.PrepareTaskLabelAndGauge(form_.lblProgressHeader, label, form_.ProgressBar1);
         form_.ProgressBar1->setVisible(true);
     }
-    // A bar repaints itself at once whenever its percentage changes, flushing the window
-    // each time; held back, the new value is painted with the next events let through, and
-    // no more often than the screen shows a new frame (a 15,000-line read lets events
-    // through 60 times in some 20 ms, and each paint of the bar cost a quarter of a ms).
+    // Painted no more often than the screen shows a new frame (a 15,000-line read lets
+    // events through 60 times in some 20 ms, and each paint of the bar cost a quarter of a
+    // ms); between frames the value is set with the bar's paints held until the next one.
     void SetPosition(int position) override {
         QProgressBar *bar = form_.ProgressBar1;
-        bar->setUpdatesEnabled(false);
-        bar->setValue(position);
         if (!painted_.isValid() || painted_.elapsed() >= kFrameMs || position >= bar->maximum()) {
-            bar->setUpdatesEnabled(true); // schedules the paint
+            SetBarValueToPaintLater(bar, position);
             painted_.start();
+        } else {
+            bar->setUpdatesEnabled(false);
+            bar->setValue(position);
         }
     }
     void Hide() override {
@@ -154,9 +167,9 @@ void TfrmMain::LoadListViewWithEntireJob() {
         }
         MakeListItemVisible(ListView1, job_.JobItemCount - 1);
     }
-    // Held back like the read's steps: painted at once it would paint the whole window with
-    // its new rows, which the enabling that follows paints again.
-    TMainWindowJobProgress(*this).SetPosition(job_.JobItemCount);
+    // Painted at once it would paint the whole window with its new rows, which the enabling
+    // that follows paints again.
+    SetBarValueToPaintLater(ProgressBar1, job_.JobItemCount);
     if (job_.JobItemCount > 0) {
         const QModelIndex last = ListModel->index(job_.JobItemCount - 1, 0);
         ListView1->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect |
