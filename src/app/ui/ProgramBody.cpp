@@ -1,5 +1,6 @@
 #include "app/ProgramBody.h"
 
+#include "app/ui/FontConfigWarmUp.h"
 #include "core/DisplayStyles.h"
 #include "core/Version.h"
 #include "core/Workstation.h"
@@ -29,6 +30,7 @@ namespace twk {
 
 // twk [mutex [program-folder [data-root [DoBackgroundCopy]]]]
 int RunMainProgram(int argc, char **argv) {
+    const TFontConfigWarmUp fonts;
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
     // No display name: Qt would append it to every window's caption, and the captions are
@@ -48,8 +50,8 @@ int RunMainProgram(int argc, char **argv) {
     // another: the installer then finds the system in use.
     ShareModeFile programBody;
     try {
-        programBody.open(QCoreApplication::applicationFilePath().toStdString(), FileAccess::Read, FileSharing::Read,
-                         ShareOpenDisposition::OpenExisting);
+        programBody.open(QCoreApplication::applicationFilePath().toStdString(), FileAccess::Read,
+                         FileSharing::Read, ShareOpenDisposition::OpenExisting);
     } catch (const TwkError &) {
         // A program file that cannot be opened cannot be held; the program runs all the same.
     }
