@@ -94,6 +94,13 @@ int FindJobSlotByName(const TJobList &jobs, const std::string &name) {
     return 0;
 }
 
+int FindJobSlotByName(const std::vector<std::string> &names, const std::string &name) {
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (!names[k].empty() && CompareAlphaNumeric(names[k], name, false) == 0)
+            return static_cast<int>(k) + 1;
+    return 0;
+}
+
 int FirstFreeJobSlot(const TJobList &jobs) {
     for (int slot = TJobList::FirstIndex; slot <= TJobList::LastIndex; ++slot)
         if (jobs[slot].Name.empty())
@@ -231,29 +238,46 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFile
         return false;
     }
 
+    // A listed name needs only the names, read under a shared hold; the whole list and the
+    // hold for writing it are taken only to add a new job.
     TRecordFile directory;
-    TJobList jobs;
-    int used = 0;
-    int free = 0;
-    const FileOpenStatus status =
-        ReadJobDirectoryFile(directory, dataRoot, folderNumber, jobs, used, free, true);
+    std::vector<std::string> names;
+    FileOpenStatus status = ReadJobDirectoryNames(directory, dataRoot, folderNumber, names, false);
     if (status != kFileOpened) {
         CloseFileQuietly(directory);
         ShowJobDirectoryFailure(status, prompt);
         return false;
     }
-
-    int jobNumber = FindJobSlotByName(jobs, name);
+    int jobNumber = FindJobSlotByName(names, name);
+    std::string jobName;
+    bool created = false;
     if (jobNumber > 0) {
-        SafeCloseUntypedFile(directory);
-        if (ExistingJobRefused(dataRoot, slots, folderNumber, jobNumber, specs, prompt))
-            return false;
+        jobName = names[static_cast<std::size_t>(jobNumber - 1)];
     } else {
-        jobNumber = CreateJobInDirectory(dataRoot, directory, jobs, folderNumber, name, specs,
-                                         chooseDimensionSystem, prompt);
-        if (jobNumber == 0)
+        TJobList jobs;
+        int used = 0;
+        int free = 0;
+        status = ReadJobDirectoryFile(directory, dataRoot, folderNumber, jobs, used, free, true);
+        if (status != kFileOpened) {
+            CloseFileQuietly(directory);
+            ShowJobDirectoryFailure(status, prompt);
             return false;
+        }
+        // Another workstation may have added the name in between.
+        jobNumber = FindJobSlotByName(jobs, name);
+        if (jobNumber > 0) {
+            SafeCloseUntypedFile(directory);
+        } else {
+            jobNumber = CreateJobInDirectory(dataRoot, directory, jobs, folderNumber, name, specs,
+                                             chooseDimensionSystem, prompt);
+            if (jobNumber == 0)
+                return false;
+            created = true;
+        }
+        jobName = jobs[jobNumber].Name;
     }
+    if (!created && ExistingJobRefused(dataRoot, slots, folderNumber, jobNumber, specs, prompt))
+        return false;
 
     // The main job's scheme, read before anything is adopted.
     bool scheme = normalMarkScheme;
@@ -261,8 +285,8 @@ bool OpenSelectedJob(const std::string &dataRoot, TJobSlots &slots, TJobLockFile
         scheme = JobMarkScheme(dataRoot, folderNumber, jobNumber);
     else if (slots[1].Folder.Index > 0 && slots[1].Job.Index > 0)
         scheme = JobMarkScheme(dataRoot, slots[1].Folder.Index, slots[1].Job.Index);
-    if (!AdoptChosenJob(dataRoot, slots, lockFiles, specs.JobLevel, folderName, folderNumber,
-                        jobs[jobNumber].Name, jobNumber, prompt))
+    if (!AdoptChosenJob(dataRoot, slots, lockFiles, specs.JobLevel, folderName, folderNumber, jobName,
+                        jobNumber, prompt))
         return false;
     normalMarkScheme = scheme;
     specs.UserSelectionFolderIndex = folderNumber;

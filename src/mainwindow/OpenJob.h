@@ -67,6 +67,8 @@ int JobListSelection(const std::vector<TJobListEntry> &entries, int &defaultJob)
 // The first slot whose name equals the name in natural order without regard to case
 // ("job 7" finds "JOB 7"); 0 when none does.
 int FindJobSlotByName(const TJobList &jobs, const std::string &name);
+// The same among a list's names alone, slot k's at k - 1.
+int FindJobSlotByName(const std::vector<std::string> &names, const std::string &name);
 // The first slot with an empty name; 0 when all are taken.
 int FirstFreeJobSlot(const TJobList &jobs);
 

@@ -93,6 +93,41 @@ TEST_F(OpenJobTest, TypedNameMatchesWithoutRegardToCase) {
     EXPECT_EQ(chooserCalls, 0);
 }
 
+TEST(FindJobSlotByNameTest, NamesAloneFindTheSameSlots) {
+    const std::vector<std::string> names{"", "Job 10", "", "job 9", "JOB 7", "Job 100"};
+    struct Case {
+        const char *typed;
+        int slot;
+    };
+    const Case cases[] = {{"job 7", 5}, {"JOB 10", 2}, {"Job 9", 4}, {"job 100", 6}, {"Job 1", 0}, {"", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(FindJobSlotByName(names, c.typed), c.slot) << c.typed;
+}
+
+// A reader of the job list (another workstation's Open Job dialog) keeps no listed job
+// from being opened; only adding a new job waits for the list to itself.
+TEST_F(OpenJobTest, AListedJobOpensWhileAnotherReaderHoldsTheList) {
+    Jobs(); // the list's lock file exists from here on
+    TRecordFile reader;
+    ASSERT_EQ(OpenExistingFileWithRetry(JobDirectoryFileName(tree.Root(), 1) + ".Lck", 1, reader),
+              kFileOpened);
+
+    ScopedScriptedPrompt prompt;
+    TOpenJobDialogSpecs specs;
+    ASSERT_TRUE(Open(*prompt, "job 9", specs));
+    EXPECT_EQ(slots[1].Job.Index, 5);
+    EXPECT_EQ(slots[1].Job.Name, "job 9");
+    EXPECT_TRUE(prompt->records.empty());
+
+    EXPECT_FALSE(Open(*prompt, "Brand New", specs));
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              std::vector<std::string>{"The File Directry is being accessed by another user.\r\n\r\n"
+                                       "Please wait, and try again."});
+    EXPECT_EQ(Jobs()[1].Name, "");
+    EXPECT_EQ(slots[1].Job.Index, 5);
+    CloseFileQuietly(reader);
+}
+
 TEST_F(OpenJobTest, BlankNameOnlyBeeps) {
     ScopedScriptedPrompt prompt;
     TOpenJobDialogSpecs specs;
