@@ -138,6 +138,30 @@ TEST_F(MainWindowJob, OpeningAJobShowsItInTheList) {
               std::vector<std::string>{"This is already open as the main job."});
 }
 
+// Whether the Edit button was on at each of its paints: "0" off, "1" on.
+class TPaintedStates : public QObject {
+public:
+    std::string states;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            states += static_cast<QWidget *>(watched)->isEnabled() ? '1' : '0';
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(MainWindowJob, AButtonTheOpenJobTurnsOnIsNeverPaintedOffAgain) {
+    QPushButton *edit = Control(*window, "btnEditSelectedItem");
+    TPaintedStates painted;
+    edit->installEventFilter(&painted);
+    OpenJob7();
+    edit->removeEventFilter(&painted);
+    ASSERT_TRUE(edit->isEnabled());
+    ASSERT_NE(painted.states.find('1'), std::string::npos) << painted.states;
+    EXPECT_EQ(painted.states.find("10"), std::string::npos) << painted.states;
+}
+
 TEST_F(MainWindowJob, CancellingKeepsTheWindowAsItWas) {
     window->OpenAJob();
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");
@@ -269,7 +293,9 @@ TEST_F(MainWindowJob, ReloadByACommandLeavesEveryStatusLabelRight) {
 TEST_F(MainWindowJob, LineRangeFollowsTheRowsInView) {
     OpenJob7();
     QTableView *list = ItemList(*window);
-    const auto visible = [&] { return list->viewport()->height() / list->verticalHeader()->defaultSectionSize(); };
+    const auto visible = [&] {
+        return list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+    };
     const auto range = [&](int top) {
         return std::to_string(top) + ".." + std::to_string(std::min(top - 1 + visible(), 60));
     };

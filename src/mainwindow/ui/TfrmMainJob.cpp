@@ -252,7 +252,18 @@ void TfrmMain::OpenAJob() {
                 AbandonOpenJob();
                 throw;
             }
-            LoadOrReloadMainDisplay();
+            // The job's own commands come on with the rest of the window after the read; turned
+            // on afterwards, their buttons would show off for a moment and paint once more.
+            const bool jobItemsWereEnabled = jobDependentItemsEnabled_;
+            jobDependentItemsEnabled_ = true;
+            try {
+                LoadOrReloadMainDisplay();
+            } catch (...) {
+                // A job let go has set the no-job state itself.
+                if (MainJobIsOpen(workstation_.JobSlots))
+                    jobDependentItemsEnabled_ = jobItemsWereEnabled;
+                throw;
+            }
             EnableJobDependentMenuItems(true);
             if (workstation_.BackgroundProgramCopyPending) {
                 workstation_.BackgroundProgramCopyPending = false;
