@@ -1,15 +1,16 @@
 // Start-up of the main program to a usable window with a job of 15,000 lines, beside a bare
 // Qt window, each in a fresh process started by this one. "twk": the program's own start
-// (application, with the font configuration read beside it; styles, printers, the main
-// window and its modules, the title screen and the Open Job dialog answered at once) until
-// the job is open, its list shown and the window no longer busy. "bare": a QApplication and
-// an empty window of the same size until it has been painted. Each reports the time from
-// its start to the usable window and the longest stall of its window's thread (a 1 ms
-// timer's longest gap); the medians of five runs are printed. Targets: twk within 1.7x
-// bare, no stall over 0.1 s.
+// (application, with the font configuration and then the image-format plugins loaded
+// beside it; styles, printers, the main window and its modules, the title screen and the
+// Open Job dialog answered at once) until the job is open, its list shown and the window
+// no longer busy. "bare": a QApplication and an empty window of the same size until it has
+// been painted. Each reports the time from its start to the usable window and the longest
+// stall of its window's thread (a 1 ms timer's longest gap); the medians of five runs are
+// printed. Targets: twk within 1.7x bare, no stall over 0.1 s.
 #include "ScratchFolder.h"
 #include "UiStall.h"
 #include "app/ui/FontConfigWarmUp.h"
+#include "app/ui/ImageFormatWarmUp.h"
 #include "core/DisplayStyles.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
@@ -208,6 +209,7 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
     TPhases phase(startedAt);
     const TFontConfigWarmUp fonts;
     QApplication app(argc, argv);
+    const TImageFormatWarmUp images;
     phase("process start, application");
     TStallProbe probe;
     QApplication::setApplicationName(ApplicationTitle);

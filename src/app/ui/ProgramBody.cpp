@@ -1,6 +1,7 @@
 #include "app/ProgramBody.h"
 
 #include "app/ui/FontConfigWarmUp.h"
+#include "app/ui/ImageFormatWarmUp.h"
 #include "core/DisplayStyles.h"
 #include "core/Version.h"
 #include "core/Workstation.h"
@@ -32,6 +33,7 @@ namespace twk {
 int RunMainProgram(int argc, char **argv) {
     const TFontConfigWarmUp fonts;
     GuardedApplication app(argc, argv);
+    const TImageFormatWarmUp images;
     QApplication::setApplicationName(ApplicationTitle);
     // No display name: Qt would append it to every window's caption, and the captions are
     // given exactly.
