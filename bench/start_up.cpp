@@ -1,12 +1,12 @@
 // Start-up of the main program to a usable window with a job of 15,000 lines, beside a bare
 // Qt window, each in a fresh process started by this one. "twk": the program's own start
-// (application, with the font configuration and then the image-format plugins loaded
-// beside it; styles, printers, the main window and its modules, the title screen and the
-// Open Job dialog answered at once) until the job is open, its list shown and the window
-// no longer busy. "bare": a QApplication and an empty window of the same size until it has
-// been painted. Each reports the time from its start to the usable window and the longest
-// stall of its window's thread (a 1 ms timer's longest gap); the medians of five runs are
-// printed. Targets: twk within 1.7x bare, no stall over 0.1 s.
+// (application, with the font configuration, the image-format plugins and the job's line
+// memory made ready beside it; styles, printers, the main window and its modules, the
+// title screen and the Open Job dialog answered at once) until the job is open, its list
+// shown and the window no longer busy. "bare": a QApplication and an empty window of the
+// same size until it has been painted. Each reports the time from its start to the usable
+// window and the longest stall of its window's thread (a 1 ms timer's longest gap); the
+// medians of five runs are printed. Targets: twk within 1.7x bare, no stall over 0.1 s.
 #include "ScratchFolder.h"
 #include "UiStall.h"
 #include "app/ui/FontConfigWarmUp.h"
@@ -15,6 +15,7 @@
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "core/Jobs.h"
+#include "core/LargeBlocks.h"
 #include "core/Workstation.h"
 #include "mainwindow/ui/ModuleCommands.h"
 #include "mainwindow/ui/TOpenJobForm.h"
@@ -236,6 +237,7 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
     };
     phase("styles, printers");
     auto workstation = std::make_unique<TWorkstation>();
+    const TLargeBlockPrefault jobLines(workstation->Job.JobMaterialList.ReserveAll());
     auto window = std::make_unique<TfrmMain>(
         *workstation, std::vector<std::string>{"", dir + "/program", dir + "/data"}, dir + "/program");
     if (window->StartUpFailed())

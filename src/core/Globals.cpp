@@ -99,6 +99,11 @@ const TMaterialItem &TMaterialList::EmptyItem() {
     return empty;
 }
 
+TLargeBlockRange TMaterialList::ReserveAll() {
+    items_.reserve(static_cast<std::size_t>(Count));
+    return {items_.data(), items_.capacity() * sizeof(TMaterialItem)};
+}
+
 void TMaterialList::Extend(std::size_t size) {
     if (items_.capacity() < static_cast<std::size_t>(Count))
         items_.reserve(static_cast<std::size_t>(Count));

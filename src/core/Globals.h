@@ -206,6 +206,9 @@ public:
     }
     // Every element back to an empty item.
     void Clear();
+    // Takes the room for every element now (no element is made); answers that room, for
+    // PrefaultLargeBlock.
+    TLargeBlockRange ReserveAll();
 
 private:
     static std::size_t Offset(int index);

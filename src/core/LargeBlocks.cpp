@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace twk {
 namespace {
@@ -67,6 +68,24 @@ void FreeLargeBlock(void *block, std::size_t bytes) noexcept {
         return;
     }
     ::munmap(block, RoundedToLargePages(bytes));
+}
+
+void PrefaultLargeBlock(TLargeBlockRange block) noexcept {
+    if (!block.Start || block.Bytes == 0)
+        return;
+    // Whole pages around the block: a neighbour's page backed early is unchanged too.
+    static const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(block.Start) / pageSize * pageSize;
+    const auto end = reinterpret_cast<std::uintptr_t>(block.Start) + block.Bytes;
+    // Refused by a kernel before 5.14; the pages are then backed at their first writes.
+    ::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+TLargeBlockPrefault::TLargeBlockPrefault(TLargeBlockRange block)
+    : thread_([block] { PrefaultLargeBlock(block); }) {}
+
+TLargeBlockPrefault::~TLargeBlockPrefault() {
+    thread_.join();
 }
 
 } // namespace twk

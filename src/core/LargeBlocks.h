@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <new>
 #include <string_view>
+#include <thread>
 
 namespace twk {
 
@@ -26,6 +27,30 @@ bool LargeBlocksUseLargePages();
 // boundary and its range is marked for large pages.
 void *AllocateLargeBlock(std::size_t bytes);
 void FreeLargeBlock(void *block, std::size_t bytes) noexcept;
+
+// A block's room: its first byte and its length.
+struct TLargeBlockRange {
+    void *Start = nullptr;
+    std::size_t Bytes = 0;
+};
+
+// Has the system back the block's pages now, leaving what they hold as it is, so that its
+// first writes do not wait while the system clears them. Meant for a thread of its own
+// while the block's owner is busy elsewhere; where the kernel cannot do it, nothing happens.
+void PrefaultLargeBlock(TLargeBlockRange block) noexcept;
+
+// PrefaultLargeBlock on a thread of its own, joined when the object goes; the block must
+// outlive the object.
+class TLargeBlockPrefault {
+public:
+    explicit TLargeBlockPrefault(TLargeBlockRange block);
+    ~TLargeBlockPrefault();
+    TLargeBlockPrefault(const TLargeBlockPrefault &) = delete;
+    TLargeBlockPrefault &operator=(const TLargeBlockPrefault &) = delete;
+
+private:
+    std::thread thread_;
+};
 
 // A standard allocator on AllocateLargeBlock, for a container reserved once at its full size.
 template <typename T> struct TLargeBlockAllocator {

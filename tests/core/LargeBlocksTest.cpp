@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace twk {
 namespace {
@@ -52,7 +55,8 @@ int LargePageEligibility(const void *address) {
 
 TEST(LargeBlocks, ALargeBlockIsWholeWritableAndMarkedWhereAllowed) {
     // A full job list, one large page exactly, and one byte more than one.
-    for (const std::size_t bytes : {std::size_t(15000 * 232), std::size_t(2) << 20, (std::size_t(2) << 20) + 1}) {
+    for (const std::size_t bytes :
+         {std::size_t(15000 * 232), std::size_t(2) << 20, (std::size_t(2) << 20) + 1}) {
         auto *block = static_cast<unsigned char *>(AllocateLargeBlock(bytes));
         ASSERT_NE(block, nullptr);
         std::memset(block, 0xA5, bytes);
@@ -85,6 +89,53 @@ TEST(LargeBlocks, AJobListKeepsItsElementsWhereTheyAreAsItGrows) {
     list.Clear();
     EXPECT_EQ(list[MaxMaterialItems].PieceMark, "");
     EXPECT_EQ(copy[1].PieceMark, "A1");
+}
+
+// How many of the pages around [start, start + bytes) the process has backed by memory.
+std::size_t ResidentPages(const void *start, std::size_t bytes, std::size_t &pages) {
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(start) / pageSize * pageSize;
+    const auto end = reinterpret_cast<std::uintptr_t>(start) + bytes;
+    pages = (end - first + pageSize - 1) / pageSize;
+    std::vector<unsigned char> resident(pages);
+    EXPECT_EQ(::mincore(reinterpret_cast<void *>(first), end - first, resident.data()), 0);
+    std::size_t count = 0;
+    for (const unsigned char page : resident)
+        count += page & 1;
+    return count;
+}
+
+TEST(LargeBlocks, APrefaultedBlockIsBackedWholeAndKeepsWhatItHolds) {
+    const std::size_t bytes = 15000 * 232;
+    auto *block = static_cast<unsigned char *>(AllocateLargeBlock(bytes));
+    block[0] = 0x5A; // backs the first page only
+    std::size_t pages = 0;
+    ASSERT_LT(ResidentPages(block, bytes, pages), pages);
+    { const TLargeBlockPrefault prefault({block, bytes}); }
+    EXPECT_EQ(ResidentPages(block, bytes, pages), pages);
+    EXPECT_EQ(block[0], 0x5A);
+    EXPECT_EQ(block[1], 0x00);
+    EXPECT_EQ(block[bytes / 2], 0x00);
+    EXPECT_EQ(block[bytes - 1], 0x00);
+    FreeLargeBlock(block, bytes);
+
+    PrefaultLargeBlock({}); // no block: nothing to do
+}
+
+TEST(LargeBlocks, AJobListReservedWholeMakesNoElementAndGrowsInItsRoom) {
+    TMaterialList list;
+    const TLargeBlockRange room = list.ReserveAll();
+    EXPECT_EQ(room.Bytes, std::size_t(MaxMaterialItems) * sizeof(TMaterialItem));
+    const TMaterialList &read = list;
+    EXPECT_EQ(&read[1], &read[MaxMaterialItems]); // both still the one empty item
+    PrefaultLargeBlock(room);
+    list[1].PieceMark = "A1";
+    list[MaxMaterialItems].PieceMark = "LAST";
+    EXPECT_EQ(static_cast<void *>(&list[1]), room.Start);
+    EXPECT_EQ(reinterpret_cast<char *>(&list[MaxMaterialItems]) + sizeof(TMaterialItem),
+              static_cast<char *>(room.Start) + room.Bytes);
+    EXPECT_EQ(list[1].PieceMark, "A1");
+    EXPECT_EQ(list[7500].PieceMark, "");
 }
 
 } // namespace

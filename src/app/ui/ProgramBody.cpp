@@ -3,6 +3,7 @@
 #include "app/ui/FontConfigWarmUp.h"
 #include "app/ui/ImageFormatWarmUp.h"
 #include "core/DisplayStyles.h"
+#include "core/LargeBlocks.h"
 #include "core/Version.h"
 #include "core/Workstation.h"
 #include "mainwindow/Main.h"
@@ -66,6 +67,9 @@ int RunMainProgram(int argc, char **argv) {
 
     // The run's one context: the open job and what goes with it, handed to the window.
     auto workstation = std::make_unique<TWorkstation>();
+    // The job's lines are backed by memory while the window is built, so that reading the
+    // job does not wait while the system clears it.
+    const TLargeBlockPrefault jobLines(workstation->Job.JobMaterialList.ReserveAll());
     std::unique_ptr<TfrmMain> frmMain;
     try {
         frmMain = std::make_unique<TfrmMain>(*workstation, parameters, programFolder);
