@@ -313,7 +313,9 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
+    // The display when there is one: offscreen, the window gets a small screen and paints
+    // once more than on a desktop. Offscreen only where nothing else could run.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
         const int64_t startedAt = std::atoll(argv[3]);
