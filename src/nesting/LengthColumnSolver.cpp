@@ -687,13 +687,14 @@ void TSolver::LeastWasteAtBound(int64_t counted) {
     if (Limited(p_.Stocks[std::size_t(s)]) && bars > p_.Stocks[std::size_t(s)].Quantity)
         return;
     std::vector<std::pair<int64_t, int64_t>> sized;
-    int64_t pieces = 0;
+    int64_t pieces = 0, units = 0;
     for (std::size_t i = 0; i < p_.Pieces.size(); ++i) {
         sized.emplace_back(Size(int(i)), p_.Pieces[i].Demand);
         pieces += int64_t(Size(int(i))) * p_.Pieces[i].Demand;
+        units += p_.Pieces[i].Demand;
     }
     const int64_t spare = bars * int64_t(Capacity(s)) - pieces;
-    if (spare < 0)
+    if (spare < 0 || units * (Capacity(s) / 64 + 1) > LeastWasteTableWords)
         return;
     int64_t work = 0;
     const auto filled = LeastWasteBars(sized, Capacity(s), spare, LeastWasteWork, work);

@@ -48,6 +48,7 @@ constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings
 // Words of subset sums for bars filled one at a time with the least waste, before the first
 // LP on one stock length: where they meet its bound the LP is not needed.
 constexpr int64_t LeastWasteWork = 40000000;
+constexpr int64_t LeastWasteTableWords = 4000000; // the first bar's table, the largest, at most
 
 // The fewest bars of one capacity that pieces of these sizes (length plus one kerf, units)
 // need, by counting steps of the bar: at most the LP's bound, often above L2.

@@ -1140,8 +1140,23 @@ TEST(CuttingStock, BarsFilledWithTheLeastWaste) {
 // Two 45s, two 35s and two 20s on bars of 100: First Fit Decreasing takes three bars (45 +
 // 45, 35 + 35 + 20, 20) where the lengths allow two; filled with the least waste each bar
 // is 45 + 35 + 20, which meets that bound, so no LP is solved. Without exact covers the
-// LP runs and proves the two itself.
+// LP runs and proves the two itself. Scaled to bars of 64,000,000 the fill's table (six
+// units by 1,000,001 words, counted before the first bar) passes its limit, and the LP
+// runs as well.
 TEST(CuttingStock, BarsOfLeastWasteAtTheBoundLeaveTheLpUnsolved) {
+    const TCuttingStockProblem scaled =
+        Problem(0, {{64000000, 64000000, Unlimited, 0}}, {{28800000, 2}, {22400000, 2}, {12800000, 2}});
+    {
+        int rounds = 0;
+        const TCuttingStockClock clock{[] { return int64_t(0); }, [] { return false; },
+                                       [&rounds] { ++rounds; }};
+        const TCuttingStockResult result = SolveCuttingStock(scaled, TCuttingStockWork{}, 10000, clock);
+        ASSERT_TRUE(result.Complete);
+        EXPECT_EQ(result.Total, 128000000);
+        EXPECT_GT(rounds, 0);
+        EXPECT_TRUE(result.LpProven);
+        CheckPatterns(scaled, result);
+    }
     const TCuttingStockProblem problem = Problem(0, {{100, 100, Unlimited, 0}}, {{45, 2}, {35, 2}, {20, 2}});
     for (const int64_t nodes : {int64_t(400000), int64_t(0)}) {
         TCuttingStockWork work;
