@@ -94,6 +94,80 @@ int64_t BarsBoundOneLength(const std::vector<std::pair<int64_t, int64_t>> &sized
     return std::max(BarsBoundL2(sized, capacity), BarsBoundStepped(sized, capacity));
 }
 
+std::vector<std::vector<std::pair<int, int32_t>>>
+LeastWasteBars(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity, int64_t spare,
+               int64_t workLimit, int64_t &work) {
+    // One entry per unit, longest first (of equal sizes the lower piece first).
+    std::vector<int> units;
+    for (std::size_t i = 0; i < sized.size(); ++i)
+        for (int64_t u = 0; u < sized[i].second; ++u)
+            units.push_back(int(i));
+    std::stable_sort(units.begin(), units.end(),
+                     [&](int a, int b) { return sized[std::size_t(a)].first > sized[std::size_t(b)].first; });
+    std::vector<std::vector<std::pair<int, int32_t>>> bars;
+    std::vector<uint64_t> table;
+    std::vector<int> fitting, left;
+    std::vector<bool> taken;
+    while (!units.empty()) {
+        const int64_t room = capacity - sized[std::size_t(units[0])].first;
+        if (room < 0)
+            return {};
+        fitting.clear();
+        for (std::size_t k = 1; k < units.size(); ++k)
+            if (sized[std::size_t(units[k])].first <= room)
+                fitting.push_back(int(k));
+        // Row r: the totals the first r fitting units can make.
+        const std::size_t words = std::size_t(room / 64 + 1);
+        work += int64_t(fitting.size() + 1) * int64_t(words);
+        if (work > workLimit)
+            return {};
+        table.assign((fitting.size() + 1) * words, 0);
+        table[0] = 1;
+        std::vector<uint64_t> row(words);
+        for (std::size_t r = 0; r < fitting.size(); ++r) {
+            row.assign(table.begin() + std::ptrdiff_t(r * words),
+                       table.begin() + std::ptrdiff_t((r + 1) * words));
+            ShiftOr(row, sized[std::size_t(units[std::size_t(fitting[r])])].first);
+            std::copy(row.begin(), row.end(), table.begin() + std::ptrdiff_t((r + 1) * words));
+        }
+        const auto reaches = [&](std::size_t r, int64_t total) {
+            return (table[r * words + std::size_t(total / 64)] >> (total % 64)) & 1;
+        };
+        int64_t total = room;
+        while (!reaches(fitting.size(), total))
+            --total;
+        if (room - total > spare)
+            return {};
+        spare -= room - total;
+        // Back from the shortest: a unit is left out wherever the total holds without it,
+        // so the bar takes the longest units that make it.
+        taken.assign(units.size(), false);
+        taken[0] = true;
+        for (std::size_t r = fitting.size(); r > 0 && total > 0; --r) {
+            if (reaches(r - 1, total))
+                continue;
+            taken[std::size_t(fitting[r - 1])] = true;
+            total -= sized[std::size_t(units[std::size_t(fitting[r - 1])])].first;
+        }
+        std::vector<std::pair<int, int32_t>> bar;
+        left.clear();
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            if (!taken[k]) {
+                left.push_back(units[k]);
+                continue;
+            }
+            if (!bar.empty() && bar.back().first == units[k])
+                ++bar.back().second;
+            else
+                bar.emplace_back(units[k], 1);
+        }
+        std::sort(bar.begin(), bar.end());
+        bars.push_back(std::move(bar));
+        units.swap(left);
+    }
+    return bars;
+}
+
 } // namespace cuttingstock
 
 int64_t MaterialLowerBound(const TCuttingStockProblem &problem) {

@@ -588,6 +588,8 @@ TCuttingStockResult TSolver::Run() {
     boundUnits_ = material / unit_; // what an exact cover aims at meanwhile
     // A count that proves First Fit Decreasing's bars leaves the LP nothing to find.
     const int64_t counted = CountedBound(material);
+    if (counted > 0 && counted < firstFitUnits_ * unit_)
+        LeastWasteAtBound(counted);
     if (counted > 0 && counted >= firstFitUnits_ * unit_) {
         boundUnits_ = counted / unit_;
         FlushColumns(); // the first columns, so that only the bars are counted
@@ -672,6 +674,36 @@ int64_t TSolver::CountedBound(int64_t material) const {
     for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
         sized.emplace_back(Size(int(i)), p_.Pieces[i].Demand);
     return std::max(material, BarsBoundStepped(sized, Capacity(s)) * p_.Stocks[std::size_t(s)].Length);
+}
+
+// Bars filled one at a time with the least waste, taken in place of First Fit Decreasing's
+// when they meet the counted bound: the waste the bound leaves is spread over no more bars.
+// Where many pieces have many ways to fill a bar exactly, the LP's tail is long and its
+// answer no better.
+void TSolver::LeastWasteAtBound(int64_t counted) {
+    const int s = stocks_[0];
+    const int64_t length = p_.Stocks[std::size_t(s)].Length;
+    const int64_t bars = counted / length;
+    if (Limited(p_.Stocks[std::size_t(s)]) && bars > p_.Stocks[std::size_t(s)].Quantity)
+        return;
+    std::vector<std::pair<int64_t, int64_t>> sized;
+    int64_t pieces = 0, units = 0;
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i) {
+        sized.emplace_back(Size(int(i)), p_.Pieces[i].Demand);
+        pieces += int64_t(Size(int(i))) * p_.Pieces[i].Demand;
+        units += p_.Pieces[i].Demand;
+    }
+    const int64_t spare = bars * int64_t(Capacity(s)) - pieces;
+    if (spare < 0 || units * (Capacity(s) / 64 + 1) > LeastWasteTableWords)
+        return;
+    int64_t work = 0;
+    const auto filled = LeastWasteBars(sized, Capacity(s), spare, LeastWasteWork, work);
+    if (filled.empty() || int64_t(filled.size()) > bars)
+        return;
+    firstFitBars_.clear();
+    for (const std::vector<std::pair<int, int32_t>> &units : filled)
+        firstFitBars_.push_back(TColumn{s, units});
+    firstFitUnits_ = int64_t(filled.size()) * (length / unit_);
 }
 
 // The tie-break among answers of this stock: a second LP holds the stock and prices for the

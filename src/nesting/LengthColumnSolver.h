@@ -191,6 +191,7 @@ private:
     int64_t LeastTieAtTotals(int64_t lo, int64_t hi) const;
     void BreakTies(std::vector<int32_t> &counts, bool &tieBounded, int64_t &tieBound);
     int64_t CountedBound(int64_t material) const;
+    void LeastWasteAtBound(int64_t counted);
     // The tie-break, then the answer with the bounds proven (result: the first LP's).
     TCuttingStockResult Finish(std::vector<int32_t> &counts, const TCuttingStockResult &result,
                                int64_t bound);

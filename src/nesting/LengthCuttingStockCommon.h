@@ -45,12 +45,25 @@ constexpr int64_t CoverShare = 2;       // the part of the cover's nodes the fir
 constexpr int64_t CoverTryShare = 128;  // and the part one of them gets
 constexpr int64_t CoverGap = 2;         // rounds of the first LP from one such search to the next
 constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings onto the bound
+// Words of subset sums for bars filled one at a time with the least waste, before the first
+// LP on one stock length: where they meet its bound the LP is not needed.
+constexpr int64_t LeastWasteWork = 40000000;
+constexpr int64_t LeastWasteTableWords = 4000000; // the first bar's table, the largest, at most
 
 // The fewest bars of one capacity that pieces of these sizes (length plus one kerf, units)
 // need, by counting steps of the bar: at most the LP's bound, often above L2.
 int64_t BarsBoundStepped(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity);
 // The more of that and Martello and Toth's L2.
 int64_t BarsBoundOneLength(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity);
+
+// Bars of one capacity filled one at a time: each holds the longest piece left and, of the
+// rest, the units that leave it the least room (the longest units that do). sized: per piece,
+// its size (length plus one kerf) and units. Empty when the room left over passes spare in
+// all, or when work (words of subset sums, added to) would pass workLimit. Each bar: (piece,
+// units), by piece.
+std::vector<std::vector<std::pair<int, int32_t>>>
+LeastWasteBars(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity, int64_t spare,
+               int64_t workLimit, int64_t &work);
 
 inline bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;

@@ -105,15 +105,21 @@ TEST(CuttingStock, KerfAndBufferDecideWhatShareABar) {
 
 TEST(CuttingStock, ThreeBarsWithoutWasteWhereFirstFitNeedsFour) {
     // 45 + 30 + 25 is the only way to fill 100 exactly; First Fit Decreasing pairs the
-    // 45s and needs a fourth bar.
+    // 45s and needs a fourth bar. Bars filled with the least waste find the three before
+    // any LP; without exact covers the LP finds and proves them.
     const TCuttingStockProblem problem = Problem(0, {{100, 100, Unlimited, 0}}, {{45, 3}, {30, 3}, {25, 3}});
-    const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 10000, StillClock());
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 300);
-    EXPECT_EQ(result.LpBound, 300);
-    ASSERT_EQ(result.Patterns.size(), 1u);
-    EXPECT_EQ(result.Patterns[0].Pieces, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(result.Patterns[0].Repetitions, 3);
+    for (const int64_t nodes : {int64_t(400000), int64_t(0)}) {
+        TCuttingStockWork work;
+        work.ExactFillNodes = nodes;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << nodes;
+        EXPECT_EQ(result.Total, 300) << nodes;
+        EXPECT_EQ(result.Bound, 300) << nodes;
+        EXPECT_EQ(result.LpBound, nodes == 0 ? 300 : 0) << nodes;
+        ASSERT_EQ(result.Patterns.size(), 1u) << nodes;
+        EXPECT_EQ(result.Patterns[0].Pieces, (std::vector<int>{0, 1, 2})) << nodes;
+        EXPECT_EQ(result.Patterns[0].Repetitions, 3) << nodes;
+    }
 }
 
 // Thirty triples of 1000 exactly: 30 bars and not one fewer.
@@ -1101,6 +1107,79 @@ TEST(CuttingStock, ACountThatProvesFirstFitLeavesTheLpUnsolved) {
     }
 }
 
+// Bars of 100 filled one at a time. Sizes 60, 40, 50 x 2, 30, 20 (250 in all): the 60 takes
+// the 40 (of 40, 30 and 20 the total nearest its room of 40, the longest units first), a 50
+// the other (exactly its room, by the 50 rather than 30 + 20), the 30 the 20, which leaves
+// 50: within a spare of 50, not of 49. Its work in words of subset sums: four rows of one
+// word for each of the first two bars, two rows of two for the last (room 70), 12 in all.
+TEST(CuttingStock, BarsFilledWithTheLeastWaste) {
+    using TBars = std::vector<std::vector<std::pair<int, int32_t>>>;
+    const std::vector<std::pair<int64_t, int64_t>> sized = {{60, 1}, {40, 1}, {50, 2}, {30, 1}, {20, 1}};
+    struct Case {
+        int64_t Spare, WorkLimit;
+        TBars Bars;
+    };
+    const TBars three = {{{0, 1}, {1, 1}}, {{2, 2}}, {{3, 1}, {4, 1}}};
+    const std::vector<Case> cases = {
+        {50, 1000, three},
+        {49, 1000, {}},
+        {50, 12, three},
+        {50, 11, {}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        int64_t work = 0;
+        EXPECT_EQ(cuttingstock::LeastWasteBars(sized, 100, cases[k].Spare, cases[k].WorkLimit, work),
+                  cases[k].Bars)
+            << k;
+    }
+    int64_t work = 0;
+    cuttingstock::LeastWasteBars(sized, 100, 50, 1000, work);
+    EXPECT_EQ(work, 12);
+}
+
+// Two 45s, two 35s and two 20s on bars of 100: First Fit Decreasing takes three bars (45 +
+// 45, 35 + 35 + 20, 20) where the lengths allow two; filled with the least waste each bar
+// is 45 + 35 + 20, which meets that bound, so no LP is solved. Without exact covers the
+// LP runs and proves the two itself. Scaled to bars of 64,000,000 the fill's table (six
+// units by 1,000,001 words, counted before the first bar) passes its limit, and the LP
+// runs as well.
+TEST(CuttingStock, BarsOfLeastWasteAtTheBoundLeaveTheLpUnsolved) {
+    const TCuttingStockProblem scaled =
+        Problem(0, {{64000000, 64000000, Unlimited, 0}}, {{28800000, 2}, {22400000, 2}, {12800000, 2}});
+    {
+        int rounds = 0;
+        const TCuttingStockClock clock{[] { return int64_t(0); }, [] { return false; },
+                                       [&rounds] { ++rounds; }};
+        const TCuttingStockResult result = SolveCuttingStock(scaled, TCuttingStockWork{}, 10000, clock);
+        ASSERT_TRUE(result.Complete);
+        EXPECT_EQ(result.Total, 128000000);
+        EXPECT_GT(rounds, 0);
+        EXPECT_TRUE(result.LpProven);
+        CheckPatterns(scaled, result);
+    }
+    const TCuttingStockProblem problem = Problem(0, {{100, 100, Unlimited, 0}}, {{45, 2}, {35, 2}, {20, 2}});
+    for (const int64_t nodes : {int64_t(400000), int64_t(0)}) {
+        TCuttingStockWork work;
+        work.ExactFillNodes = nodes;
+        int rounds = 0;
+        const TCuttingStockClock clock{[] { return int64_t(0); }, [] { return false; },
+                                       [&rounds] { ++rounds; }};
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, clock);
+        ASSERT_TRUE(result.Complete) << nodes;
+        EXPECT_EQ(result.Total, 200) << nodes;
+        EXPECT_EQ(result.Bound, 200) << nodes;
+        EXPECT_EQ(result.StepsAfterLp, 0) << nodes;
+        EXPECT_EQ(rounds > 0, nodes == 0) << nodes;
+        EXPECT_EQ(result.LpProven, nodes == 0) << nodes;
+        if (nodes > 0) {
+            ASSERT_EQ(result.Patterns.size(), 1u);
+            EXPECT_EQ(result.Patterns[0].Pieces, (std::vector<int>{0, 1, 2}));
+            EXPECT_EQ(result.Patterns[0].Repetitions, 2);
+        }
+        CheckPatterns(problem, result);
+    }
+}
+
 TEST(CuttingStock, MostPreferredStocksAtATotal) {
     // 20', 25' and 40' stock, the 40' preferred.
     const TCuttingStockProblem stocks =
@@ -1214,11 +1293,13 @@ TEST(CuttingStock, TheStageEndsWhenItsClockRunsOut) {
     CheckPatterns(problem, result);
 
     // A clock that stands at its ceiling has reached it: the stage skips the LP and says
-    // so; one millisecond more and the LP runs, the ceiling unreached.
+    // so; one millisecond more and the LP runs, the ceiling unreached (no exact covers, so
+    // that nothing ends the LP before it is solved).
     const TCuttingStockProblem triples = Problem(0, {{100, 100, Unlimited, 0}}, {{45, 3}, {30, 3}, {25, 3}});
+    TCuttingStockWork noCovers;
+    noCovers.ExactFillNodes = 0;
     for (const int64_t budget : {0, 1}) {
-        const TCuttingStockResult still =
-            SolveCuttingStock(triples, TCuttingStockWork{}, budget, StillClock());
+        const TCuttingStockResult still = SolveCuttingStock(triples, noCovers, budget, StillClock());
         ASSERT_TRUE(still.Complete) << budget;
         EXPECT_EQ(still.Total, 300) << budget;
         EXPECT_EQ(still.CeilingReached, budget == 0);

@@ -169,10 +169,12 @@ TEST_F(LengthOptimizerJob, FourBeamsOnTwentyFootStockWithAndWithoutCutWidth) {
 
 // A group the cutting-stock stage answers whole still counts what the user waits for: each
 // pricing round of its LP is a pass on the engine's window (no combination pass runs here).
-// Three bars of 1728 + 1152 + 960 where First Fit Decreasing takes four: only the LP proves
-// the three.
+// Three bars of 1824 + 1344 + 672, 1728 + 1056 x 2 and 1536 + 1344 + 960 where First Fit
+// Decreasing takes four; bars filled with the least waste miss them too (1824 + 1056 + 960
+// leaves 1728 no exact fill), so the LP finds the three.
 TEST_F(LengthOptimizerJob, TheCuttingStockStagesRoundsCountAsPasses) {
-    items = {WBeam(1728, 3), WBeam(1152, 3), WBeam(960, 3)};
+    items = {WBeam(1824, 1), WBeam(1728, 1), WBeam(1536, 1), WBeam(1344, 2),
+             WBeam(1056, 2), WBeam(960, 1),  WBeam(672, 1)};
     EXPECT_FALSE(Run());
     EXPECT_GT(link.TotalPasses, 0u);
 }
