@@ -11,6 +11,8 @@ namespace twk::platenesting {
 // Steps per intensity of the tiling search that backs out of joins: a few tenths of a second
 // at 5, so a miss costs the run little.
 constexpr int64_t TilingSearchStepsPerIntensity = 40000;
+// Steps per intensity of the stage that shares the pieces out among the sheets first.
+constexpr int64_t TilingSplitStepsPerIntensity = 120000;
 
 bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
     const std::vector<bool> barred = LongSheetsBarred();
@@ -28,6 +30,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.ColumnWork = TilingColumnWorkPerIntensity * intensity_;
         problem.StepLimit = TilingFillStepsPerIntensity * intensity_;
         problem.SearchSteps = TilingSearchStepsPerIntensity * intensity_;
+        problem.SplitSteps = TilingSplitStepsPerIntensity * intensity_;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;

@@ -3,6 +3,7 @@
 #include "nesting/PlateTilingBlocks.h"
 #include "nesting/PlateTilingColumns.h"
 #include "nesting/PlateTilingSearch.h"
+#include "nesting/PlateTilingSplit.h"
 
 #include <algorithm>
 #include <set>
@@ -780,6 +781,9 @@ std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem,
     std::vector<TTilingSheet> chosen = TileSheetsByColumns(problem, stop);
     if (!chosen.empty())
         return chosen;
+    std::vector<TTilingSheet> split = TileSheetsBySplitting(problem, problem.SplitSteps, stop);
+    if (!split.empty())
+        return split;
     TTiler tiler(problem, stop);
     std::vector<TTilingSheet> filled = tiler.Run();
     if (!filled.empty())

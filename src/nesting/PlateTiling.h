@@ -27,8 +27,10 @@
 // relaxation needs no more sheets than the pieces fill, the sheet it uses most is taken and
 // the rest go on the same way, all given back when the rest can't be covered.
 //
-// Last, when none of these finds a tiling, a search over joins that can back out of any of
-// them (PlateTilingSearch.h).
+// After the columns, the pieces are shared out among the sheets one sheet at a time, each
+// built by that search over joins among the pieces left (PlateTilingSplit.h). Last, when
+// none of these finds a tiling, a search over joins that can back out of any of them
+// (PlateTilingSearch.h).
 //
 // Sizes in sixteenths; width along x, length along y; positions 1-based as in the layouts
 // of the placement search. Pieces kept the kerf apart; none at the sheet border.
@@ -75,6 +77,9 @@ struct TTilingProblem {
     // Steps of the search over joins that backs out of any of them (PlateTilingSearch.h), tried
     // when the others find nothing; none by default.
     int64_t SearchSteps = 0;
+    // Steps of the stage that shares the pieces out among the sheets first, building one
+    // sheet at a time (PlateTilingSplit.h), tried after the columns; none by default.
+    int64_t SplitSteps = 0;
     // The most sets of block sizes that search remembers as leading nowhere (8 bytes each,
     // twice that reserved).
     int64_t SearchMemory = 1 << 19;
@@ -85,7 +90,8 @@ int32_t ExactTilingSheets(const TTilingProblem &problem);
 
 // Sheets that hold every piece exactly as often as its quantity, each filled without waste;
 // empty when none was found within the step limit or when stop() said so.
-std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem, const std::function<bool()> &stop);
+std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem,
+                                                 const std::function<bool()> &stop);
 
 // Whether the pieces split by edge-to-edge cuts through gaps of at least the kerf.
 bool SplitsByGuillotineCuts(std::vector<TTilingPlacement> placements, int32_t kerf);

@@ -21,12 +21,7 @@ bool TTilingBlocks::StackStrips() {
         else
             return false;
     }
-    auto depth = [&](int block, bool isAcross) {
-        const TNode &n = nodes_[std::size_t(block)];
-        if (isAcross)
-            return n.W == width_ && n.H < length_ ? n.H : n.W;
-        return n.H == length_ && n.W < width_ ? n.W : n.H;
-    };
+    auto depth = [&](int block, bool isAcross) { return StripDepth(nodes_[std::size_t(block)], isAcross); };
     for (const bool isAcross : {true, false}) {
         std::vector<int> &strips = isAcross ? across : along;
         std::stable_sort(strips.begin(), strips.end(),

@@ -71,6 +71,13 @@ protected:
     // True once the steps are spent: a search under way gives up.
     virtual bool StepsSpent() const = 0;
 
+    // What a strip adds to its stack (a whole sheet: its length).
+    int32_t StripDepth(const TNode &n, bool isAcross) const {
+        if (isAcross)
+            return n.W == width_ && n.H < length_ ? n.H : n.W;
+        return n.H == length_ && n.W < width_ ? n.W : n.H;
+    }
+
     bool StackStrips();
     // The sheets stacked, each block laid out by its joins.
     std::vector<TTilingSheet> LaidOut() const;

@@ -64,12 +64,14 @@ private:
 class TJoinSearch : TTilingBlocks {
 public:
     TJoinSearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,
-                const std::function<bool()> &stop)
-        : TTilingBlocks(problem), steps_(steps), stop_(stop), failed_(memoEntries),
+                const std::function<bool()> &stop, TSheetOffers *offers = nullptr)
+        : TTilingBlocks(problem), steps_(steps), stop_(stop), offers_(offers), failed_(memoEntries),
           sideCount_(std::size_t(std::max(width_, length_)) + 1, 0),
-          crossCount_(std::size_t(std::max(width_, length_)) + 1, 0) {}
+          crossCount_(std::size_t(std::max(width_, length_)) + 1, 0),
+          shake_(offers && offers->Seed != 0 ? SizeKeyMixed(offers->Seed) : 0x2545f4914f6cdd1dull) {}
 
     std::vector<TTilingSheet> Run(TTilingSearchCounts *counts);
+    bool Taken() const { return taken_; }
 
 private:
     // A block the search joins: under stripsJoined_ any but a whole sheet, else none with a
@@ -94,9 +96,20 @@ private:
     std::vector<TJoin> JoinsOf(std::size_t a) const;
     bool OutOfSteps() override {
         ++spent_;
-        return spent_ > limit_ || ((spent_ & 255) == 0 && stop_ && stop_());
+        if (offers_ && ++*offers_->Tally > offers_->TallyLimit)
+            halted_ = true;
+        return halted_ || spent_ > limit_ || ((spent_ & 255) == 0 && Stopped());
     }
-    bool StepsSpent() const override { return spent_ > limit_; }
+    bool StepsSpent() const override { return halted_ || spent_ > limit_; }
+    bool Stopped() {
+        if (!halted_ && stop_ && stop_())
+            halted_ = true;
+        return halted_;
+    }
+    bool OfferStrip(int id);
+    bool OfferSheet(std::vector<int> blocks);
+    bool OfferStack(std::vector<int> &stack, const std::vector<int> &strips,
+                    const std::vector<int32_t> &sizes, std::size_t from, int32_t room, int &offers);
     bool Search();
     bool SearchRounds(int64_t until);
     bool TryJoin(std::size_t chosen, const TJoin &join);
@@ -105,7 +118,11 @@ private:
     int64_t spent_ = 0;
     int64_t limit_ = 0; // of the search under way
     static constexpr int64_t RoundShare = 64;
+    static constexpr int64_t OfferShare = 1000; // steps of each search aimed at one sheet
     const std::function<bool()> &stop_;
+    TSheetOffers *offers_;
+    bool halted_ = false; // the steps shared with other searches are spent, or an offer was taken
+    bool taken_ = false;
     TFailedSets failed_;
     std::vector<int> wait_; // per block: the first block it may still be joined to
     uint64_t state_ = 0;    // the set of active block sizes, hashed
@@ -116,7 +133,7 @@ private:
     int waitsLeft_ = 0; // blocks that may still be set aside on this path
     bool shaken_ = false;
     bool stripsJoined_ = false;
-    mutable TTilingShake shake_{0x2545f4914f6cdd1dull};
+    mutable TTilingShake shake_;
 };
 
 void TJoinSearch::Count(int id, int by) {
@@ -208,7 +225,7 @@ bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
     Deactivate(std::max(chosen, std::size_t(join.Other)));
     Deactivate(std::min(chosen, std::size_t(join.Other)));
     Activate(int(nodes_.size()) - 1);
-    if (Search())
+    if ((offers_ && OfferStrip(int(nodes_.size()) - 1)) || Search())
         return true;
     Deactivate(active_.size() - 1);
     nodes_.pop_back();
@@ -241,8 +258,14 @@ bool TJoinSearch::Search() {
         }
     }
     if (joins.empty()) {
-        if (StackStrips())
-            return true;
+        if (StackStrips()) {
+            if (!offers_)
+                return true;
+            const std::vector<std::vector<int>> stacked = sheets_;
+            for (const std::vector<int> &sheet : stacked)
+                if (OfferSheet(sheet))
+                    return true;
+        }
         failed_.Add(state_);
         return false;
     }
@@ -250,12 +273,12 @@ bool TJoinSearch::Search() {
     for (const TJoin &join : joins) {
         if (TryJoin(chosen, join))
             return true;
-        if (spent_ > limit_)
+        if (StepsSpent())
             return false;
     }
     // Its partner may be a block not built yet: it waits for one.
     if (waitsLeft_ == 0) {
-        if (spent_ <= limit_)
+        if (!StepsSpent())
             failed_.Add(state);
         return false;
     }
@@ -272,7 +295,7 @@ bool TJoinSearch::Search() {
     state_ -= Key(id);
     wait_[std::size_t(id)] = waited;
     state_ += Key(id);
-    if (spent_ <= limit_)
+    if (!StepsSpent())
         failed_.Add(state);
     return false;
 }
@@ -285,11 +308,28 @@ bool TJoinSearch::Search() {
 bool TJoinSearch::SearchRounds(int64_t until) {
     const int mostWaits = 4 * int(nodes_.size());
     const int64_t budget = until - spent_;
+    // Aimed at one sheet among many pieces, a long search is mostly astray: many short ones,
+    // each allowing more waits, then each from a shaken order.
+    if (offers_) {
+        for (int round = 0; spent_ < until && !Stopped(); ++round) {
+            shaken_ = round > 0 || offers_->Seed != 0;
+            for (int waits = 0; spent_ < until && !Stopped(); waits = waits * 2 + 1) {
+                limit_ = std::min(until, spent_ + OfferShare);
+                failed_.Clear();
+                waitsLeft_ = std::min(waits, mostWaits);
+                if (Search())
+                    return true;
+                if (waits >= mostWaits)
+                    break;
+            }
+        }
+        return false;
+    }
     bool none = false;
-    for (int round = 0; !none && spent_ < until && !(stop_ && stop_()); ++round) {
+    for (int round = 0; !none && spent_ < until && !Stopped(); ++round) {
         shaken_ = round > 0;
         const int64_t share = round == 0 ? budget / 4 : std::max<int64_t>(budget / RoundShare, 1);
-        for (int waits = 0; spent_ < until && !(stop_ && stop_()); waits = waits * 2 + 1) {
+        for (int waits = 0; spent_ < until && !Stopped(); waits = waits * 2 + 1) {
             limit_ = std::min(until, spent_ + share);
             failed_.Clear();
             waitsLeft_ = std::min(waits, mostWaits);
@@ -317,6 +357,12 @@ std::vector<TTilingSheet> TJoinSearch::Run(TTilingSearchCounts *counts) {
             wait_.push_back(0);
             Activate(int(nodes_.size()) - 1);
         }
+    if (offers_) {
+        const std::vector<int> pieces = active_;
+        for (const int id : pieces)
+            if (OfferStrip(id))
+                return sheets;
+    }
     // Strips as wide or as long as the sheet are seldom joined along their other side, and
     // joining them makes many more choices: first they are only stacked, with most of the
     // steps; then joined too, with the rest.
@@ -334,9 +380,68 @@ std::vector<TTilingSheet> TJoinSearch::Run(TTilingSearchCounts *counts) {
         counts->Steps = std::min(spent_, steps_);
         counts->Remembered = failed_.Count();
     }
-    if (!found || (stop_ && stop_()))
+    if (!found || offers_ || (stop_ && stop_()))
         return sheets;
     return LaidOut();
+}
+
+// A new strip (or whole sheet) with strips of its kind that fill a sheet exactly: each such
+// sheet is offered, the deepest strips first, a few per strip.
+bool TJoinSearch::OfferStrip(int id) {
+    const TNode &n = nodes_[std::size_t(id)];
+    if (Whole(n))
+        return OfferSheet({id});
+    const bool isAcross = StripAcross(n);
+    if (!isAcross && !StripAlong(n))
+        return false;
+    std::vector<int> strips;
+    for (const int other : active_) {
+        const TNode &m = nodes_[std::size_t(other)];
+        if (other != id && !Whole(m) && (isAcross ? StripAcross(m) : !StripAcross(m) && StripAlong(m)))
+            strips.push_back(other);
+    }
+    auto depth = [&](int block) { return StripDepth(nodes_[std::size_t(block)], isAcross); };
+    std::stable_sort(strips.begin(), strips.end(), [&](int a, int b) { return depth(a) > depth(b); });
+    std::vector<int32_t> sizes;
+    for (const int block : strips)
+        sizes.push_back(depth(block));
+    std::vector<int> stack{id};
+    int offers = 0;
+    return OfferStack(stack, strips, sizes, 0, (isAcross ? length_ : width_) - depth(id), offers);
+}
+
+bool TJoinSearch::OfferStack(std::vector<int> &stack, const std::vector<int> &strips,
+                             const std::vector<int32_t> &sizes, std::size_t from, int32_t room, int &offers) {
+    constexpr int MostOffersPerStrip = 4;
+    if (room == 0) {
+        ++offers;
+        return OfferSheet(stack);
+    }
+    if (OutOfSteps())
+        return false;
+    int32_t tried = -1;
+    for (std::size_t i = from; i < sizes.size() && offers < MostOffersPerStrip; ++i) {
+        if (sizes[i] > room || sizes[i] == tried)
+            continue;
+        tried = sizes[i]; // an equal strip next would stack the same sizes
+        stack.push_back(strips[i]);
+        const bool taken = OfferStack(stack, strips, sizes, i + 1, room - sizes[i], offers);
+        stack.pop_back();
+        if (taken)
+            return true;
+        if (StepsSpent())
+            return false;
+    }
+    return false;
+}
+
+bool TJoinSearch::OfferSheet(std::vector<int> blocks) {
+    sheets_.assign(1, std::move(blocks));
+    const std::vector<TTilingSheet> laid = LaidOut();
+    if (!offers_->Offer(laid.front().Placements))
+        return false;
+    taken_ = halted_ = true;
+    return true;
 }
 
 } // namespace
@@ -347,6 +452,15 @@ std::vector<TTilingSheet> TileSheetsBySearch(const TTilingProblem &problem, int6
     if (steps <= 0 || ExactTilingSheets(problem) == 0)
         return {};
     return TJoinSearch(problem, steps, memoEntries, stop).Run(counts);
+}
+
+bool OfferSheetsBySearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,
+                         const std::function<bool()> &stop, TSheetOffers &offers) {
+    if (steps <= 0 || ExactTilingSheets(problem) == 0)
+        return false;
+    TJoinSearch search(problem, steps, memoEntries, stop, &offers);
+    search.Run(nullptr);
+    return search.Taken();
 }
 
 } // namespace twk

@@ -29,4 +29,19 @@ std::vector<TTilingSheet> TileSheetsBySearch(const TTilingProblem &problem, int6
                                              int64_t memoEntries, const std::function<bool()> &stop,
                                              TTilingSearchCounts *counts = nullptr);
 
+// The same search aimed at one whole sheet at a time: each sheet it stacks out of strips as
+// they are built is offered (its placements); true from the offer ends the search, false
+// sends it on. Steps are also added to *tally, and the search gives up once that passes
+// tallyLimit, so searches run inside an offer share one count.
+struct TSheetOffers {
+    std::function<bool(const std::vector<TTilingPlacement> &)> Offer;
+    int64_t *Tally = nullptr;
+    int64_t TallyLimit = 0;
+    // 0: the blocks in the search's own order; else in an order shaken from this seed.
+    uint64_t Seed = 0;
+};
+// True when an offer took its sheet.
+bool OfferSheetsBySearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,
+                         const std::function<bool()> &stop, TSheetOffers &offers);
+
 } // namespace twk

@@ -1,0 +1,105 @@
+#include "nesting/PlateTilingSplit.h"
+
+#include "TilingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace twk {
+namespace {
+
+using test::ExpectTilingSound;
+using test::PiecesOfEachSheet;
+using test::SheetsIn;
+
+// Two 100 x 160 sheets cut with a 2 kerf (grown by it, 102 x 162). The second is a
+// 100 x 132 piece and two rows 12 long below it: 58 + 40, and 30 + 10 + 20 + 12 + 20 (the
+// 12 x 20 piece turned). The first is cut into the eight other pieces. Sides meet by
+// chance across the sheets (12, 20 and 40 on both), and a sheet filled first from pieces
+// of both leaves pieces that fill no sheet.
+TTilingProblem TwoSheetsWhoseSidesMeetByChance() {
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 160;
+    problem.Kerf = 2;
+    problem.FlipsAllowed = true;
+    problem.StepLimit = 100000;
+    problem.ColumnWork = 200000;
+    problem.SearchSteps = 100000;
+    problem.Pieces = {{30, 12, 1},   {54, 8, 1},  {20, 12, 1}, {58, 12, 1}, {76, 56, 1},  {12, 8, 1},
+                      {10, 12, 1},   {12, 20, 1}, {20, 12, 1}, {44, 40, 1}, {42, 118, 1}, {40, 12, 1},
+                      {132, 100, 1}, {30, 40, 1}, {56, 40, 1}, {12, 12, 1}};
+    return problem;
+}
+
+std::vector<std::vector<std::pair<int32_t, int32_t>>>
+SizesOfEachSheet(const TTilingProblem &problem, const std::vector<TTilingSheet> &sheets) {
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> out;
+    for (const TTilingSheet &sheet : sheets) {
+        out.emplace_back();
+        for (const TTilingPlacement &p : sheet.Placements) {
+            const TTilingPiece &piece = problem.Pieces[std::size_t(p.Piece)];
+            out.back().push_back(std::minmax(piece.Width, piece.Length));
+        }
+        std::sort(out.back().begin(), out.back().end());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(PlateTilingSplit, SharesThePiecesOutAmongTheSheetsTheOtherStagesMiss) {
+    TTilingProblem problem = TwoSheetsWhoseSidesMeetByChance();
+    EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+
+    problem.SplitSteps = 20000;
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(sheets), 2);
+    ExpectTilingSound(problem, sheets);
+    for (const TTilingSheet &sheet : sheets)
+        EXPECT_TRUE(SplitsByGuillotineCuts(sheet.Placements, problem.Kerf));
+    // Pieces 2 and 8 are alike: the sizes on each sheet, each shorter side first.
+    EXPECT_EQ(SizesOfEachSheet(problem, sheets),
+              (std::vector<std::vector<std::pair<int32_t, int32_t>>>{
+                  {{8, 12}, {8, 54}, {12, 20}, {30, 40}, {40, 44}, {40, 56}, {42, 118}, {56, 76}},
+                  {{10, 12}, {12, 12}, {12, 20}, {12, 20}, {12, 30}, {12, 40}, {12, 58}, {100, 132}}}));
+
+    // The same answer on its own, in far fewer steps than it may take.
+    int64_t spent = 0;
+    EXPECT_EQ(PiecesOfEachSheet(TileSheetsBySplitting(problem, 20000, {}, &spent)),
+              PiecesOfEachSheet(sheets));
+    EXPECT_GT(spent, 0);
+    EXPECT_LT(spent, 5000);
+}
+
+TEST(PlateTilingSplit, AFailedTilingStopsWithinItsSteps) {
+    // The 42 x 118 piece one shorter and one 20 x 12 piece two longer: the area still fills
+    // two sheets (44 x 119 grown loses 44, 22 x 16 gains it), but 119 is the only odd side,
+    // and a line across the sheets through it never sums to 102 or 162.
+    TTilingProblem spoilt = TwoSheetsWhoseSidesMeetByChance();
+    spoilt.Pieces[10].Length = 117;
+    spoilt.Pieces[8].Length = 14;
+    ASSERT_EQ(ExactTilingSheets(spoilt), 2);
+    const struct {
+        int64_t Steps;
+        int64_t Spent;
+    } cases[] = {{1, 1}, {500, 500}, {3000, 3000}, {0, 0}};
+    for (const auto &c : cases) {
+        int64_t spent = -1;
+        EXPECT_TRUE(TileSheetsBySplitting(spoilt, c.Steps, {}, &spent).empty()) << c.Steps;
+        EXPECT_EQ(spent, c.Spent) << c.Steps;
+    }
+
+    // A stop asked for ends it at its next look.
+    int64_t spent = -1;
+    EXPECT_TRUE(TileSheetsBySplitting(
+                    TwoSheetsWhoseSidesMeetByChance(), 100000, [] { return true; }, &spent)
+                    .empty());
+    EXPECT_LE(spent, 256);
+}
+
+} // namespace
+} // namespace twk
