@@ -101,8 +101,16 @@ void TSolver::PruneColumns() {
         status.push_back(lp_->statusArray()[k]);
     };
     for (int j = 0; j < artificials_; ++j) {
-        rows.push_back(j);
-        elements.push_back(1.0);
+        if (j < int(p_.Pieces.size())) {
+            rows.push_back(j);
+            elements.push_back(1.0);
+        } else {
+            const auto &[larger, smaller] = exchanges_[std::size_t(j) - p_.Pieces.size()];
+            rows.push_back(larger);
+            elements.push_back(-1.0);
+            rows.push_back(smaller);
+            elements.push_back(1.0);
+        }
         starts.push_back(CoinBigIndex(rows.size()));
         copyColumn(j);
     }
@@ -145,7 +153,7 @@ void TSolver::SetTieMode(bool tie) {
     for (const TCuttingStockPiece &piece : p_.Pieces)
         pieces += piece.Demand;
     const double cost = tie ? (mostTie + 1.0) * double(pieces + 1) * ArtificialCostFactor : artificialCost_;
-    for (int j = 0; j < artificials_; ++j)
+    for (int j = 0; j < int(p_.Pieces.size()); ++j)
         lp_->setObjectiveCoefficient(j, cost);
 }
 
@@ -302,9 +310,77 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     bound = converged ? std::max(bestBound, lp_->objectiveValue()) : bestBound;
     const double *x = lp_->getColSolution();
     double artificial = 0.0;
-    for (int j = 0; j < artificials_; ++j)
+    for (int j = 0; j < int(p_.Pieces.size()); ++j)
         artificial += x[j];
     return artificial <= 1e-7; // else the stock cannot cover the pieces (or the LP was cut short)
+}
+
+// The bars of the one stock length that the pieces' sizes fill, rounded up, in units.
+int64_t TSolver::LengthsBoundUnits() const {
+    const int s = stocks_[0];
+    int64_t total = 0;
+    for (std::size_t i = 0; i < p_.Pieces.size(); ++i)
+        total += int64_t(Size(int(i))) * p_.Pieces[i].Demand;
+    return (total + Capacity(s) - 1) / Capacity(s) * int64_t(Units(s));
+}
+
+// The exchanges' flow moved into the patterns it came from: each unit of a longer piece
+// that a share of a pattern gives up to a shorter one becomes a pattern with the shorter
+// piece in its place, which holds it as well. The exchanges are then shut and the LP
+// solved again from that answer of the same value, so that what follows sees patterns
+// alone. False when the LP no longer solves.
+bool TSolver::DropExchanges() {
+    const int n = int(p_.Pieces.size());
+    const double *solution = lp_->getColSolution();
+    struct TShare {
+        TColumn Column;
+        double Value = 0.0;
+    };
+    std::vector<TShare> shares;
+    for (std::size_t j = 0; j < columns_.size(); ++j)
+        if (solution[artificials_ + int(j)] > 1e-9)
+            shares.push_back({columns_[j], solution[artificials_ + int(j)]});
+    for (std::size_t k = 0; k < exchanges_.size(); ++k) {
+        const auto [larger, smaller] = exchanges_[k];
+        double flow = solution[n + int(k)];
+        // A share changed here is looked at again further on: it may give up another unit.
+        for (std::size_t h = 0; h < shares.size() && flow > 1e-9; ++h) {
+            const auto holds = [&](const std::pair<int, int32_t> &u) { return u.first == larger; };
+            const std::vector<std::pair<int, int32_t>> &held = shares[h].Column.Units;
+            if (shares[h].Value <= 1e-12 || std::none_of(held.begin(), held.end(), holds))
+                continue;
+            const double moved = std::min(flow, shares[h].Value);
+            TShare changed{shares[h].Column, moved};
+            shares[h].Value -= moved;
+            flow -= moved;
+            auto &units = changed.Column.Units;
+            const auto from = std::find_if(units.begin(), units.end(), holds);
+            if (--from->second == 0)
+                units.erase(from);
+            const auto to = std::find_if(units.begin(), units.end(), [&](const std::pair<int, int32_t> &u) {
+                return u.first == smaller;
+            });
+            if (to != units.end())
+                ++to->second;
+            else
+                units.emplace_back(smaller, 1);
+            std::sort(units.begin(), units.end());
+            shares.push_back(std::move(changed));
+        }
+    }
+    std::set<std::pair<int, std::vector<std::pair<int, int32_t>>>> known;
+    for (const TColumn &column : columns_)
+        known.insert({column.Stock, column.Units});
+    for (const TShare &share : shares)
+        if (share.Value > 1e-12 && !share.Column.Units.empty() &&
+            known.insert({share.Column.Stock, share.Column.Units}).second)
+            AddColumn(share.Column);
+    FlushColumns();
+    for (std::size_t k = 0; k < exchanges_.size(); ++k)
+        lp_->setColumnUpper(n + int(k), 0.0);
+    lp_->primal(1, 7);
+    lpWork_ += int64_t(lp_->numberIterations()) * WorkColumns / 1000;
+    return lp_->status() == 0;
 }
 
 // On one stock length the LP's tail is long where an exact cover at the bound it
@@ -561,6 +637,31 @@ bool TSolver::Setup() {
         upper.push_back(COIN_DBL_MAX);
         objective.push_back(artificialCost_);
     }
+    // On one stock length, a column per piece that gives a unit of it up to the next
+    // shorter piece at no cost: a pattern may hold a shorter piece in a longer one's place,
+    // so the LP's value stays, but its prices can then only fall with the length. Where
+    // many pieces differ little, the prices otherwise swing among many equal answers and
+    // the first LP's tail is long. Only where First Fit Decreasing is within a tenth of the
+    // lengths' bound, so that the LP's work is mostly that tail: far from it (pieces that
+    // fill bars exactly three at a time) the exchanges slow the LP on its way down.
+    InitialColumns();
+    if (stocks_.size() == 1 && n > 1 && !firstFitBars_.empty() &&
+        firstFitUnits_ * ExchangeFirstFitShare < (ExchangeFirstFitShare + 1) * LengthsBoundUnits()) {
+        std::vector<int> bySize(static_cast<std::size_t>(n));
+        std::iota(bySize.begin(), bySize.end(), 0);
+        std::stable_sort(bySize.begin(), bySize.end(), [&](int a, int b) { return Size(a) > Size(b); });
+        for (std::size_t k = 1; k < bySize.size(); ++k) {
+            exchanges_.emplace_back(bySize[k - 1], bySize[k]);
+            starts.push_back(CoinBigIndex(rowIndex.size()));
+            rowIndex.push_back(bySize[k - 1]);
+            elements.push_back(-1.0);
+            rowIndex.push_back(bySize[k]);
+            elements.push_back(1.0);
+            lower.push_back(0.0);
+            upper.push_back(COIN_DBL_MAX);
+            objective.push_back(0.0);
+        }
+    }
     starts.push_back(CoinBigIndex(rowIndex.size()));
     std::vector<double> rowLower(std::size_t(rows_), -COIN_DBL_MAX),
         rowUpper(std::size_t(rows_), COIN_DBL_MAX);
@@ -572,10 +673,9 @@ bool TSolver::Setup() {
     lp_->setLogLevel(0);
     lp_->messageHandler()->setLogLevel(0);
     lp_->setRandomSeed(1234567);
-    lp_->loadProblem(n, rows_, starts.data(), rowIndex.data(), elements.data(), lower.data(), upper.data(),
-                     objective.data(), rowLower.data(), rowUpper.data());
-    artificials_ = n;
-    InitialColumns();
+    artificials_ = n + int(exchanges_.size());
+    lp_->loadProblem(artificials_, rows_, starts.data(), rowIndex.data(), elements.data(), lower.data(),
+                     upper.data(), objective.data(), rowLower.data(), rowUpper.data());
     return true;
 }
 
@@ -599,7 +699,9 @@ TCuttingStockResult TSolver::Run() {
     pruning_ = true;
     pruneLimit_ = std::max(PruneAbove, PrunePerRow * std::size_t(rows_));
     pruneAbove_ = pruneLimit_;
-    const bool lpSolved = ColumnGeneration(lpBound);
+    bool lpSolved = ColumnGeneration(lpBound);
+    if (!exchanges_.empty() && lp_->status() == 0 && !OutOfTime())
+        lpSolved = DropExchanges() && lpSolved;
     // Solved to its end with pieces left to the artificial columns: the stock cannot
     // hold them all.
     const bool lpShort = !lpSolved && lp_->status() == 0 && roundsLeft_ > 0 && !OutOfTime();

@@ -113,6 +113,10 @@ private:
     bool ColumnGeneration(double &bound, int64_t rounds = INT64_MAX);
     // An exact cover or the LP rounded onto the bound, when either ends the first LP.
     bool CoverEndsLp();
+    // The first LP's exchanges shut, their flow moved into patterns; false when the LP
+    // then fails to solve.
+    bool DropExchanges();
+    int64_t LengthsBoundUnits() const;
     struct TPricing {
         bool Added = false, Improving = false, Exact = true;
     };
@@ -216,7 +220,10 @@ private:
     std::vector<TColumn> pending_; // not yet in the LP
     std::vector<TKnapsackItem> items_;
     TKnapsack knapsack_;
-    int artificials_ = 0;
+    int artificials_ = 0; // the pieces' artificial columns, then the exchanges
+    // Of the first LP on one stock length: (longer piece, next shorter piece), a column
+    // each after the pieces' artificial ones.
+    std::vector<std::pair<int, int>> exchanges_;
     double artificialCost_ = 0.0;
     bool tieMode_ = false;
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units

@@ -40,6 +40,9 @@ constexpr double ArtificialCostFactor = 1000.0;
 // The columns of an LP whose simplex iteration counts as one unit of work.
 constexpr int64_t WorkColumns = 2000;
 constexpr double SmoothingWeight = 0.8; // of the best bound's prices in the blend
+// On one stock length the first LP lets a piece give way to a shorter one where First Fit
+// Decreasing's bars exceed the lengths' bound by less than one in this many.
+constexpr int64_t ExchangeFirstFitShare = 10;
 constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover may end it
 constexpr int64_t CoverShare = 2;       // the part of the cover's nodes the first LP's searches share
 constexpr int64_t CoverTryShare = 128;  // and the part one of them gets

@@ -1107,6 +1107,35 @@ TEST(CuttingStock, ACountThatProvesFirstFitLeavesTheLpUnsolved) {
     }
 }
 
+// On one stock length the first LP may give a unit of a piece up to a shorter one, never to
+// a longer: its bound is still that of the patterns alone. Bars of 10, no kerf, no count and no
+// cover to end the LP early. Three 6s and a 4: no two 6s share a bar, so three bars, where a
+// 4 given up to a 6 would let 4s two to a bar prove two. A 5 and two 4s: 5 + 4 once and 4 + 4
+// half a time, 1.5 bars, so two. Two each of 6, 5 and 4: 6 + 4 twice and 5 + 5, exactly three.
+TEST(CuttingStock, TheLpOfOneLengthBoundsLikeItsPatternsAlone) {
+    struct Case {
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total;
+    };
+    const std::vector<Case> cases = {
+        {{{6, 3}, {4, 1}}, 30},
+        {{{5, 1}, {4, 2}}, 20},
+        {{{6, 2}, {5, 2}, {4, 2}}, 30},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const TCuttingStockProblem problem = Problem(0, {{10, 10, Unlimited, 0}}, cases[k].Pieces);
+        TCuttingStockWork work;
+        work.ExactFillNodes = 0;
+        work.MaterialSwapWork = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete) << k;
+        EXPECT_TRUE(result.LpProven) << k;
+        EXPECT_EQ(result.LpBound, cases[k].Total) << k;
+        EXPECT_EQ(result.Total, cases[k].Total) << k;
+        CheckPatterns(problem, result);
+    }
+}
+
 // Bars of 100 filled one at a time. Sizes 60, 40, 50 x 2, 30, 20 (250 in all): the 60 takes
 // the 40 (of 40, 30 and 20 the total nearest its room of 40, the longest units first), a 50
 // the other (exactly its room, by the 50 rather than 30 + 20), the 30 the 20, which leaves
