@@ -1164,6 +1164,14 @@ TEST(CuttingStock, BarsFilledWithTheLeastWaste) {
     int64_t work = 0;
     cuttingstock::LeastWasteBars(sized, 100, 50, 1000, work);
     EXPECT_EQ(work, 12);
+    // Three times the size: the totals pass 64 and the tables take two to four words a row
+    // (4 x 2 + 4 x 3 + 2 x 4 words), the same bars.
+    const std::vector<std::pair<int64_t, int64_t>> tripled = {{180, 1}, {120, 1}, {150, 2}, {90, 1}, {60, 1}};
+    work = 0;
+    EXPECT_EQ(cuttingstock::LeastWasteBars(tripled, 300, 150, 1000, work), three);
+    EXPECT_EQ(work, 28);
+    work = 0;
+    EXPECT_EQ(cuttingstock::LeastWasteBars(tripled, 300, 149, 1000, work), TBars{});
 }
 
 // Two 45s, two 35s and two 20s on bars of 100: First Fit Decreasing takes three bars (45 +
@@ -1186,21 +1194,24 @@ TEST(CuttingStock, BarsOfLeastWasteAtTheBoundLeaveTheLpUnsolved) {
         EXPECT_TRUE(result.LpProven);
         CheckPatterns(scaled, result);
     }
-    const TCuttingStockProblem problem = Problem(0, {{100, 100, Unlimited, 0}}, {{45, 2}, {35, 2}, {20, 2}});
+    // Three bars of stock (First Fit Decreasing's) are as good as any number.
+    for (const int32_t quantity : {Unlimited, int32_t(3)})
     for (const int64_t nodes : {int64_t(400000), int64_t(0)}) {
+        const TCuttingStockProblem problem = Problem(0, {{100, 100, quantity, 0}}, {{45, 2}, {35, 2}, {20, 2}});
         TCuttingStockWork work;
         work.ExactFillNodes = nodes;
         int rounds = 0;
         const TCuttingStockClock clock{[] { return int64_t(0); }, [] { return false; },
                                        [&rounds] { ++rounds; }};
         const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, clock);
-        ASSERT_TRUE(result.Complete) << nodes;
-        EXPECT_EQ(result.Total, 200) << nodes;
-        EXPECT_EQ(result.Bound, 200) << nodes;
-        EXPECT_EQ(result.StepsAfterLp, 0) << nodes;
-        EXPECT_EQ(rounds > 0, nodes == 0) << nodes;
-        EXPECT_EQ(result.LpProven, nodes == 0) << nodes;
+        ASSERT_TRUE(result.Complete) << quantity << " " << nodes;
+        EXPECT_EQ(result.Total, 200) << quantity << " " << nodes;
+        EXPECT_EQ(result.Bound, 200) << quantity << " " << nodes;
+        EXPECT_EQ(result.StepsAfterLp, 0) << quantity << " " << nodes;
+        EXPECT_EQ(rounds > 0, nodes == 0) << quantity << " " << nodes;
+        EXPECT_EQ(result.LpProven, nodes == 0) << quantity << " " << nodes;
         if (nodes > 0) {
+            EXPECT_EQ(result.CoverNodes, 0); // the bars met the bound before any cover
             ASSERT_EQ(result.Patterns.size(), 1u);
             EXPECT_EQ(result.Patterns[0].Pieces, (std::vector<int>{0, 1, 2}));
             EXPECT_EQ(result.Patterns[0].Repetitions, 2);
