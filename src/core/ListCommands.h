@@ -15,6 +15,17 @@ namespace twk {
 // The commands that hold a busy flag of the window while they run.
 enum class TListCommand { Delete, Cut, Copy, Paste };
 
+// A paste under way. Outside the class: clang before 16 takes a nested struct with member
+// initialisers as not default-constructible inside its enclosing class, and std::optional
+// remembers that.
+struct TListPasteRun {
+    int Count = 0;
+    int Next = 0;
+    bool AllAtOnce = false;
+    bool SwitchedToBelow = false;
+    bool Waiting = false;
+};
+
 // The busy flag of a command in a window's flags (each window keeps one per command).
 template <class Flags> bool &BusyFlagOf(Flags &flags, TListCommand command) {
     switch (command) {
@@ -107,13 +118,7 @@ public:
     void AbandonPaste() { paste_.reset(); }
 
 private:
-    struct TPasteRun {
-        int Count = 0;
-        int Next = 0;
-        bool AllAtOnce = false;
-        bool SwitchedToBelow = false;
-        bool Waiting = false;
-    };
+    using TPasteRun = TListPasteRun;
     void RemoveSelected(TListCommand command);
     bool RemovalConfirmed(TListCommand command, int count) const;
     void PasteOn();

@@ -341,7 +341,8 @@ bool TSolver::DropExchanges() {
         if (solution[artificials_ + int(j)] > 1e-9)
             shares.push_back({columns_[j], solution[artificials_ + int(j)]});
     for (std::size_t k = 0; k < exchanges_.size(); ++k) {
-        const auto [larger, smaller] = exchanges_[k];
+        // Named, not bound: a lambda below takes them, which clang before 16 refuses for bindings.
+        const int larger = exchanges_[k].first, smaller = exchanges_[k].second;
         double flow = solution[n + int(k)];
         // A share changed here is looked at again further on: it may give up another unit.
         for (std::size_t h = 0; h < shares.size() && flow > 1e-9; ++h) {
