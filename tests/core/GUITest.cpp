@@ -107,6 +107,29 @@ TEST(GUI, BusyStateDisablesBeforeAnythingQueuedRuns) {
     EnableFormAfterBusy(&form.window, crDefault, nullptr);
 }
 
+// The form's own rules, given to the enabling, are applied before anything queued runs or
+// the form repaints.
+TEST(GUI, LeavingTheBusyStateAppliesTheFormsRulesBeforeAnythingQueuedRuns) {
+    BusyForm form;
+    DisableFormControls(&form.window, false, nullptr, crHourGlass);
+    bool ran = false;
+    bool okEnabled = true;
+    bool menuItemEnabled = false;
+    QMetaObject::invokeMethod(
+        &form.window,
+        [&] {
+            ran = true;
+            okEnabled = form.ok->isEnabled();
+            menuItemEnabled = form.menuItem->isEnabled();
+        },
+        Qt::QueuedConnection);
+    EnableFormAfterBusy(&form.window, crDefault, nullptr, [&] { form.ok->setEnabled(false); });
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(menuItemEnabled);
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
 TEST(GUI, KeepMenusLeavesMenuItemsUsable) {
     BusyForm form;
     DisableFormControls(&form.window, true, nullptr, crHourGlass);

@@ -162,6 +162,18 @@ TEST_F(MainWindowJob, AButtonTheOpenJobTurnsOnIsNeverPaintedOffAgain) {
     EXPECT_EQ(painted.states.find("10"), std::string::npos) << painted.states;
 }
 
+// With the clipboard empty, Paste stays off; the window's enabling must not paint it on first.
+TEST_F(MainWindowJob, AButtonTheRulesKeepOffIsNeverPaintedOn) {
+    QPushButton *paste = Control(*window, "btnPasteAtInsertionPoint");
+    TPaintedStates painted;
+    paste->installEventFilter(&painted);
+    OpenJob7();
+    paste->removeEventFilter(&painted);
+    ASSERT_FALSE(paste->isEnabled());
+    ASSERT_FALSE(painted.states.empty());
+    EXPECT_EQ(painted.states.find('1'), std::string::npos) << painted.states;
+}
+
 TEST_F(MainWindowJob, CancellingKeepsTheWindowAsItWas) {
     window->OpenAJob();
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");

@@ -159,6 +159,11 @@ void DisableFormWhileBusy(QWidget *form, QWidget *exemptControl, Qt::CursorShape
 }
 
 void EnableFormAfterBusy(QWidget *form, Qt::CursorShape cursor, QWidget *focusControl) {
+    EnableFormAfterBusy(form, cursor, focusControl, {});
+}
+
+void EnableFormAfterBusy(QWidget *form, Qt::CursorShape cursor, QWidget *focusControl,
+                         const std::function<void()> &beforeEvents) {
     for (QAction *action : FormMenuItems(form))
         action->setEnabled(true);
     for (QWidget *control : FormControls(form))
@@ -168,6 +173,8 @@ void EnableFormAfterBusy(QWidget *form, Qt::CursorShape cursor, QWidget *focusCo
     SetFormCursor(form, cursor);
     SetScreenCursor(cursor);
     NudgeMousePointer();
+    if (beforeEvents)
+        beforeEvents();
     ProcessPendingEvents();
 }
 

@@ -12,6 +12,7 @@
 // leave the controls as they are.
 #include <QPointer>
 #include <Qt>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -32,6 +33,10 @@ void DisableFormControls(QWidget *form, bool keepMenusEnabled, QWidget *exemptCo
                          Qt::CursorShape cursor);
 void DisableFormWhileBusy(QWidget *form, QWidget *exemptControl, Qt::CursorShape cursor);
 void EnableFormAfterBusy(QWidget *form, Qt::CursorShape cursor, QWidget *focusControl);
+// The same, with the form's own rules applied (beforeEvents) before pending events run, so
+// that the form is painted once, as the rules leave it.
+void EnableFormAfterBusy(QWidget *form, Qt::CursorShape cursor, QWidget *focusControl,
+                         const std::function<void()> &beforeEvents);
 
 // The controls of a form that the busy state handles: every widget below it except
 // containers (frames, panels, group boxes, scroll areas are walked into) and the inner

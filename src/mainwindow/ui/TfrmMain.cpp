@@ -640,10 +640,13 @@ bool TfrmMain::FocusIsInListView() const {
 }
 
 void TfrmMain::EnableMainFormGUI() {
-    EnableFormAfterBusy(this, crDefault, ButtonToFocusWhenEnablingForm);
-    MainFormGUIDisabled = false;
-    // The selection, item-count, clipboard and repeat rules are those of the menu table.
-    ApplyMenuEntryStates();
+    // The rules turn some controls off again before the window paints: painted in between,
+    // they would show on for a moment and the window would paint twice.
+    EnableFormAfterBusy(this, crDefault, ButtonToFocusWhenEnablingForm, [this] {
+        MainFormGUIDisabled = false;
+        // The selection, item-count, clipboard and repeat rules are those of the menu table.
+        ApplyMenuEntryStates();
+    });
     ProcessPendingEvents();
 }
 

@@ -165,6 +165,9 @@ void TfrmMain::LoadListViewWithEntireJob() {
             TListUpdateBracket bracket(ListView1);
             ListModel->SetRowCount(job_.JobItemCount);
         }
+        // Laid out now rather than by the view's own timer after the window has painted the
+        // rows: its scroll bars would be painted again in a pass of their own.
+        ListView1->doItemsLayout();
         MakeListItemVisible(ListView1, job_.JobItemCount - 1);
     }
     // Painted at once it would paint the whole window with its new rows, which the enabling
@@ -192,10 +195,11 @@ void TfrmMain::LoadOrReloadMainDisplay() {
     progress.Show(ItemsBeingLoadedLabel(job_.JobItemCount), job_.JobItemCount);
     LoadListViewWithEntireJob();
     progress.Hide();
-    EnableMainFormGUI();
     // The last line was selected while the window was busy, when selection changes are not
     // followed, and the rows in view may not have moved: the labels are not refreshed by then.
+    // Set before the window is enabled, they are painted with it.
     UpdateStatusLabels();
+    EnableMainFormGUI();
 }
 
 // ---------------------------------------------------------------------------------------
