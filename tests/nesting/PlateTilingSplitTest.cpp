@@ -101,5 +101,41 @@ TEST(PlateTilingSplit, AFailedTilingStopsWithinItsSteps) {
     EXPECT_LE(spent, 256);
 }
 
+
+// One 100 x 300 sheet, no kerf, no turning: fourteen strips as wide as the sheet, 4, 6, ...,
+// 30 deep (238 in all), above a 100 x 62 part cut into 60 and 40 wide columns, each cut at
+// 40 along y. The strips alone never fill the sheet, however they are stacked.
+TTilingProblem StripsAboveFourPieces() {
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 300;
+    problem.Pieces = {{60, 40, 1}, {40, 40, 1}, {60, 22, 1}, {40, 22, 1}};
+    for (int32_t depth = 4; depth <= 30; depth += 2)
+        problem.Pieces.push_back({100, depth, 1});
+    return problem;
+}
+
+TEST(PlateTilingSplit, ManyStripsThatNeverFillASheetCostLittle) {
+    const TTilingProblem problem = StripsAboveFourPieces();
+    ASSERT_EQ(ExactTilingSheets(problem), 1);
+    int64_t spent = 0;
+    const std::vector<TTilingSheet> sheets = TileSheetsBySplitting(problem, 20000, {}, &spent);
+    ASSERT_EQ(SheetsIn(sheets), 1);
+    ExpectTilingSound(problem, sheets);
+    EXPECT_LT(spent, 200);
+
+    // The 60 x 40 piece one wider, the 40 x 22 one shorter: the area still fills the sheet,
+    // but 61 is the only odd width, so no row across the sheet through it sums to 100.
+    TTilingProblem spoilt = problem;
+    spoilt.Pieces[0].Width = 61;
+    spoilt.Pieces[3].Length = 21;
+    ASSERT_EQ(ExactTilingSheets(spoilt), 1);
+    for (const int64_t steps : {int64_t{1}, int64_t{700}, int64_t{20000}}) {
+        spent = -1;
+        EXPECT_TRUE(TileSheetsBySplitting(spoilt, steps, {}, &spent).empty()) << steps;
+        EXPECT_EQ(spent, steps) << steps;
+    }
+}
+
 } // namespace
 } // namespace twk
