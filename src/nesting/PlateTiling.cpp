@@ -788,7 +788,11 @@ std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem,
     std::vector<TTilingSheet> filled = tiler.Run();
     if (!filled.empty())
         return filled;
-    return TileSheetsBySearch(problem, problem.SearchSteps, problem.SearchMemory, stop);
+    std::vector<TTilingSheet> searched =
+        TileSheetsBySearch(problem, problem.SearchSteps, problem.SearchMemory, stop);
+    if (!searched.empty())
+        return searched;
+    return TileSheetsByStrips(problem, problem.StripSteps, stop);
 }
 
 bool SplitsByGuillotineCuts(std::vector<TTilingPlacement> placements, int32_t kerf) {

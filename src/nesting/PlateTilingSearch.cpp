@@ -396,6 +396,8 @@ bool TJoinSearch::OfferStrip(int id) {
     const bool isAcross = StripAcross(n);
     if (!isAcross && !StripAlong(n))
         return false;
+    if (offers_->Strips)
+        return OfferSheet({id});
     std::vector<int> strips;
     for (const int other : active_) {
         const TNode &m = nodes_[std::size_t(other)];
@@ -482,7 +484,8 @@ std::vector<TTilingSheet> TileSheetsBySearch(const TTilingProblem &problem, int6
 
 bool OfferSheetsBySearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,
                          const std::function<bool()> &stop, TSheetOffers &offers) {
-    if (steps <= 0 || ExactTilingSheets(problem) == 0)
+    // Strips take part of a sheet: the pieces left need not fill whole sheets.
+    if (steps <= 0 || (!offers.Strips && ExactTilingSheets(problem) == 0))
         return false;
     TJoinSearch search(problem, steps, memoEntries, stop, &offers);
     search.Run(nullptr);

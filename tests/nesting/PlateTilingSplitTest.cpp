@@ -137,5 +137,63 @@ TEST(PlateTilingSplit, ManyStripsThatNeverFillASheetCostLittle) {
     }
 }
 
+
+// Three 100 x 160 sheets without kerf cut at random, by cuts right across, into 32 pieces;
+// nine run the whole length of a sheet, and many more stack into strips that do.
+TTilingProblem ThreeSheetsOfMuchAlike() {
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 160;
+    problem.FlipsAllowed = true;
+    problem.StepLimit = 100000;
+    problem.ColumnWork = 200000;
+    problem.SearchSteps = 100000;
+    problem.SplitSteps = 20000;
+    problem.Pieces = {{15, 160, 1}, {10, 18, 1}, {10, 19, 1}, {9, 11, 1},  {9, 8, 1},   {10, 61, 1},  {40, 160, 1},
+                      {9, 6, 1},    {9, 7, 1},   {10, 20, 1}, {8, 19, 1},  {10, 121, 1}, {10, 39, 1}, {23, 160, 1},
+                      {10, 9, 1},   {9, 6, 1},   {20, 160, 1}, {6, 73, 1}, {10, 14, 1},  {10, 28, 1}, {43, 126, 1},
+                      {26, 126, 1}, {10, 53, 1}, {26, 15, 1}, {8, 160, 1}, {7, 73, 1},   {47, 160, 1}, {23, 87, 1},
+                      {43, 34, 1},  {14, 160, 1}, {21, 160, 1}, {10, 11, 1}};
+    return problem;
+}
+
+TEST(PlateTilingSplit, StripsSharedOutAndStackedTileWhatWholeSheetsMiss) {
+    TTilingProblem problem = ThreeSheetsOfMuchAlike();
+    ASSERT_EQ(ExactTilingSheets(problem), 3);
+    EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+
+    problem.StripSteps = 20000;
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(sheets), 3);
+    ExpectTilingSound(problem, sheets);
+    for (const TTilingSheet &sheet : sheets)
+        EXPECT_TRUE(SplitsByGuillotineCuts(sheet.Placements, problem.Kerf));
+
+    int64_t spent = 0;
+    EXPECT_EQ(SheetsIn(TileSheetsByStrips(problem, 20000, {}, &spent)), 3);
+    EXPECT_GT(spent, 0);
+    EXPECT_LT(spent, 10000);
+}
+
+TEST(PlateTilingSplit, StripsOfAFailedTilingStopWithinTheirSteps) {
+    // As above: 61 the only odd width, so no row across the sheet through it sums to 100.
+    TTilingProblem spoilt = StripsAboveFourPieces();
+    spoilt.Pieces[0].Width = 61;
+    spoilt.Pieces[3].Length = 21;
+    for (const int64_t steps : {int64_t{1}, int64_t{700}, int64_t{20000}}) {
+        int64_t spent = -1;
+        EXPECT_TRUE(TileSheetsByStrips(spoilt, steps, {}, &spent).empty()) << steps;
+        EXPECT_EQ(spent, steps) << steps;
+    }
+    int64_t spent = -1;
+    EXPECT_TRUE(TileSheetsByStrips(spoilt, 0, {}, &spent).empty());
+    EXPECT_EQ(spent, 0);
+
+    // A stop asked for ends it at its next look.
+    spent = -1;
+    EXPECT_TRUE(TileSheetsByStrips(ThreeSheetsOfMuchAlike(), 100000, [] { return true; }, &spent).empty());
+    EXPECT_LE(spent, 256);
+}
+
 } // namespace
 } // namespace twk
