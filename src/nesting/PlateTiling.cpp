@@ -784,15 +784,14 @@ std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem,
     std::vector<TTilingSheet> split = TileSheetsBySplitting(problem, problem.SplitSteps, stop);
     if (!split.empty())
         return split;
+    std::vector<TTilingSheet> strips = TileSheetsByStrips(problem, problem.StripSteps, stop);
+    if (!strips.empty())
+        return strips;
     TTiler tiler(problem, stop);
     std::vector<TTilingSheet> filled = tiler.Run();
     if (!filled.empty())
         return filled;
-    std::vector<TTilingSheet> searched =
-        TileSheetsBySearch(problem, problem.SearchSteps, problem.SearchMemory, stop);
-    if (!searched.empty())
-        return searched;
-    return TileSheetsByStrips(problem, problem.StripSteps, stop);
+    return TileSheetsBySearch(problem, problem.SearchSteps, problem.SearchMemory, stop);
 }
 
 bool SplitsByGuillotineCuts(std::vector<TTilingPlacement> placements, int32_t kerf) {

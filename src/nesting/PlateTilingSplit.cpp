@@ -109,9 +109,12 @@ public:
         std::vector<int32_t> left;
         for (const TTilingPiece &piece : p_.Pieces)
             left.push_back(piece.Quantity);
-        for (int departures = 0; departures <= MostSplitDepartures && !Exhausted(); ++departures) {
+        // A wrong strip is seldom the last one taken: each try takes the deepest strip at every
+        // step, past the first try from its own shaken order.
+        for (uint64_t attempt = 0; !Exhausted(); ++attempt) {
+            seed_ = attempt;
             strips_.clear();
-            if (Split(left, departures))
+            if (Split(left))
                 return sheets_;
         }
         return {};
@@ -128,10 +131,10 @@ private:
 
     bool Exhausted() const { return tally_ > steps_ || (stop_ && stop_()); }
 
-    // One strip out of the pieces `left`, then the rest. The search offers a few strips; the
-    // deepest is tried first (a thin strip is the one that sides meeting by chance complete
-    // most often), and each past the first costs one of the `departures` allowed.
-    bool Split(const std::vector<int32_t> &left, int departures) {
+    // One strip out of the pieces `left`, then the rest. Of the few strips the search offers
+    // the deepest is taken: a thin strip is the one that sides meeting by chance complete most
+    // often.
+    bool Split(const std::vector<int32_t> &left) {
         TTilingProblem part = p_;
         int64_t pieces = 0;
         for (std::size_t t = 0; t < left.size(); ++t) {
@@ -146,6 +149,7 @@ private:
         offers.Tally = &tally_;
         offers.TallyLimit = steps_;
         offers.Strips = true;
+        offers.Seed = seed_ == 0 ? 0 : seed_ * 1000003 + uint64_t(pieces);
         offers.Offer = [&](const std::vector<TTilingPlacement> &strip) {
             TStrip candidate{strip, std::vector<int32_t>(left.size(), 0)};
             int32_t x = 0, y = 0;
@@ -163,18 +167,15 @@ private:
         };
         const std::function<bool()> stop = [&] { return found.size() >= StripsOffered || (stop_ && stop_()); };
         OfferSheetsBySearch(part, SplitStepsPerPiece * pieces, SplitMemoEntries, stop, offers);
-        std::stable_sort(found.begin(), found.end(),
-                         [](const TStrip &a, const TStrip &b) { return a.Depth > b.Depth; });
-        for (std::size_t c = 0; c < found.size() && int(c) <= departures && !Exhausted(); ++c) {
-            std::vector<int32_t> rest = left;
-            for (std::size_t t = 0; t < rest.size(); ++t)
-                rest[t] -= found[c].Counts[t];
-            strips_.push_back(found[c]);
-            if (Split(rest, departures - int(c)))
-                return true;
-            strips_.pop_back();
-        }
-        return false;
+        if (found.empty() || Exhausted())
+            return false;
+        const TStrip &deepest = *std::max_element(
+            found.begin(), found.end(), [](const TStrip &a, const TStrip &b) { return a.Depth < b.Depth; });
+        std::vector<int32_t> rest = left;
+        for (std::size_t t = 0; t < rest.size(); ++t)
+            rest[t] -= deepest.Counts[t];
+        strips_.push_back(deepest);
+        return Split(rest);
     }
 
     // The strips of each kind shared out into sheets they fill exactly.
@@ -256,6 +257,7 @@ private:
     int64_t tally_ = 0;
     std::vector<TStrip> strips_;
     std::vector<TTilingSheet> sheets_;
+    uint64_t seed_ = 0; // of the try under way
 };
 
 } // namespace
