@@ -16,8 +16,6 @@ constexpr int64_t SplitStepsPerPiece = 1000;
 constexpr int64_t SplitMemoEntries = 1 << 13;
 // The most searches in all, past the first at each step, on one way down.
 constexpr int MostSplitDepartures = 6;
-// Strips each search for one strip offers before it ends.
-constexpr std::size_t StripsOffered = 4;
 
 class TSheetSplitter {
 public:
@@ -109,8 +107,8 @@ public:
         std::vector<int32_t> left;
         for (const TTilingPiece &piece : p_.Pieces)
             left.push_back(piece.Quantity);
-        // A wrong strip is seldom the last one taken: each try takes the deepest strip at every
-        // step, past the first try from its own shaken order.
+        // A wrong strip is seldom the last one taken: each try takes the first strip built at
+        // every step, past the first try from its own shaken order.
         for (uint64_t attempt = 0; !Exhausted(); ++attempt) {
             seed_ = attempt;
             strips_.clear();
@@ -131,9 +129,7 @@ private:
 
     bool Exhausted() const { return tally_ > steps_ || (stop_ && stop_()); }
 
-    // One strip out of the pieces `left`, then the rest. Of the few strips the search offers
-    // the deepest is taken: a thin strip is the one that sides meeting by chance complete most
-    // often.
+    // One strip out of the pieces `left`, the first the search builds, then the rest.
     bool Split(const std::vector<int32_t> &left) {
         TTilingProblem part = p_;
         int64_t pieces = 0;
@@ -143,38 +139,32 @@ private:
         }
         if (pieces == 0)
             return Stack();
-        std::vector<TStrip> found;
-        std::set<std::vector<int32_t>> seen;
+        bool found = false;
+        TStrip strip;
         TSheetOffers offers;
         offers.Tally = &tally_;
         offers.TallyLimit = steps_;
         offers.Strips = true;
         offers.Seed = seed_ == 0 ? 0 : seed_ * 1000003 + uint64_t(pieces);
-        offers.Offer = [&](const std::vector<TTilingPlacement> &strip) {
-            TStrip candidate{strip, std::vector<int32_t>(left.size(), 0)};
+        offers.Offer = [&](const std::vector<TTilingPlacement> &placements) {
+            strip = {placements, std::vector<int32_t>(left.size(), 0)};
             int32_t x = 0, y = 0;
-            for (const TTilingPlacement &placement : strip) {
-                ++candidate.Counts[std::size_t(placement.Piece)];
+            for (const TTilingPlacement &placement : placements) {
+                ++strip.Counts[std::size_t(placement.Piece)];
                 x = std::max(x, placement.XStart - 1 + placement.XSize + p_.Kerf);
                 y = std::max(y, placement.YStart - 1 + placement.YSize + p_.Kerf);
             }
-            if (found.size() < StripsOffered && seen.insert(candidate.Counts).second) {
-                candidate.Across = x == width_;
-                candidate.Depth = candidate.Across ? y : x;
-                found.push_back(std::move(candidate));
-            }
-            return false;
+            strip.Across = x == width_;
+            strip.Depth = strip.Across ? y : x;
+            return found = true;
         };
-        const std::function<bool()> stop = [&] { return found.size() >= StripsOffered || (stop_ && stop_()); };
-        OfferSheetsBySearch(part, SplitStepsPerPiece * pieces, SplitMemoEntries, stop, offers);
-        if (found.empty() || Exhausted())
+        OfferSheetsBySearch(part, SplitStepsPerPiece * pieces, SplitMemoEntries, stop_, offers);
+        if (!found || Exhausted())
             return false;
-        const TStrip &deepest = *std::max_element(
-            found.begin(), found.end(), [](const TStrip &a, const TStrip &b) { return a.Depth < b.Depth; });
         std::vector<int32_t> rest = left;
         for (std::size_t t = 0; t < rest.size(); ++t)
-            rest[t] -= deepest.Counts[t];
-        strips_.push_back(deepest);
+            rest[t] -= strip.Counts[t];
+        strips_.push_back(std::move(strip));
         return Split(rest);
     }
 

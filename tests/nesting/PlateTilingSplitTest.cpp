@@ -138,8 +138,8 @@ TEST(PlateTilingSplit, ManyStripsThatNeverFillASheetCostLittle) {
 }
 
 
-// Three 100 x 160 sheets without kerf cut at random, by cuts right across, into 32 pieces;
-// nine run the whole length of a sheet, and many more stack into strips that do.
+// Three 100 x 160 sheets without kerf cut at random, by cuts right across, into 36 pieces;
+// four are as wide or as long as the sheet, and many more stack into strips that are.
 TTilingProblem ThreeSheetsOfMuchAlike() {
     TTilingProblem problem;
     problem.SheetWidth = 100;
@@ -149,11 +149,12 @@ TTilingProblem ThreeSheetsOfMuchAlike() {
     problem.ColumnWork = 200000;
     problem.SearchSteps = 100000;
     problem.SplitSteps = 20000;
-    problem.Pieces = {{15, 160, 1}, {10, 18, 1}, {10, 19, 1}, {9, 11, 1},  {9, 8, 1},   {10, 61, 1},  {40, 160, 1},
-                      {9, 6, 1},    {9, 7, 1},   {10, 20, 1}, {8, 19, 1},  {10, 121, 1}, {10, 39, 1}, {23, 160, 1},
-                      {10, 9, 1},   {9, 6, 1},   {20, 160, 1}, {6, 73, 1}, {10, 14, 1},  {10, 28, 1}, {43, 126, 1},
-                      {26, 126, 1}, {10, 53, 1}, {26, 15, 1}, {8, 160, 1}, {7, 73, 1},   {47, 160, 1}, {23, 87, 1},
-                      {43, 34, 1},  {14, 160, 1}, {21, 160, 1}, {10, 11, 1}};
+    problem.Pieces = {{12, 160, 1}, {9, 10, 1},   {8, 160, 1},  {62, 38, 1}, {38, 9, 1},  {6, 83, 1},   {9, 32, 1},
+                      {100, 71, 1}, {38, 38, 1},  {9, 8, 1},    {43, 160, 1}, {19, 13, 1}, {36, 64, 1}, {8, 6, 1},
+                      {86, 9, 1},   {38, 80, 1},  {64, 42, 1},  {19, 42, 1}, {6, 77, 1},  {6, 9, 1},    {48, 109, 1},
+                      {9, 28, 1},   {19, 13, 1},  {8, 8, 1},    {9, 37, 1},  {9, 23, 1},  {36, 96, 1},  {8, 28, 1},
+                      {26, 7, 1},   {8, 9, 1},    {38, 42, 1},  {9, 51, 1},  {48, 51, 1}, {9, 13, 1},   {38, 9, 1},
+                      {12, 7, 1}};
     return problem;
 }
 
