@@ -13,6 +13,8 @@ namespace twk::platenesting {
 constexpr int64_t TilingSearchStepsPerIntensity = 40000;
 // Steps per intensity of the stage that shares the pieces out among the sheets first.
 constexpr int64_t TilingSplitStepsPerIntensity = 120000;
+// Steps per intensity of the stage that shares the pieces out among strips of the sheet.
+constexpr int64_t TilingStripStepsPerIntensity = 120000;
 
 bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
     const std::vector<bool> barred = LongSheetsBarred();
@@ -31,6 +33,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.StepLimit = TilingFillStepsPerIntensity * intensity_;
         problem.SearchSteps = TilingSearchStepsPerIntensity * intensity_;
         problem.SplitSteps = TilingSplitStepsPerIntensity * intensity_;
+        problem.StripSteps = TilingStripStepsPerIntensity * intensity_;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.
         if (shearing_)
             problem.StepLimit /= 4;

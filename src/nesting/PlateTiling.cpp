@@ -784,6 +784,9 @@ std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem,
     std::vector<TTilingSheet> split = TileSheetsBySplitting(problem, problem.SplitSteps, stop);
     if (!split.empty())
         return split;
+    std::vector<TTilingSheet> strips = TileSheetsByStrips(problem, problem.StripSteps, stop);
+    if (!strips.empty())
+        return strips;
     TTiler tiler(problem, stop);
     std::vector<TTilingSheet> filled = tiler.Run();
     if (!filled.empty())

@@ -28,9 +28,10 @@
 // the rest go on the same way, all given back when the rest can't be covered.
 //
 // After the columns, the pieces are shared out among the sheets one sheet at a time, each
-// built by that search over joins among the pieces left (PlateTilingSplit.h). Last, when
-// none of these finds a tiling, a search over joins that can back out of any of them
-// (PlateTilingSearch.h).
+// built by that search over joins among the pieces left, and then among strips as wide or
+// as long as the sheet, one strip at a time, stacked into sheets at the end
+// (PlateTilingSplit.h). Last, when none of these finds a tiling, a search over joins that
+// can back out of any of them (PlateTilingSearch.h).
 //
 // Sizes in sixteenths; width along x, length along y; positions 1-based as in the layouts
 // of the placement search. Pieces kept the kerf apart; none at the sheet border.
@@ -80,6 +81,10 @@ struct TTilingProblem {
     // Steps of the stage that shares the pieces out among the sheets first, building one
     // sheet at a time (PlateTilingSplit.h), tried after the columns; none by default.
     int64_t SplitSteps = 0;
+    // Steps of the stage that shares the pieces out among strips as wide or as long as the
+    // sheet, one strip at a time, and stacks them into sheets (PlateTilingSplit.h), tried
+    // after the split; none by default.
+    int64_t StripSteps = 0;
     // The most sets of block sizes that search remembers as leading nowhere (8 bytes each,
     // twice that reserved).
     int64_t SearchMemory = 1 << 19;

@@ -111,6 +111,8 @@ private:
     bool OfferStack(std::vector<int> &stack, const std::vector<int> &strips,
                     const std::vector<int32_t> &sizes, std::size_t from, int32_t room, int &offers);
     bool Search();
+    std::vector<uint64_t> reach_; // per strip from the first on, the depths the rest make up
+    std::size_t reachWords_ = 0;
     bool SearchRounds(int64_t until);
     bool TryJoin(std::size_t chosen, const TJoin &join);
 
@@ -394,6 +396,8 @@ bool TJoinSearch::OfferStrip(int id) {
     const bool isAcross = StripAcross(n);
     if (!isAcross && !StripAlong(n))
         return false;
+    if (offers_->Strips)
+        return OfferSheet({id});
     std::vector<int> strips;
     for (const int other : active_) {
         const TNode &m = nodes_[std::size_t(other)];
@@ -405,9 +409,31 @@ bool TJoinSearch::OfferStrip(int id) {
     std::vector<int32_t> sizes;
     for (const int block : strips)
         sizes.push_back(depth(block));
+    // Which depths the strips from each one on can still make up: without it, strips that
+    // never fill the sheet are stacked every way before the search goes on.
+    const int32_t whole = isAcross ? length_ : width_;
+    const std::size_t words = std::size_t(whole) / 64 + 1;
+    reach_.assign((sizes.size() + 1) * words, 0);
+    reach_[sizes.size() * words] = 1;
+    for (std::size_t i = sizes.size(); i-- > 0;) {
+        const uint64_t *below = &reach_[(i + 1) * words];
+        uint64_t *here = &reach_[i * words];
+        const std::size_t shift = std::size_t(sizes[i]) / 64;
+        const unsigned bits = unsigned(sizes[i]) % 64;
+        for (std::size_t w = 0; w < words; ++w) {
+            uint64_t v = below[w];
+            if (w >= shift) {
+                v |= below[w - shift] << bits;
+                if (bits != 0 && w > shift)
+                    v |= below[w - shift - 1] >> (64 - bits);
+            }
+            here[w] = v;
+        }
+    }
+    reachWords_ = words;
     std::vector<int> stack{id};
     int offers = 0;
-    return OfferStack(stack, strips, sizes, 0, (isAcross ? length_ : width_) - depth(id), offers);
+    return OfferStack(stack, strips, sizes, 0, whole - depth(id), offers);
 }
 
 bool TJoinSearch::OfferStack(std::vector<int> &stack, const std::vector<int> &strips,
@@ -417,6 +443,8 @@ bool TJoinSearch::OfferStack(std::vector<int> &stack, const std::vector<int> &st
         ++offers;
         return OfferSheet(stack);
     }
+    if (room < 0 || ((reach_[from * reachWords_ + std::size_t(room) / 64] >> (unsigned(room) % 64)) & 1) == 0)
+        return false;
     if (OutOfSteps())
         return false;
     int32_t tried = -1;
@@ -456,7 +484,8 @@ std::vector<TTilingSheet> TileSheetsBySearch(const TTilingProblem &problem, int6
 
 bool OfferSheetsBySearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,
                          const std::function<bool()> &stop, TSheetOffers &offers) {
-    if (steps <= 0 || ExactTilingSheets(problem) == 0)
+    // Strips take part of a sheet: the pieces left need not fill whole sheets.
+    if (steps <= 0 || (!offers.Strips && ExactTilingSheets(problem) == 0))
         return false;
     TJoinSearch search(problem, steps, memoEntries, stop, &offers);
     search.Run(nullptr);

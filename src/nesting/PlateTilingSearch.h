@@ -39,6 +39,9 @@ struct TSheetOffers {
     int64_t TallyLimit = 0;
     // 0: the blocks in the search's own order; else in an order shaken from this seed.
     uint64_t Seed = 0;
+    // Each strip as wide or as long as the sheet is offered on its own as it is built (laid
+    // at the sheet's corner), not stacked with others.
+    bool Strips = false;
 };
 // True when an offer took its sheet.
 bool OfferSheetsBySearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,

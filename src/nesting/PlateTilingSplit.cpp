@@ -2,6 +2,7 @@
 
 #include "nesting/PlateTilingSearch.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -91,6 +92,164 @@ private:
     std::vector<std::vector<TTilingPlacement>> taken_;
 };
 
+// The pieces shared out among strips as wide or as long as the sheet, one strip at a time,
+// and the strips then stacked into whole sheets. A sheet cut by cuts right across is such a
+// stack, and strips of one kind stack as well with another sheet's as with their own, so a
+// strip needs far fewer pieces right than a sheet: of two sheets built from each other's
+// strips, neither is wrong.
+class TStripSplitter {
+public:
+    TStripSplitter(const TTilingProblem &problem, int64_t steps, const std::function<bool()> &stop)
+        : p_(problem), steps_(steps), stop_(stop), width_(problem.SheetWidth + problem.Kerf),
+          length_(problem.SheetLength + problem.Kerf) {}
+
+    std::vector<TTilingSheet> Run() {
+        std::vector<int32_t> left;
+        for (const TTilingPiece &piece : p_.Pieces)
+            left.push_back(piece.Quantity);
+        // A wrong strip is seldom the last one taken: each try takes the first strip built at
+        // every step, past the first try from its own shaken order.
+        for (uint64_t attempt = 0; !Exhausted(); ++attempt) {
+            seed_ = attempt;
+            strips_.clear();
+            if (Split(left))
+                return sheets_;
+        }
+        return {};
+    }
+    int64_t StepsTaken() const { return tally_ > steps_ ? steps_ : tally_; }
+
+private:
+    struct TStrip {
+        std::vector<TTilingPlacement> Placements;
+        std::vector<int32_t> Counts; // of each piece
+        bool Across = false;         // as wide as the sheet, stacked along y; else as long, along x
+        int32_t Depth = 0;           // what it adds to its stack, grown by the kerf
+    };
+
+    bool Exhausted() const { return tally_ > steps_ || (stop_ && stop_()); }
+
+    // One strip out of the pieces `left`, the first the search builds, then the rest.
+    bool Split(const std::vector<int32_t> &left) {
+        TTilingProblem part = p_;
+        int64_t pieces = 0;
+        for (std::size_t t = 0; t < left.size(); ++t) {
+            part.Pieces[t].Quantity = left[t];
+            pieces += left[t];
+        }
+        if (pieces == 0)
+            return Stack();
+        bool found = false;
+        TStrip strip;
+        TSheetOffers offers;
+        offers.Tally = &tally_;
+        offers.TallyLimit = steps_;
+        offers.Strips = true;
+        offers.Seed = seed_ == 0 ? 0 : seed_ * 1000003 + uint64_t(pieces);
+        offers.Offer = [&](const std::vector<TTilingPlacement> &placements) {
+            strip = {placements, std::vector<int32_t>(left.size(), 0)};
+            int32_t x = 0, y = 0;
+            for (const TTilingPlacement &placement : placements) {
+                ++strip.Counts[std::size_t(placement.Piece)];
+                x = std::max(x, placement.XStart - 1 + placement.XSize + p_.Kerf);
+                y = std::max(y, placement.YStart - 1 + placement.YSize + p_.Kerf);
+            }
+            strip.Across = x == width_;
+            strip.Depth = strip.Across ? y : x;
+            return found = true;
+        };
+        OfferSheetsBySearch(part, SplitStepsPerPiece * pieces, SplitMemoEntries, stop_, offers);
+        if (!found || Exhausted())
+            return false;
+        std::vector<int32_t> rest = left;
+        for (std::size_t t = 0; t < rest.size(); ++t)
+            rest[t] -= strip.Counts[t];
+        strips_.push_back(std::move(strip));
+        return Split(rest);
+    }
+
+    // The strips of each kind shared out into sheets they fill exactly.
+    bool Stack() {
+        sheets_.clear();
+        for (const bool across : {true, false}) {
+            std::vector<std::size_t> kind;
+            for (std::size_t s = 0; s < strips_.size(); ++s)
+                if (strips_[s].Across == across)
+                    kind.push_back(s);
+            std::stable_sort(kind.begin(), kind.end(),
+                             [&](std::size_t a, std::size_t b) { return strips_[a].Depth > strips_[b].Depth; });
+            std::vector<bool> used(kind.size(), false);
+            if (!Bins(kind, used, across ? length_ : width_, across))
+                return false;
+        }
+        return true;
+    }
+
+    // The deepest strip not used opens a sheet, which is completed from the rest, deeper first.
+    bool Bins(const std::vector<std::size_t> &kind, std::vector<bool> &used, int32_t whole, bool across) {
+        std::size_t first = 0;
+        while (first < used.size() && used[first])
+            ++first;
+        if (first == used.size())
+            return true;
+        used[first] = true;
+        std::vector<std::size_t> bin{first};
+        const bool done =
+            Complete(kind, used, whole, across, whole - strips_[kind[first]].Depth, first + 1, bin);
+        used[first] = false;
+        return done;
+    }
+
+    bool Complete(const std::vector<std::size_t> &kind, std::vector<bool> &used, int32_t whole, bool across,
+                  int32_t room, std::size_t from, std::vector<std::size_t> &bin) {
+        if (++tally_ > steps_)
+            return false;
+        if (room == 0) {
+            TTilingSheet sheet{{}, 1};
+            int32_t at = 0;
+            for (const std::size_t i : bin) {
+                const TStrip &strip = strips_[kind[i]];
+                for (TTilingPlacement placement : strip.Placements) {
+                    (across ? placement.YStart : placement.XStart) += at;
+                    sheet.Placements.push_back(placement);
+                }
+                at += strip.Depth;
+            }
+            sheets_.push_back(std::move(sheet));
+            if (Bins(kind, used, whole, across))
+                return true;
+            sheets_.pop_back();
+            return false;
+        }
+        int32_t tried = -1;
+        for (std::size_t i = from; i < kind.size(); ++i) {
+            const int32_t depth = strips_[kind[i]].Depth;
+            if (used[i] || depth > room || depth == tried)
+                continue;
+            tried = depth; // an equal strip next would give the same sheets
+            used[i] = true;
+            bin.push_back(i);
+            const bool done = Complete(kind, used, whole, across, room - depth, i + 1, bin);
+            bin.pop_back();
+            used[i] = false;
+            if (done)
+                return true;
+            if (tally_ > steps_)
+                return false;
+        }
+        return false;
+    }
+
+    const TTilingProblem &p_;
+    const int64_t steps_;
+    const std::function<bool()> &stop_;
+    const int32_t width_, length_;
+    int64_t tally_ = 0;
+    std::vector<TStrip> strips_;
+    std::vector<TTilingSheet> sheets_;
+    uint64_t seed_ = 0; // of the try under way
+};
+
 } // namespace
 
 std::vector<TTilingSheet> TileSheetsBySplitting(const TTilingProblem &problem, int64_t steps,
@@ -100,6 +259,21 @@ std::vector<TTilingSheet> TileSheetsBySplitting(const TTilingProblem &problem, i
     if (steps <= 0 || ExactTilingSheets(problem) == 0)
         return {};
     TSheetSplitter splitter(problem, steps, stop);
+    std::vector<TTilingSheet> sheets = splitter.Run();
+    if (spent)
+        *spent = splitter.StepsTaken();
+    if (stop && stop())
+        return {};
+    return sheets;
+}
+
+std::vector<TTilingSheet> TileSheetsByStrips(const TTilingProblem &problem, int64_t steps,
+                                             const std::function<bool()> &stop, int64_t *spent) {
+    if (spent)
+        *spent = 0;
+    if (steps <= 0 || ExactTilingSheets(problem) == 0)
+        return {};
+    TStripSplitter splitter(problem, steps, stop);
     std::vector<TTilingSheet> sheets = splitter.Run();
     if (spent)
         *spent = splitter.StepsTaken();

@@ -101,5 +101,100 @@ TEST(PlateTilingSplit, AFailedTilingStopsWithinItsSteps) {
     EXPECT_LE(spent, 256);
 }
 
+
+// One 100 x 300 sheet, no kerf, no turning: fourteen strips as wide as the sheet, 4, 6, ...,
+// 30 deep (238 in all), above a 100 x 62 part cut into 60 and 40 wide columns, each cut at
+// 40 along y. The strips alone never fill the sheet, however they are stacked.
+TTilingProblem StripsAboveFourPieces() {
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 300;
+    problem.Pieces = {{60, 40, 1}, {40, 40, 1}, {60, 22, 1}, {40, 22, 1}};
+    for (int32_t depth = 4; depth <= 30; depth += 2)
+        problem.Pieces.push_back({100, depth, 1});
+    return problem;
+}
+
+TEST(PlateTilingSplit, ManyStripsThatNeverFillASheetCostLittle) {
+    const TTilingProblem problem = StripsAboveFourPieces();
+    ASSERT_EQ(ExactTilingSheets(problem), 1);
+    int64_t spent = 0;
+    const std::vector<TTilingSheet> sheets = TileSheetsBySplitting(problem, 20000, {}, &spent);
+    ASSERT_EQ(SheetsIn(sheets), 1);
+    ExpectTilingSound(problem, sheets);
+    EXPECT_LT(spent, 200);
+
+    // The 60 x 40 piece one wider, the 40 x 22 one shorter: the area still fills the sheet,
+    // but 61 is the only odd width, so no row across the sheet through it sums to 100.
+    TTilingProblem spoilt = problem;
+    spoilt.Pieces[0].Width = 61;
+    spoilt.Pieces[3].Length = 21;
+    ASSERT_EQ(ExactTilingSheets(spoilt), 1);
+    for (const int64_t steps : {int64_t{1}, int64_t{700}, int64_t{20000}}) {
+        spent = -1;
+        EXPECT_TRUE(TileSheetsBySplitting(spoilt, steps, {}, &spent).empty()) << steps;
+        EXPECT_EQ(spent, steps) << steps;
+    }
+}
+
+
+// Three 100 x 160 sheets without kerf cut at random, by cuts right across, into 36 pieces;
+// four are as wide or as long as the sheet, and many more stack into strips that are.
+TTilingProblem ThreeSheetsOfMuchAlike() {
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 160;
+    problem.FlipsAllowed = true;
+    problem.StepLimit = 100000;
+    problem.ColumnWork = 200000;
+    problem.SearchSteps = 100000;
+    problem.SplitSteps = 20000;
+    problem.Pieces = {{12, 160, 1}, {9, 10, 1},   {8, 160, 1},  {62, 38, 1}, {38, 9, 1},  {6, 83, 1},   {9, 32, 1},
+                      {100, 71, 1}, {38, 38, 1},  {9, 8, 1},    {43, 160, 1}, {19, 13, 1}, {36, 64, 1}, {8, 6, 1},
+                      {86, 9, 1},   {38, 80, 1},  {64, 42, 1},  {19, 42, 1}, {6, 77, 1},  {6, 9, 1},    {48, 109, 1},
+                      {9, 28, 1},   {19, 13, 1},  {8, 8, 1},    {9, 37, 1},  {9, 23, 1},  {36, 96, 1},  {8, 28, 1},
+                      {26, 7, 1},   {8, 9, 1},    {38, 42, 1},  {9, 51, 1},  {48, 51, 1}, {9, 13, 1},   {38, 9, 1},
+                      {12, 7, 1}};
+    return problem;
+}
+
+TEST(PlateTilingSplit, StripsSharedOutAndStackedTileWhatWholeSheetsMiss) {
+    TTilingProblem problem = ThreeSheetsOfMuchAlike();
+    ASSERT_EQ(ExactTilingSheets(problem), 3);
+    EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
+
+    problem.StripSteps = 20000;
+    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    ASSERT_EQ(SheetsIn(sheets), 3);
+    ExpectTilingSound(problem, sheets);
+    for (const TTilingSheet &sheet : sheets)
+        EXPECT_TRUE(SplitsByGuillotineCuts(sheet.Placements, problem.Kerf));
+
+    int64_t spent = 0;
+    EXPECT_EQ(SheetsIn(TileSheetsByStrips(problem, 20000, {}, &spent)), 3);
+    EXPECT_GT(spent, 0);
+    EXPECT_LT(spent, 10000);
+}
+
+TEST(PlateTilingSplit, StripsOfAFailedTilingStopWithinTheirSteps) {
+    // As above: 61 the only odd width, so no row across the sheet through it sums to 100.
+    TTilingProblem spoilt = StripsAboveFourPieces();
+    spoilt.Pieces[0].Width = 61;
+    spoilt.Pieces[3].Length = 21;
+    for (const int64_t steps : {int64_t{1}, int64_t{700}, int64_t{20000}}) {
+        int64_t spent = -1;
+        EXPECT_TRUE(TileSheetsByStrips(spoilt, steps, {}, &spent).empty()) << steps;
+        EXPECT_EQ(spent, steps) << steps;
+    }
+    int64_t spent = -1;
+    EXPECT_TRUE(TileSheetsByStrips(spoilt, 0, {}, &spent).empty());
+    EXPECT_EQ(spent, 0);
+
+    // A stop asked for ends it at its next look.
+    spent = -1;
+    EXPECT_TRUE(TileSheetsByStrips(ThreeSheetsOfMuchAlike(), 100000, [] { return true; }, &spent).empty());
+    EXPECT_LE(spent, 256);
+}
+
 } // namespace
 } // namespace twk
