@@ -1160,10 +1160,10 @@ TEST(CuttingStock, TheFirstLpsExchangesBecomePatternsThatFit) {
         work.ExactFillNodes = 0;
         work.MaterialSwapWork = 0;
         const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-        ASSERT_TRUE(result.Complete) << k;
-        EXPECT_TRUE(result.LpProven) << k;
-        EXPECT_EQ(result.LpBound, cases[k].Total) << k;
-        EXPECT_EQ(result.Total, cases[k].Total) << k;
+        ASSERT_TRUE(result.Complete);
+        EXPECT_TRUE(result.LpProven);
+        EXPECT_EQ(result.LpBound, cases[k].Total);
+        EXPECT_EQ(result.Total, cases[k].Total);
         CheckPatterns(problem, result);
     }
 }
