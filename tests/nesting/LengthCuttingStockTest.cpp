@@ -1136,6 +1136,38 @@ TEST(CuttingStock, TheLpOfOneLengthBoundsLikeItsPatternsAlone) {
     }
 }
 
+// Many lengths a little apart on bars of 100, where First Fit Decreasing comes within a
+// tenth of the lengths' bound: the first LP gives units of longer pieces to shorter ones,
+// and that flow becomes patterns before the LP is solved again. Neither counts nor covers
+// end the LP first. The lengths come to 725, 623, 1030 and 221, so 8, 7, 11 and 3 bars at
+// least, and each is met.
+TEST(CuttingStock, TheFirstLpsExchangesBecomePatternsThatFit) {
+    struct Case {
+        std::vector<TCuttingStockPiece> Pieces;
+        int64_t Total;
+    };
+    const std::vector<Case> cases = {
+        {{{29, 3}, {28, 4}, {27, 2}, {32, 2}, {23, 3}, {31, 1}, {25, 2}, {21, 4}, {30, 2}, {24, 2}, {22, 3}}, 800},
+        {{{29, 2}, {23, 4}, {22, 2}, {30, 3}, {26, 2}, {27, 3}, {25, 2}, {21, 4}, {24, 3}}, 700},
+        {{{23, 1}, {40, 3}, {28, 4}, {26, 1}, {38, 4}, {39, 3}, {25, 4}, {27, 3}, {32, 4}, {22, 3}, {33, 1}, {36, 2}},
+         1100},
+        {{{24, 2}, {27, 2}, {23, 1}, {20, 2}, {28, 2}}, 300},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        const TCuttingStockProblem problem = Problem(0, {{100, 100, Unlimited, 0}}, cases[k].Pieces);
+        TCuttingStockWork work;
+        work.ExactFillNodes = 0;
+        work.MaterialSwapWork = 0;
+        const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+        ASSERT_TRUE(result.Complete);
+        EXPECT_TRUE(result.LpProven);
+        EXPECT_EQ(result.LpBound, cases[k].Total);
+        EXPECT_EQ(result.Total, cases[k].Total);
+        CheckPatterns(problem, result);
+    }
+}
+
 // Bars of 100 filled one at a time. Sizes 60, 40, 50 x 2, 30, 20 (250 in all): the 60 takes
 // the 40 (of 40, 30 and 20 the total nearest its room of 40, the longest units first), a 50
 // the other (exactly its room, by the 50 rather than 30 + 20), the 30 the 20, which leaves
