@@ -3,6 +3,7 @@
 // The length optimiser's limits and tuning, shared by its parts, and the small helpers on
 // stocks they all use.
 
+#include "nesting/BitRows.h"
 #include "nesting/LengthCuttingStock.h"
 
 #include <cstdint>
@@ -79,17 +80,6 @@ inline int64_t GcdOfLengths(const std::vector<TCuttingStockStock> &stocks, const
     return g == 0 ? 1 : g;
 }
 
-// Sets bit i + shift for every set bit i, in place.
-inline void ShiftOr(std::vector<uint64_t> &bits, int64_t shift) {
-    const int64_t words = int64_t(bits.size());
-    const int64_t ws = shift / 64;
-    const int bs = int(shift % 64);
-    for (int64_t i = words - 1; i >= ws; --i) {
-        uint64_t add = bits[std::size_t(i - ws)] << bs;
-        if (bs > 0 && i - ws - 1 >= 0)
-            add |= bits[std::size_t(i - ws - 1)] >> (64 - bs);
-        bits[std::size_t(i)] |= add;
-    }
-}
+using twk::ShiftOr;
 
 } // namespace twk::cuttingstock

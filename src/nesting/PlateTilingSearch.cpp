@@ -1,5 +1,6 @@
 #include "nesting/PlateTilingSearch.h"
 
+#include "nesting/BitRows.h"
 #include "nesting/PlateTilingBlocks.h"
 #include "nesting/PlateTilingColumns.h"
 
@@ -414,21 +415,12 @@ bool TJoinSearch::OfferStrip(int id) {
     const int32_t whole = isAcross ? length_ : width_;
     const std::size_t words = std::size_t(whole) / 64 + 1;
     reach_.assign((sizes.size() + 1) * words, 0);
-    reach_[sizes.size() * words] = 1;
-    for (std::size_t i = sizes.size(); i-- > 0;) {
-        const uint64_t *below = &reach_[(i + 1) * words];
-        uint64_t *here = &reach_[i * words];
-        const std::size_t shift = std::size_t(sizes[i]) / 64;
-        const unsigned bits = unsigned(sizes[i]) % 64;
-        for (std::size_t w = 0; w < words; ++w) {
-            uint64_t v = below[w];
-            if (w >= shift) {
-                v |= below[w - shift] << bits;
-                if (bits != 0 && w > shift)
-                    v |= below[w - shift - 1] >> (64 - bits);
-            }
-            here[w] = v;
-        }
+    std::vector<uint64_t> row(words, 0);
+    row[0] = 1;
+    for (std::size_t i = sizes.size() + 1; i-- > 0;) {
+        if (i < sizes.size())
+            ShiftOr(row, sizes[i]);
+        std::copy(row.begin(), row.end(), reach_.begin() + std::ptrdiff_t(i * words));
     }
     reachWords_ = words;
     std::vector<int> stack{id};

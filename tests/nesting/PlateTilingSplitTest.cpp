@@ -176,6 +176,22 @@ TEST(PlateTilingSplit, StripsSharedOutAndStackedTileWhatWholeSheetsMiss) {
     EXPECT_LT(spent, 10000);
 }
 
+TEST(PlateTilingSplit, StripsThatFillNoSheetDeepestFirstAreRestacked) {
+    // Pieces as wide as a 60 x 10 sheet, each a strip across it, 5, 4, 3, 3, 3 and 2 deep:
+    // the deepest two leave 1, which no strip fills, so 5 goes with 3 + 2 and 4 with 3 + 3.
+    TTilingProblem problem;
+    problem.SheetWidth = 60;
+    problem.SheetLength = 10;
+    problem.Pieces = {{60, 5, 1}, {60, 4, 1}, {60, 3, 3}, {60, 2, 1}};
+    ASSERT_EQ(ExactTilingSheets(problem), 2);
+    const std::vector<TTilingSheet> sheets = TileSheetsByStrips(problem, 20000, {}, nullptr);
+    ASSERT_EQ(SheetsIn(sheets), 2);
+    ExpectTilingSound(problem, sheets);
+    using TSizes = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(SizesOfEachSheet(problem, sheets),
+              (std::vector<TSizes>{{{2, 60}, {3, 60}, {5, 60}}, {{3, 60}, {3, 60}, {4, 60}}}));
+}
+
 TEST(PlateTilingSplit, StripsOfAFailedTilingStopWithinTheirSteps) {
     // As above: 61 the only odd width, so no row across the sheet through it sums to 100.
     TTilingProblem spoilt = StripsAboveFourPieces();
