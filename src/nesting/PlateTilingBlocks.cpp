@@ -29,60 +29,77 @@ bool TTilingBlocks::StackStrips() {
         std::vector<int32_t> sizes;
         for (const int block : strips)
             sizes.push_back(depth(block, isAcross));
-        std::vector<bool> used(strips.size(), false);
-        if (!Bins(strips, sizes, used, isAcross ? length_ : width_))
+        std::vector<std::vector<std::size_t>> bins;
+        if (!ShareIntoExactBins(sizes, isAcross ? length_ : width_, [this] { return !OutOfSteps(); },
+                                [this] { return StepsSpent(); }, bins))
             return false;
+        for (const std::vector<std::size_t> &bin : bins) {
+            std::vector<int> sheet;
+            for (const std::size_t i : bin)
+                sheet.push_back(strips[i]);
+            sheets_.push_back(std::move(sheet));
+        }
     }
     return true;
 }
 
-// Shares the strips not used out into bins of exactly `whole`: the largest left opens a bin,
-// which is completed from the rest, larger first.
-bool TTilingBlocks::Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes,
-                         std::vector<bool> &used, int32_t whole) {
-    std::size_t first = 0;
-    while (first < used.size() && used[first])
-        ++first;
-    if (first == used.size())
-        return true;
-    used[first] = true;
-    std::vector<std::size_t> bin{first};
-    const bool done = Complete(strips, sizes, used, whole, whole - sizes[first], first + 1, bin);
-    used[first] = false;
-    return done;
-}
+namespace {
 
-bool TTilingBlocks::Complete(const std::vector<int> &strips, const std::vector<int32_t> &sizes,
-                             std::vector<bool> &used, int32_t whole, int32_t room, std::size_t from,
-                             std::vector<std::size_t> &bin) {
-    if (OutOfSteps())
-        return false;
-    if (room == 0) {
-        std::vector<int> sheet;
-        for (const std::size_t i : bin)
-            sheet.push_back(strips[i]);
-        sheets_.push_back(sheet);
-        if (Bins(strips, sizes, used, whole))
+struct TExactBins {
+    const std::vector<int32_t> &sizes;
+    const int32_t whole;
+    const std::function<bool()> &step, &spent;
+    std::vector<std::vector<std::size_t>> &bins;
+    std::vector<bool> used = std::vector<bool>(sizes.size(), false);
+
+    bool Open() {
+        std::size_t first = 0;
+        while (first < used.size() && used[first])
+            ++first;
+        if (first == used.size())
             return true;
-        sheets_.pop_back();
-        return false;
+        used[first] = true;
+        std::vector<std::size_t> bin{first};
+        const bool done = Complete(whole - sizes[first], first + 1, bin);
+        used[first] = false;
+        return done;
     }
-    int32_t tried = -1;
-    for (std::size_t i = from; i < sizes.size(); ++i) {
-        if (used[i] || sizes[i] > room || sizes[i] == tried)
-            continue;
-        tried = sizes[i]; // an equal size next would give the same bins
-        used[i] = true;
-        bin.push_back(i);
-        const bool done = Complete(strips, sizes, used, whole, room - sizes[i], i + 1, bin);
-        bin.pop_back();
-        used[i] = false;
-        if (done)
-            return true;
-        if (StepsSpent())
+
+    bool Complete(int32_t room, std::size_t from, std::vector<std::size_t> &bin) {
+        if (!step())
             return false;
+        if (room == 0) {
+            bins.push_back(bin);
+            if (Open())
+                return true;
+            bins.pop_back();
+            return false;
+        }
+        int32_t tried = -1;
+        for (std::size_t i = from; i < sizes.size(); ++i) {
+            if (used[i] || sizes[i] > room || sizes[i] == tried)
+                continue;
+            tried = sizes[i]; // an equal size next would give the same bins
+            used[i] = true;
+            bin.push_back(i);
+            const bool done = Complete(room - sizes[i], i + 1, bin);
+            bin.pop_back();
+            used[i] = false;
+            if (done)
+                return true;
+            if (spent())
+                return false;
+        }
+        return false;
     }
-    return false;
+};
+
+} // namespace
+
+bool ShareIntoExactBins(const std::vector<int32_t> &sizes, int32_t whole, const std::function<bool()> &step,
+                        const std::function<bool()> &spent, std::vector<std::vector<std::size_t>> &bins) {
+    bins.clear();
+    return TExactBins{sizes, whole, step, spent, bins}.Open();
 }
 
 // Lays block `id` out with its corner at (x, y); `across`: its frame's axes swapped.

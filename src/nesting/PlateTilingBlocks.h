@@ -8,9 +8,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace twk {
+
+// Shares `sizes` (largest first) out into bins that each sum to exactly `whole`, as the
+// indices of their sizes: the largest left opens a bin, which is completed from the rest,
+// larger first. `step` is asked before each step (false: out of steps); after a branch that
+// led nowhere, `spent` tells whether to give up.
+bool ShareIntoExactBins(const std::vector<int32_t> &sizes, int32_t whole, const std::function<bool()> &step,
+                        const std::function<bool()> &spent, std::vector<std::vector<std::size_t>> &bins);
 
 class TTilingBlocks {
 protected:
@@ -90,10 +98,6 @@ protected:
     std::vector<std::vector<int>> sheets_; // the blocks of each whole sheet
 
 private:
-    bool Bins(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
-              int32_t whole);
-    bool Complete(const std::vector<int> &strips, const std::vector<int32_t> &sizes, std::vector<bool> &used,
-                  int32_t whole, int32_t room, std::size_t from, std::vector<std::size_t> &bin);
     void Emit(int id, int32_t x, int32_t y, bool across, std::vector<TTilingPlacement> &out) const;
 };
 

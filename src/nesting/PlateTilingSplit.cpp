@@ -1,5 +1,6 @@
 #include "nesting/PlateTilingSplit.h"
 
+#include "nesting/PlateTilingBlocks.h"
 #include "nesting/PlateTilingSearch.h"
 
 #include <algorithm>
@@ -178,66 +179,28 @@ private:
                     kind.push_back(s);
             std::stable_sort(kind.begin(), kind.end(),
                              [&](std::size_t a, std::size_t b) { return strips_[a].Depth > strips_[b].Depth; });
-            std::vector<bool> used(kind.size(), false);
-            if (!Bins(kind, used, across ? length_ : width_, across))
+            std::vector<int32_t> depths;
+            for (const std::size_t s : kind)
+                depths.push_back(strips_[s].Depth);
+            std::vector<std::vector<std::size_t>> bins;
+            if (!ShareIntoExactBins(depths, across ? length_ : width_, [this] { return ++tally_ <= steps_; },
+                                    [this] { return tally_ > steps_; }, bins))
                 return false;
+            for (const std::vector<std::size_t> &bin : bins) {
+                TTilingSheet sheet{{}, 1};
+                int32_t at = 0;
+                for (const std::size_t i : bin) {
+                    const TStrip &strip = strips_[kind[i]];
+                    for (TTilingPlacement placement : strip.Placements) {
+                        (across ? placement.YStart : placement.XStart) += at;
+                        sheet.Placements.push_back(placement);
+                    }
+                    at += strip.Depth;
+                }
+                sheets_.push_back(std::move(sheet));
+            }
         }
         return true;
-    }
-
-    // The deepest strip not used opens a sheet, which is completed from the rest, deeper first.
-    bool Bins(const std::vector<std::size_t> &kind, std::vector<bool> &used, int32_t whole, bool across) {
-        std::size_t first = 0;
-        while (first < used.size() && used[first])
-            ++first;
-        if (first == used.size())
-            return true;
-        used[first] = true;
-        std::vector<std::size_t> bin{first};
-        const bool done =
-            Complete(kind, used, whole, across, whole - strips_[kind[first]].Depth, first + 1, bin);
-        used[first] = false;
-        return done;
-    }
-
-    bool Complete(const std::vector<std::size_t> &kind, std::vector<bool> &used, int32_t whole, bool across,
-                  int32_t room, std::size_t from, std::vector<std::size_t> &bin) {
-        if (++tally_ > steps_)
-            return false;
-        if (room == 0) {
-            TTilingSheet sheet{{}, 1};
-            int32_t at = 0;
-            for (const std::size_t i : bin) {
-                const TStrip &strip = strips_[kind[i]];
-                for (TTilingPlacement placement : strip.Placements) {
-                    (across ? placement.YStart : placement.XStart) += at;
-                    sheet.Placements.push_back(placement);
-                }
-                at += strip.Depth;
-            }
-            sheets_.push_back(std::move(sheet));
-            if (Bins(kind, used, whole, across))
-                return true;
-            sheets_.pop_back();
-            return false;
-        }
-        int32_t tried = -1;
-        for (std::size_t i = from; i < kind.size(); ++i) {
-            const int32_t depth = strips_[kind[i]].Depth;
-            if (used[i] || depth > room || depth == tried)
-                continue;
-            tried = depth; // an equal strip next would give the same sheets
-            used[i] = true;
-            bin.push_back(i);
-            const bool done = Complete(kind, used, whole, across, room - depth, i + 1, bin);
-            bin.pop_back();
-            used[i] = false;
-            if (done)
-                return true;
-            if (tally_ > steps_)
-                return false;
-        }
-        return false;
     }
 
     const TTilingProblem &p_;
