@@ -49,6 +49,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -208,9 +209,9 @@ int RunBare(int argc, char **argv, int64_t startedAt) {
 
 int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir) {
     TPhases phase(startedAt);
-    const TFontConfigWarmUp fonts;
+    const std::jthread fonts(ReadFontConfiguration);
     QApplication app(argc, argv);
-    const TImageFormatWarmUp images;
+    const std::jthread images(LoadImageFormatPlugins);
     phase("process start, application");
     TStallProbe probe;
     QApplication::setApplicationName(ApplicationTitle);
@@ -237,7 +238,7 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
     };
     phase("styles, printers");
     auto workstation = std::make_unique<TWorkstation>();
-    const TLargeBlockPrefault jobLines(workstation->Job.JobMaterialList.ReserveAll());
+    const std::jthread jobLines(PrefaultLargeBlock, workstation->Job.JobMaterialList.ReserveAll());
     auto window = std::make_unique<TfrmMain>(
         *workstation, std::vector<std::string>{"", dir + "/program", dir + "/data"}, dir + "/program");
     if (window->StartUpFailed())

@@ -81,11 +81,4 @@ void PrefaultLargeBlock(TLargeBlockRange block) noexcept {
     ::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
 }
 
-TLargeBlockPrefault::TLargeBlockPrefault(TLargeBlockRange block)
-    : thread_([block] { PrefaultLargeBlock(block); }) {}
-
-TLargeBlockPrefault::~TLargeBlockPrefault() {
-    thread_.join();
-}
-
 } // namespace twk

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <new>
 #include <string_view>
-#include <thread>
 
 namespace twk {
 
@@ -38,19 +37,6 @@ struct TLargeBlockRange {
 // first writes do not wait while the system clears them. Meant for a thread of its own
 // while the block's owner is busy elsewhere; where the kernel cannot do it, nothing happens.
 void PrefaultLargeBlock(TLargeBlockRange block) noexcept;
-
-// PrefaultLargeBlock on a thread of its own, joined when the object goes; the block must
-// outlive the object.
-class TLargeBlockPrefault {
-public:
-    explicit TLargeBlockPrefault(TLargeBlockRange block);
-    ~TLargeBlockPrefault();
-    TLargeBlockPrefault(const TLargeBlockPrefault &) = delete;
-    TLargeBlockPrefault &operator=(const TLargeBlockPrefault &) = delete;
-
-private:
-    std::thread thread_;
-};
 
 // A standard allocator on AllocateLargeBlock, for a container reserved once at its full size.
 template <typename T> struct TLargeBlockAllocator {

@@ -213,15 +213,15 @@ private:
     uint64_t seed_ = 0; // of the try under way
 };
 
-} // namespace
-
-std::vector<TTilingSheet> TileSheetsBySplitting(const TTilingProblem &problem, int64_t steps,
-                                                const std::function<bool()> &stop, int64_t *spent) {
+// Either share-out, run within its steps; nothing once a stop was asked for.
+template <class TSplitter>
+std::vector<TTilingSheet> ShareOut(const TTilingProblem &problem, int64_t steps, const std::function<bool()> &stop,
+                                   int64_t *spent) {
     if (spent)
         *spent = 0;
     if (steps <= 0 || ExactTilingSheets(problem) == 0)
         return {};
-    TSheetSplitter splitter(problem, steps, stop);
+    TSplitter splitter(problem, steps, stop);
     std::vector<TTilingSheet> sheets = splitter.Run();
     if (spent)
         *spent = splitter.StepsTaken();
@@ -230,19 +230,16 @@ std::vector<TTilingSheet> TileSheetsBySplitting(const TTilingProblem &problem, i
     return sheets;
 }
 
+} // namespace
+
+std::vector<TTilingSheet> TileSheetsBySplitting(const TTilingProblem &problem, int64_t steps,
+                                                const std::function<bool()> &stop, int64_t *spent) {
+    return ShareOut<TSheetSplitter>(problem, steps, stop, spent);
+}
+
 std::vector<TTilingSheet> TileSheetsByStrips(const TTilingProblem &problem, int64_t steps,
                                              const std::function<bool()> &stop, int64_t *spent) {
-    if (spent)
-        *spent = 0;
-    if (steps <= 0 || ExactTilingSheets(problem) == 0)
-        return {};
-    TStripSplitter splitter(problem, steps, stop);
-    std::vector<TTilingSheet> sheets = splitter.Run();
-    if (spent)
-        *spent = splitter.StepsTaken();
-    if (stop && stop())
-        return {};
-    return sheets;
+    return ShareOut<TStripSplitter>(problem, steps, stop, spent);
 }
 
 } // namespace twk

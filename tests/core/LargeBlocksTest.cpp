@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -111,7 +112,7 @@ TEST(LargeBlocks, APrefaultedBlockIsBackedWholeAndKeepsWhatItHolds) {
     block[0] = 0x5A; // backs the first page only
     std::size_t pages = 0;
     ASSERT_LT(ResidentPages(block, bytes, pages), pages);
-    { const TLargeBlockPrefault prefault({block, bytes}); }
+    std::jthread(PrefaultLargeBlock, TLargeBlockRange{block, bytes}).join();
     EXPECT_EQ(ResidentPages(block, bytes, pages), pages);
     EXPECT_EQ(block[0], 0x5A);
     EXPECT_EQ(block[1], 0x00);

@@ -4,10 +4,8 @@
 
 namespace twk {
 
-TFontConfigWarmUp::TFontConfigWarmUp() : thread_([] { FcInit(); }) {}
-
-TFontConfigWarmUp::~TFontConfigWarmUp() {
-    thread_.join();
+void ReadFontConfiguration() {
+    FcInit();
 }
 
 } // namespace twk

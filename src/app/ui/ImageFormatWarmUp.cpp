@@ -7,8 +7,6 @@
 
 namespace twk {
 
-namespace {
-
 // An image read from bytes whose format nobody names: every plugin is asked about it.
 void LoadImageFormatPlugins() {
     QByteArray bytes;
@@ -21,14 +19,6 @@ void LoadImageFormatPlugins() {
     in.open(QIODevice::ReadOnly);
     QImageReader reader(&in);
     reader.read();
-}
-
-} // namespace
-
-TImageFormatWarmUp::TImageFormatWarmUp() : thread_(LoadImageFormatPlugins) {}
-
-TImageFormatWarmUp::~TImageFormatWarmUp() {
-    thread_.join();
 }
 
 } // namespace twk

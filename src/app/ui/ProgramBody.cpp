@@ -26,15 +26,17 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace twk {
 
 // twk [mutex [program-folder [data-root [DoBackgroundCopy]]]]
 int RunMainProgram(int argc, char **argv) {
-    const TFontConfigWarmUp fonts;
+    // Each thread is joined when its object goes.
+    const std::jthread fonts(ReadFontConfiguration);
     GuardedApplication app(argc, argv);
-    const TImageFormatWarmUp images;
+    const std::jthread images(LoadImageFormatPlugins);
     QApplication::setApplicationName(ApplicationTitle);
     // No display name: Qt would append it to every window's caption, and the captions are
     // given exactly.
@@ -69,7 +71,7 @@ int RunMainProgram(int argc, char **argv) {
     auto workstation = std::make_unique<TWorkstation>();
     // The job's lines are backed by memory while the window is built, so that reading the
     // job does not wait while the system clears it.
-    const TLargeBlockPrefault jobLines(workstation->Job.JobMaterialList.ReserveAll());
+    const std::jthread jobLines(PrefaultLargeBlock, workstation->Job.JobMaterialList.ReserveAll());
     std::unique_ptr<TfrmMain> frmMain;
     try {
         frmMain = std::make_unique<TfrmMain>(*workstation, parameters, programFolder);
