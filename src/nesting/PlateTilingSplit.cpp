@@ -4,6 +4,7 @@
 #include "nesting/PlateTilingSearch.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -97,7 +98,9 @@ private:
 // and the strips then stacked into whole sheets. A sheet cut by cuts right across is such a
 // stack, and strips of one kind stack as well with another sheet's as with their own, so a
 // strip needs far fewer pieces right than a sheet: of two sheets built from each other's
-// strips, neither is wrong.
+// strips, neither is wrong. Thin pieces of one width often add up to the sheet's width by
+// chance and make a wrong strip of some of them; so every other try first takes the pieces
+// of one width whose lengths add up exactly to a side of the sheet as one strip, all of them.
 class TStripSplitter {
 public:
     TStripSplitter(const TTilingProblem &problem, int64_t steps, const std::function<bool()> &stop)
@@ -130,6 +133,59 @@ private:
 
     bool Exhausted() const { return tally_ > steps_ || (stop_ && stop_()); }
 
+    // The pieces left that share a side, when the other sides of all of them add up to a
+    // side of the sheet: cut side by side from one strip, almost surely, as chance seldom
+    // makes such a sum. Of several sides, the one with the most pieces.
+    bool FlatStrip(const std::vector<int32_t> &left, TStrip &strip) const {
+        std::map<std::pair<int32_t, bool>, std::pair<int64_t, int64_t>> groups; // (side, across): units, sum
+        auto each = [&](auto visit) {
+            for (std::size_t t = 0; t < left.size(); ++t) {
+                if (left[t] == 0)
+                    continue;
+                const int32_t w = p_.Pieces[t].Width + p_.Kerf, l = p_.Pieces[t].Length + p_.Kerf;
+                for (const bool across : {true, false}) {
+                    // Across: the pieces side by side along x, each as deep as the side.
+                    const int32_t side = across ? l : w, other = across ? w : l;
+                    if (side != width_ && side != length_)
+                        visit(t, side, across, other);
+                    if (p_.FlipsAllowed && w != l && other != width_ && other != length_)
+                        visit(t, other, across, side);
+                }
+            }
+        };
+        each([&](std::size_t t, int32_t side, bool across, int32_t other) {
+            if (side > (across ? length_ : width_))
+                return;
+            auto &group = groups[{side, across}];
+            group.first += left[t];
+            group.second += int64_t{left[t]} * other;
+        });
+        std::pair<int32_t, bool> best{0, false};
+        int64_t most = 1;
+        for (const auto &[key, group] : groups)
+            if (group.first > most && group.second == (key.second ? width_ : length_)) {
+                most = group.first;
+                best = key;
+            }
+        if (best.first == 0)
+            return false;
+        strip = {{}, std::vector<int32_t>(left.size(), 0), best.second, best.first};
+        int32_t at = 0;
+        each([&](std::size_t t, int32_t side, bool across, int32_t other) {
+            if (side != best.first || across != best.second || strip.Counts[t] > 0)
+                return;
+            for (int32_t q = 0; q < left[t]; ++q) {
+                if (across)
+                    strip.Placements.push_back({int(t), at + 1, 1, other - p_.Kerf, side - p_.Kerf});
+                else
+                    strip.Placements.push_back({int(t), 1, at + 1, side - p_.Kerf, other - p_.Kerf});
+                at += other;
+            }
+            strip.Counts[t] = left[t];
+        });
+        return true;
+    }
+
     // One strip out of the pieces `left`, the first the search builds, then the rest.
     bool Split(const std::vector<int32_t> &left) {
         TTilingProblem part = p_;
@@ -142,6 +198,13 @@ private:
             return Stack();
         bool found = false;
         TStrip strip;
+        if (seed_ % 2 == 0 && FlatStrip(left, strip)) {
+            std::vector<int32_t> rest = left;
+            for (std::size_t t = 0; t < rest.size(); ++t)
+                rest[t] -= strip.Counts[t];
+            strips_.push_back(std::move(strip));
+            return Split(rest);
+        }
         TSheetOffers offers;
         offers.Tally = &tally_;
         offers.TallyLimit = steps_;

@@ -212,5 +212,62 @@ TEST(PlateTilingSplit, StripsOfAFailedTilingStopWithinTheirSteps) {
     EXPECT_LE(spent, 256);
 }
 
+// A 100 x 200 sheet (no kerf): a 90 x 200 piece beside a strip 10 wide cut into four
+// pieces 30, 70, 40 and 60 long (two listed turned). 30 + 70 and 40 + 60 each make the
+// sheet's width too, so the strips first built of them lie across the sheet, and the 90
+// x 200 piece is left with nothing beside it.
+TTilingProblem NarrowPiecesThatMakeTheWidthByChance() {
+    TTilingProblem problem;
+    problem.SheetWidth = 100;
+    problem.SheetLength = 200;
+    problem.FlipsAllowed = true;
+    problem.Pieces = {{90, 200, 1}, {10, 30, 1}, {70, 10, 1}, {10, 40, 1}, {60, 10, 1}};
+    return problem;
+}
+
+TEST(PlateTilingSplit, NarrowPiecesWhoseLengthsMakeTheSheetsAreOneStrip) {
+    const TTilingProblem problem = NarrowPiecesThatMakeTheWidthByChance();
+    ASSERT_EQ(ExactTilingSheets(problem), 1);
+    int64_t spent = -1;
+    const std::vector<TTilingSheet> sheets = TileSheetsByStrips(problem, 20000, {}, &spent);
+    ASSERT_EQ(SheetsIn(sheets), 1);
+    ExpectTilingSound(problem, sheets);
+    EXPECT_LT(spent, 100);
+    // The narrow pieces stand end to end along the sheet's length, beside the wide one.
+    for (const TTilingPlacement &p : sheets.front().Placements)
+        if (p.Piece != 0)
+            EXPECT_EQ(p.XSize, 10) << p.Piece;
+
+    // Without turning, as listed, they make no such strip: two of them lie the other way.
+    TTilingProblem unturned = problem;
+    unturned.FlipsAllowed = false;
+    EXPECT_TRUE(TileSheetsByStrips(unturned, 20000, {}, nullptr).empty());
+
+    // With a second sheet, an 80 x 200 piece listed turned beside 20 x 130 and 20 x 70:
+    // four strips, stacked two to a sheet.
+    TTilingProblem two = problem;
+    two.Pieces.push_back({200, 80, 1});
+    two.Pieces.push_back({20, 130, 1});
+    two.Pieces.push_back({70, 20, 1});
+    ASSERT_EQ(ExactTilingSheets(two), 2);
+    const std::vector<TTilingSheet> both = TileSheetsByStrips(two, 20000, {}, nullptr);
+    ASSERT_EQ(SheetsIn(both), 2);
+    ExpectTilingSound(two, both);
+}
+
+TEST(PlateTilingSplit, AFailedTilingAfterAStripOfNarrowPiecesStopsWithinItsSteps) {
+    // The narrow pieces still make a strip the sheet's length, but 80 x 150 and 60 x 100
+    // cannot fill the 90 x 200 beside it.
+    TTilingProblem spoilt = NarrowPiecesThatMakeTheWidthByChance();
+    spoilt.Pieces[0] = {80, 150, 1};
+    spoilt.Pieces.push_back({60, 100, 1});
+    ASSERT_EQ(ExactTilingSheets(spoilt), 1);
+    for (const int64_t steps : {int64_t{1}, int64_t{700}, int64_t{20000}}) {
+        int64_t spent = -1;
+        EXPECT_TRUE(TileSheetsByStrips(spoilt, steps, {}, &spent).empty()) << steps;
+        EXPECT_EQ(spent, steps) << steps;
+    }
+}
+
 } // namespace
 } // namespace twk
