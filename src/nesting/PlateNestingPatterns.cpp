@@ -17,7 +17,7 @@ namespace twk::platenesting {
 constexpr int64_t TilingSearchStepsPerIntensity = 0;
 // Steps per intensity of the stage that shares the pieces out among the sheets first: the
 // strips after it find what more steps would.
-constexpr int64_t TilingSplitStepsPerIntensity = 12000;
+constexpr int64_t TilingSplitStepsPerIntensity = 6000;
 // Steps per intensity of the stage that shares the pieces out among strips of the sheet.
 constexpr int64_t TilingStripStepsPerIntensity = 120000;
 

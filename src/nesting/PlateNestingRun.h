@@ -34,9 +34,9 @@ inline constexpr int64_t MendingSearchSteps = 2000;
 // shrink with the square of the pieces, so that hundreds of pieces cost no more than a few
 // dozen do. The stage of columns builds nothing the share-outs do not find for less.
 inline constexpr int64_t TilingJoinStepsPerIntensity = 15000;
-inline constexpr int64_t TilingJoinPairsPerIntensity = 7500000;
+inline constexpr int64_t TilingJoinPairsPerIntensity = 4000000;
 inline constexpr int64_t TilingColumnWorkPerIntensity = 0;
-inline constexpr int64_t TilingFillStepsPerIntensity = 25000;
+inline constexpr int64_t TilingFillStepsPerIntensity = 20000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow
 // with the intensity: at most some ten seconds at 3.
