@@ -12,8 +12,8 @@
 
 namespace twk::platenesting {
 
-// Steps per intensity of the tiling search that backs out of joins: none, as it finds
-// nothing the stages before it miss and a miss cost the run a tenth of its time.
+// Steps per intensity of the tiling search that backs out of joins: none. It found no tiling
+// the stages before it had missed, and each miss cost the run some tenths of a second.
 constexpr int64_t TilingSearchStepsPerIntensity = 0;
 // Steps per intensity of the stage that shares the pieces out among the sheets first: the
 // strips after it find what more steps would.
