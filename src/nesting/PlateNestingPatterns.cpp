@@ -3,18 +3,47 @@
 #include "nesting/PlateNestingRun.h"
 
 #include "nesting/PlateTiling.h"
+#include "nesting/PlateTilingColumns.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace twk::platenesting {
 
-// Steps per intensity of the tiling search that backs out of joins: a few tenths of a second
-// at 5, so a miss costs the run little.
-constexpr int64_t TilingSearchStepsPerIntensity = 40000;
-// Steps per intensity of the stage that shares the pieces out among the sheets first.
-constexpr int64_t TilingSplitStepsPerIntensity = 120000;
+// Steps per intensity of the tiling search that backs out of joins: none. It found no tiling
+// the stages before it had missed, and each miss cost the run some tenths of a second.
+constexpr int64_t TilingSearchStepsPerIntensity = 0;
+// Steps per intensity of the stage that shares the pieces out among the sheets first: the
+// strips after it find what more steps would.
+constexpr int64_t TilingSplitStepsPerIntensity = 6000;
 // Steps per intensity of the stage that shares the pieces out among strips of the sheet.
 constexpr int64_t TilingStripStepsPerIntensity = 120000;
+
+namespace {
+
+// TWK_TILING_TRACE set in the environment: each tiling's processor time and outcome go to
+// standard error, to weigh what a tiling costs a run.
+bool TilingTraced() {
+    static const bool traced = std::getenv("TWK_TILING_TRACE") != nullptr;
+    return traced;
+}
+
+double TilingTraceMilliseconds() {
+    if (!TilingTraced())
+        return 0;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+void TraceTiling(double start, bool found) {
+    if (TilingTraced())
+        std::fprintf(stderr, "tiling ms %.0f found %d\n", TilingTraceMilliseconds() - start, found ? 1 : 0);
+}
+
+} // namespace
 
 bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
     const std::vector<bool> barred = LongSheetsBarred();
@@ -28,7 +57,12 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.FlipsAllowed = sheet.FlipsAllowed;
         problem.Kerf = sheet.Kerf;
         problem.Guillotine = shearing_;
-        problem.JoinSteps = TilingJoinStepsPerIntensity * intensity_;
+        int64_t units = 0;
+        for (int32_t i = first_; i <= last_; ++i)
+            units += std::max(0, master_.Items[i].original_quantity);
+        problem.JoinSteps = std::min(TilingJoinStepsPerIntensity,
+                                     TilingJoinPairsPerIntensity / std::max<int64_t>(1, units * units)) *
+                            intensity_;
         problem.ColumnWork = TilingColumnWorkPerIntensity * intensity_;
         problem.StepLimit = TilingFillStepsPerIntensity * intensity_;
         problem.SearchSteps = TilingSearchStepsPerIntensity * intensity_;
@@ -53,10 +87,13 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
                 problem.Pieces.push_back({item.width, item.length, item.original_quantity});
         }
         const int32_t count = allFit ? ExactTilingSheets(problem) : 0;
-        if (count == 0 || count > sheet.Quantity || int64_t{count} * sheet.Area != groupBound_)
+        if (count == 0 || count > sheet.Quantity || int64_t{count} * sheet.Area != groupBound_ ||
+            !SidesCanFillSheets(problem))
             continue;
+        const double traceStart = TilingTraceMilliseconds();
         const std::vector<TTilingSheet> tiling = TileSheetsWithoutWaste(
             problem, [&] { return link_.Aborted() || AtDeadline(deadlineMilliseconds); });
+        TraceTiling(traceStart, !tiling.empty());
         if (tiling.empty() || link_.Aborted())
             return false;
         for (const TTilingSheet &tiled : tiling)

@@ -74,39 +74,46 @@ struct TSize {
     std::vector<int> Blocks;
 };
 
+// The lengths along x (and along y) that some of the pieces, each grown by the kerf, fill
+// side by side, up to the sheet's longer side; with turning a piece lies either way.
+void AddSides(std::vector<char> &sums, int32_t a, int32_t b) {
+    for (std::size_t s = sums.size(); s-- > 0;)
+        if (sums[s]) {
+            if (s + std::size_t(a) < sums.size())
+                sums[s + std::size_t(a)] = 1;
+            if (s + std::size_t(b) < sums.size())
+                sums[s + std::size_t(b)] = 1;
+        }
+}
+
+void SideSums(const TTilingProblem &p, std::vector<char> &xSums, std::vector<char> &ySums) {
+    const int32_t most = std::max(p.SheetWidth, p.SheetLength) + p.Kerf;
+    xSums.assign(std::size_t(std::max(most, 0)) + 1, 0);
+    ySums.assign(std::size_t(std::max(most, 0)) + 1, 0);
+    xSums[0] = ySums[0] = 1;
+    for (const TTilingPiece &piece : p.Pieces) {
+        const int32_t a = piece.Width + p.Kerf, b = piece.Length + p.Kerf;
+        // Copies past the longer sheet side reach no new sum.
+        const int32_t copies = std::min(piece.Quantity, most / std::max(1, std::min(a, b)) + 1);
+        for (int32_t q = 0; q < copies; ++q) {
+            AddSides(xSums, a, p.FlipsAllowed ? b : a);
+            AddSides(ySums, b, p.FlipsAllowed ? a : b);
+        }
+    }
+}
+
 class TColumnTiler {
 public:
     TColumnTiler(const TTilingProblem &problem, const std::function<bool()> &stop)
         : p_(problem), stop_(stop), width_(problem.SheetWidth + problem.Kerf),
           length_(problem.SheetLength + problem.Kerf), turning_(problem.FlipsAllowed) {
         // The sides a block leaves beside it on the sheet must be filled by other pieces.
-        const int32_t most = std::max(width_, length_);
-        xSums_.assign(std::size_t(most) + 1, 0);
-        ySums_.assign(std::size_t(most) + 1, 0);
-        xSums_[0] = ySums_[0] = 1;
-        for (const TTilingPiece &piece : p_.Pieces) {
-            const int32_t a = piece.Width + p_.Kerf, b = piece.Length + p_.Kerf;
-            // Copies past the longer sheet side reach no new sum.
-            const int32_t copies = std::min(piece.Quantity, most / std::max(1, std::min(a, b)) + 1);
-            for (int32_t q = 0; q < copies; ++q) {
-                AddSides(xSums_, a, turning_ ? b : a);
-                AddSides(ySums_, b, turning_ ? a : b);
-            }
-        }
+        SideSums(p_, xSums_, ySums_);
     }
 
     std::vector<TTilingSheet> Run();
 
 private:
-    static void AddSides(std::vector<char> &sums, int32_t a, int32_t b) {
-        for (std::size_t s = sums.size(); s-- > 0;)
-            if (sums[s]) {
-                if (s + std::size_t(a) < sums.size())
-                    sums[s + std::size_t(a)] = 1;
-                if (s + std::size_t(b) < sums.size())
-                    sums[s + std::size_t(b)] = 1;
-            }
-    }
     bool PlacesOnSheet(int32_t w, int32_t h) const {
         return w <= width_ && h <= length_ && xSums_[std::size_t(width_ - w)] &&
                ySums_[std::size_t(length_ - h)];
@@ -419,7 +426,7 @@ std::vector<TTilingSheet> TColumnTiler::Run() {
 
 std::vector<TTilingSheet> TileSheetsByColumns(const TTilingProblem &problem,
                                               const std::function<bool()> &stop) {
-    if (ExactTilingSheets(problem) == 0)
+    if (problem.ColumnWork <= 0 || ExactTilingSheets(problem) == 0)
         return {};
     // The blocks are built of pieces that lie on the sheet: one that cannot has no size.
     for (const TTilingPiece &piece : problem.Pieces) {
@@ -430,6 +437,21 @@ std::vector<TTilingSheet> TileSheetsByColumns(const TTilingProblem &problem,
             return {};
     }
     return TColumnTiler(problem, stop).Run();
+}
+
+bool SidesCanFillSheets(const TTilingProblem &problem) {
+    std::vector<char> xSums, ySums;
+    SideSums(problem, xSums, ySums);
+    const int32_t width = problem.SheetWidth + problem.Kerf, length = problem.SheetLength + problem.Kerf;
+    const auto places = [&](int32_t w, int32_t h) {
+        return w <= width && h <= length && xSums[std::size_t(width - w)] && ySums[std::size_t(length - h)];
+    };
+    for (const TTilingPiece &piece : problem.Pieces) {
+        const int32_t a = piece.Width + problem.Kerf, b = piece.Length + problem.Kerf;
+        if (piece.Quantity > 0 && !places(a, b) && !(problem.FlipsAllowed && places(b, a)))
+            return false;
+    }
+    return true;
 }
 
 bool RelaxCover(const TLayoutCounts &counts, const std::vector<int32_t> &left,

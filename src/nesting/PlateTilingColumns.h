@@ -18,6 +18,12 @@ namespace twk {
 std::vector<TTilingSheet> TileSheetsByColumns(const TTilingProblem &problem,
                                               const std::function<bool()> &stop);
 
+// Whether every piece, as is or turned where allowed, leaves beside it on the sheet a width
+// and a length that other pieces side by side can make up exactly. A sheet filled without
+// waste needs it (a line across the sheet through any piece meets pieces that fill the rest
+// of it), so pieces that fail can be given up at once, without any search.
+bool SidesCanFillSheets(const TTilingProblem &problem);
+
 // Each layout as how often it holds each piece.
 using TLayoutCounts = std::vector<std::vector<int32_t>>;
 

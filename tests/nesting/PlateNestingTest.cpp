@@ -588,8 +588,8 @@ TEST_F(PlateNestingRunTest, PiecesThatFillASheetExactlyAreTiledWhenTheFirstTrial
     // takes two sheets; the tiling puts a 268 beside each 500 on one sheet.
     Job({Plate(4, 500, 768, 2), Plate(4, 268, 768, 2)}, {Stock(4, 768, 1536, 5)});
     const std::vector<int32_t> expected = {1, 0, 0, 1, 768, 1536, 0, 0, //
-                                           1, 1, 4, 1, 0,   1,    1, 2, 0, 501, 1, //
-                                           1, 0, 1, 769, 2, 0,    501, 769, //
+                                           1, 1, 4, 1, 0,   1,    1, 1, 0, 1,   769, //
+                                           2, 0, 501, 1, 2, 0,    501, 769, //
                                            L, 0, 0, E, E,   E};
     EXPECT_EQ(Run(), expected);
     EXPECT_EQ(placer.NormalSearches, 2); // the row placer's trial only
