@@ -3,7 +3,7 @@
 #include "nesting/PlateNestingRun.h"
 
 #include "nesting/PlateTiling.h"
-#include "nesting/PlateTilingColumns.h"
+#include "nesting/PlateTilingBlocks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,9 +12,6 @@
 
 namespace twk::platenesting {
 
-// Steps per intensity of the tiling search that backs out of joins: none. It found no tiling
-// the stages before it had missed, and each miss cost the run some tenths of a second.
-constexpr int64_t TilingSearchStepsPerIntensity = 0;
 // Steps per intensity of the stage that shares the pieces out among the sheets first: the
 // strips after it find what more steps would.
 constexpr int64_t TilingSplitStepsPerIntensity = 6000;
@@ -63,9 +60,7 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.JoinSteps = std::min(TilingJoinStepsPerIntensity,
                                      TilingJoinPairsPerIntensity / std::max<int64_t>(1, units * units)) *
                             intensity_;
-        problem.ColumnWork = TilingColumnWorkPerIntensity * intensity_;
         problem.StepLimit = TilingFillStepsPerIntensity * intensity_;
-        problem.SearchSteps = TilingSearchStepsPerIntensity * intensity_;
         problem.SplitSteps = TilingSplitStepsPerIntensity * intensity_;
         problem.StripSteps = TilingStripStepsPerIntensity * intensity_;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.

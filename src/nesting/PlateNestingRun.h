@@ -32,10 +32,9 @@ inline constexpr int64_t MendingSearchSteps = 2000;
 // A tiling that fails costs its whole work, so each stage gets only what the tilings it
 // finds take. The join search weighs every pair of blocks left at each step: its steps
 // shrink with the square of the pieces, so that hundreds of pieces cost no more than a few
-// dozen do. The stage of columns builds nothing the share-outs do not find for less.
+// dozen do.
 inline constexpr int64_t TilingJoinStepsPerIntensity = 15000;
 inline constexpr int64_t TilingJoinPairsPerIntensity = 4000000;
-inline constexpr int64_t TilingColumnWorkPerIntensity = 0;
 inline constexpr int64_t TilingFillStepsPerIntensity = 20000;
 // Value correction pays where many sizes spread over many sheets; its work and the passes
 // it may go without a better result (counted, so every machine gives the same answer) grow

@@ -1,8 +1,6 @@
 #include "nesting/PlateTiling.h"
 
 #include "nesting/PlateTilingBlocks.h"
-#include "nesting/PlateTilingColumns.h"
-#include "nesting/PlateTilingSearch.h"
 #include "nesting/PlateTilingSplit.h"
 
 #include <algorithm>
@@ -778,9 +776,6 @@ std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem,
     std::vector<TTilingSheet> joined = TJoinTiler(problem, problem.JoinSteps, stop).Run();
     if (!joined.empty())
         return joined;
-    std::vector<TTilingSheet> chosen = TileSheetsByColumns(problem, stop);
-    if (!chosen.empty())
-        return chosen;
     std::vector<TTilingSheet> split = TileSheetsBySplitting(problem, problem.SplitSteps, stop);
     if (!split.empty())
         return split;
@@ -788,10 +783,7 @@ std::vector<TTilingSheet> TileSheetsWithoutWaste(const TTilingProblem &problem,
     if (!strips.empty())
         return strips;
     TTiler tiler(problem, stop);
-    std::vector<TTilingSheet> filled = tiler.Run();
-    if (!filled.empty())
-        return filled;
-    return TileSheetsBySearch(problem, problem.SearchSteps, problem.SearchMemory, stop);
+    return tiler.Run();
 }
 
 bool SplitsByGuillotineCuts(std::vector<TTilingPlacement> placements, int32_t kerf) {

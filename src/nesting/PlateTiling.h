@@ -4,15 +4,16 @@
 // First the pieces are joined two at a time, along a whole side they share, into blocks,
 // and the blocks into whole sheets: pieces a sheet was cut into by cuts right across come
 // back so, whatever their sizes, and the sheets split by cuts (under shearing too). A join
-// of sides that meet by chance can lead that search astray; next, whole sheets are built
-// out of such blocks by many joins at once and chosen by the cover's relaxation and Cbc
-// (PlateTilingColumns.h), which no single wrong join misleads.
+// of sides that meet by chance can lead that search astray; next, the pieces are shared out
+// among the sheets one sheet at a time, each built by a search over joins among the pieces
+// left, and then among strips as wide or as long as the sheet, one strip at a time, stacked
+// into sheets at the end (PlateTilingSplit.h).
 //
 // When the pieces, each grown by the kerf, fill a whole number of sheets exactly, that
 // number is the least stock any layout can use, and it is reached only when every sheet is
 // filled to its edges. The sheet-by-sheet search tends to fill its first sheets without
 // waste from pieces that belong together elsewhere, after which the rest cannot be filled.
-// This search looks across sheets instead: first it fills sheet after sheet, backing up
+// The last search looks across sheets instead: first it fills sheet after sheet, backing up
 // into earlier sheets when a later one cannot be filled, in a few orders of the pieces
 // (each piece as listed first, then turned too); then it collects many different waste-free
 // layouts of one sheet, each found with pieces that few layouts have taken yet ranked
@@ -26,12 +27,6 @@
 // few of each size by weights that the cover's linear relaxation gives each piece; once the
 // relaxation needs no more sheets than the pieces fill, the sheet it uses most is taken and
 // the rest go on the same way, all given back when the rest can't be covered.
-//
-// After the columns, the pieces are shared out among the sheets one sheet at a time, each
-// built by that search over joins among the pieces left, and then among strips as wide or
-// as long as the sheet, one strip at a time, stacked into sheets at the end
-// (PlateTilingSplit.h). Last, when none of these finds a tiling, a search over joins that
-// can back out of any of them (PlateTilingSearch.h).
 //
 // Sizes in sixteenths; width along x, length along y; positions 1-based as in the layouts
 // of the placement search. Pieces kept the kerf apart; none at the sheet border.
@@ -72,22 +67,13 @@ struct TTilingProblem {
     int64_t StepLimit = 4000000;
     // Steps of the search that joins pieces two at a time into whole sheets, tried first.
     int64_t JoinSteps = 20000;
-    // Work of the stage that builds whole sheets out of blocks cut apart and chooses among
-    // them by the cover's relaxation (blocks joined, columns priced), tried next.
-    int64_t ColumnWork = 2000000;
-    // Steps of the search over joins that backs out of any of them (PlateTilingSearch.h), tried
-    // when the others find nothing; none by default.
-    int64_t SearchSteps = 0;
     // Steps of the stage that shares the pieces out among the sheets first, building one
-    // sheet at a time (PlateTilingSplit.h), tried after the columns; none by default.
+    // sheet at a time (PlateTilingSplit.h), tried after the joins; none by default.
     int64_t SplitSteps = 0;
     // Steps of the stage that shares the pieces out among strips as wide or as long as the
     // sheet, one strip at a time, and stacks them into sheets (PlateTilingSplit.h), tried
     // after the split; none by default.
     int64_t StripSteps = 0;
-    // The most sets of block sizes that search remembers as leading nowhere (8 bytes each,
-    // twice that reserved).
-    int64_t SearchMemory = 1 << 19;
 };
 
 // The pieces fill this many sheets exactly (grown by the kerf), or 0.

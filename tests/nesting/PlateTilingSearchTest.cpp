@@ -27,7 +27,6 @@ TTilingProblem TwoSheetsWithPiecesAsLongAsTheSheetIsWide() {
     problem.Kerf = 2;
     problem.FlipsAllowed = true;
     problem.StepLimit = 0;
-    problem.ColumnWork = 0;
     problem.Pieces = {{100, 30, 1}, {30, 58, 1}, {68, 43, 1}, {39, 115, 1}, {115, 27, 1}, // A: 0-4
                       {48, 100, 1}, {58, 48, 1}, {50, 78, 1}, {80, 50, 1}};               // B: 5-8
     return problem;
@@ -37,8 +36,8 @@ TEST(PlateTilingSearch, PiecesAsLongAsTheSheetIsWideAreJoinedInsideAColumn) {
     TTilingProblem problem = TwoSheetsWithPiecesAsLongAsTheSheetIsWide();
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
 
-    problem.SearchSteps = 10000;
-    const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
+    const std::vector<TTilingSheet> sheets =
+        TileSheetsBySearch(problem, 10000, 1 << 19, [] { return false; });
     ASSERT_EQ(SheetsIn(sheets), 2);
     ExpectTilingSound(problem, sheets);
     for (const TTilingSheet &sheet : sheets)

@@ -28,8 +28,6 @@ TTilingProblem TwoSheetsWhoseSidesMeetByChance() {
     problem.Kerf = 2;
     problem.FlipsAllowed = true;
     problem.StepLimit = 100000;
-    problem.ColumnWork = 200000;
-    problem.SearchSteps = 100000;
     problem.Pieces = {{30, 12, 1},   {54, 8, 1},  {20, 12, 1}, {58, 12, 1}, {76, 56, 1},  {12, 8, 1},
                       {10, 12, 1},   {12, 20, 1}, {20, 12, 1}, {44, 40, 1}, {42, 118, 1}, {40, 12, 1},
                       {132, 100, 1}, {30, 40, 1}, {56, 40, 1}, {12, 12, 1}};
@@ -146,8 +144,6 @@ TTilingProblem ThreeSheetsOfMuchAlike() {
     problem.SheetLength = 160;
     problem.FlipsAllowed = true;
     problem.StepLimit = 100000;
-    problem.ColumnWork = 200000;
-    problem.SearchSteps = 100000;
     problem.SplitSteps = 20000;
     problem.Pieces = {{12, 160, 1}, {9, 10, 1},   {8, 160, 1},  {62, 38, 1}, {38, 9, 1},  {6, 83, 1},   {9, 32, 1},
                       {100, 71, 1}, {38, 38, 1},  {9, 8, 1},    {43, 160, 1}, {19, 13, 1}, {36, 64, 1}, {8, 6, 1},

@@ -27,7 +27,6 @@ TEST(PlateTiling, FourSheetsCutAtFreeSizesAreJoinedBackTogether) {
     problem.SheetWidth = 100;
     problem.SheetLength = 160;
     problem.StepLimit = 0;
-    problem.ColumnWork = 0;
     problem.Pieces = {{100, 37, 1}, {41, 123, 1}, {59, 123, 1},                  // A: 0-2
                       {23, 71, 1},  {77, 71, 1},  {66, 89, 1},  {34, 89, 1},     // B: 3-6
                       {100, 50, 1}, {13, 110, 1}, {87, 29, 1},  {87, 81, 1},     // C: 7-10
@@ -64,7 +63,6 @@ TEST(PlateTiling, JoiningAloneFillsOneSheet) {
         problem.SheetLength = c.length;
         problem.FlipsAllowed = c.flips;
         problem.StepLimit = 0;
-        problem.ColumnWork = 0;
         problem.Pieces = c.pieces;
         const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
         ASSERT_EQ(SheetsIn(sheets), 1);
@@ -231,7 +229,6 @@ TEST(PlateTiling, BlocksCutApartTurnPiecesThatFillTheSheetOnlyTurned) {
     problem.FlipsAllowed = true;
     problem.Guillotine = true;
     problem.JoinSteps = 0;
-    problem.ColumnWork = 0;
     problem.StepLimit = 0;
     problem.Pieces = {{20, 15, 1}, {20, 10, 1}, {20, 5, 1}};
     const std::vector<TTilingSheet> sheets = TileSheetsWithoutWaste(problem, [] { return false; });
@@ -248,7 +245,6 @@ TEST(PlateTiling, BlocksCutApartKeepMoreWholeSheetsThanPartsOfASize) {
     problem.SheetLength = 60;
     problem.Guillotine = true;
     problem.JoinSteps = 0;
-    problem.ColumnWork = 0;
     problem.StepLimit = 0;
     problem.Pieces = {{10, 10, 13}, {10, 20, 3}, {10, 30, 11}, {10, 40, 1}, {10, 50, 1},
                       {20, 10, 3},  {20, 30, 1}, {30, 10, 1},  {40, 10, 1}, {70, 40, 1}};
@@ -268,7 +264,6 @@ TEST(PlateTiling, ASheetLaidOutAgainByCutsIsTakenBackWhenTheSheetsAfterItFail) {
     problem.FlipsAllowed = true;
     problem.Guillotine = true;
     problem.JoinSteps = 0;
-    problem.ColumnWork = 0;
     problem.Pieces = {{100, 80, 1}, {30, 10, 2}, {50, 10, 1}, {10, 10, 8},  {100, 20, 2}, {80, 30, 1},
                       {80, 10, 1},  {70, 10, 1}, {20, 50, 1}, {10, 60, 3},  {40, 80, 1},  {20, 80, 1},
                       {10, 80, 1},  {10, 20, 1}, {40, 10, 1}, {20, 10, 1},  {100, 50, 1}};
@@ -286,7 +281,6 @@ TEST(PlateTiling, SheetsFilledOneAtATimeAreChosenByTheCoverWhenTheWholeFillsRunO
     problem.SheetWidth = 20;
     problem.SheetLength = 20;
     problem.JoinSteps = 0;
-    problem.ColumnWork = 0;
     problem.StepLimit = 4010000;
     problem.Pieces = {{1, 1, 3},  {1, 18, 1}, {1, 20, 5}, {2, 2, 1},  {2, 18, 1},  {2, 20, 2},  {3, 1, 2},
                       {4, 1, 2},  {4, 18, 1}, {4, 20, 1}, {5, 1, 2},  {10, 1, 1},  {15, 1, 1},  {19, 1, 2},
@@ -306,7 +300,6 @@ TEST(PlateTiling, BlocksCutApartStopAfterTheirRoundsAndLeaveTheTimeToTheFills) {
     problem.SheetLength = 40;
     problem.Guillotine = true;
     problem.JoinSteps = 0;
-    problem.ColumnWork = 0;
     problem.Pieces = {{10, 10, 32}, {10, 20, 3}, {10, 30, 5}, {10, 40, 3}, {20, 10, 1}, {30, 10, 2},
                       {30, 30, 1},  {40, 10, 2}, {50, 10, 2}, {60, 10, 1}, {70, 10, 2}, {80, 10, 1}};
     int looks = 0;
@@ -331,7 +324,6 @@ TEST(PlateTiling, AFullSheetThatNoCutSplitsIsLaidOutAgainByCuts) {
     problem.SheetLength = 700;
     problem.Guillotine = true;
     problem.JoinSteps = 0;
-    problem.ColumnWork = 0;
     problem.StepLimit = 1000;
     problem.Pieces = {{2950, 700, 1}, {50, 660, 1}, {10, 10, 2}, {20, 30, 1},
                       {10, 20, 2},    {20, 10, 2},  {40, 10, 1}};
