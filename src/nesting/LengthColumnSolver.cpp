@@ -331,6 +331,13 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             converged = true;
             break;
         }
+        // Nor does a long one, its least-waste bars in, once its value is within the stock
+        // already proven: it can raise no bound, and its tail of rounds would only reshape
+        // the answer it rounds to. (As with an exact cover, only where the LP may end before
+        // its own bound is proven.)
+        if (pruning_ && work_.ExactFillNodes > 0 && work_.PricingRounds - roundsLeft_ > LeastWasteRound &&
+            int64_t(std::ceil(lp_->objectiveValue() - 1e-6)) <= boundUnits_)
+            break;
         // Nor does the first LP go on once its bound proves First Fit Decreasing's answer:
         // nothing it could find would be taken.
         if (pruning_ && !firstFitBars_.empty() && bestBound > -COIN_DBL_MAX &&
