@@ -227,6 +227,41 @@ void TSolver::InitialColumns() {
     }
 }
 
+// With several stock lengths, a first LP still going after LeastWasteRound rounds gets the
+// bars of each stock length filled one at a time with the least waste (of the pieces it
+// holds): its answer is made of such bars, which pricing otherwise reaches only in a long
+// tail of rounds.
+void TSolver::AddLeastWasteColumns() {
+    std::set<std::pair<int, std::vector<std::pair<int, int32_t>>>> known;
+    for (const TColumn &column : columns_)
+        known.insert({column.Stock, column.Units});
+    for (const TColumn &column : pending_)
+        known.insert({column.Stock, column.Units});
+    int64_t work = 0; // over all stock lengths
+    for (const int s : stocks_) {
+        std::vector<std::pair<int64_t, int64_t>> sized;
+        std::vector<int> piece; // of each entry of sized
+        int64_t units = 0;
+        for (int i = 0; i < int(p_.Pieces.size()); ++i)
+            if (Fits(i, s)) {
+                sized.emplace_back(Size(i), p_.Pieces[std::size_t(i)].Demand);
+                piece.push_back(i);
+                units += p_.Pieces[std::size_t(i)].Demand;
+            }
+        if (units * (Capacity(s) / 64 + 1) > LeastWasteTableWords)
+            continue;
+        const auto filled = LeastWasteBars(sized, Capacity(s), INT64_MAX, LeastWasteColumnsWork, work);
+        for (const std::vector<std::pair<int, int32_t>> &bar : filled) {
+            std::vector<std::pair<int, int32_t>> held;
+            for (const auto &[k, count] : bar)
+                held.emplace_back(piece[std::size_t(k)], count);
+            std::sort(held.begin(), held.end());
+            if (known.insert({s, held}).second)
+                AddColumn(TColumn{s, held});
+        }
+    }
+}
+
 bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     const int n = int(p_.Pieces.size());
     bool converged = false;
@@ -242,6 +277,8 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
     while (!OutOfTime()) {
         if (pruning_ && columns_.size() > pruneAbove_)
             PruneColumns();
+        if (pruning_ && stocks_.size() > 1 && work_.PricingRounds - roundsLeft_ == LeastWasteRound)
+            AddLeastWasteColumns();
         FlushColumns();
         // Later solves keep Clp's work areas and factorization: most of a solve of a few
         // new columns is otherwise spent setting them up.
@@ -294,6 +331,13 @@ bool TSolver::ColumnGeneration(double &bound, int64_t rounds) {
             converged = true;
             break;
         }
+        // Nor does a long one, its least-waste bars in, once its value is within the stock
+        // already proven: it can raise no bound, and its tail of rounds would only reshape
+        // the answer it rounds to. (As with an exact cover, only where the LP may end before
+        // its own bound is proven.)
+        if (pruning_ && work_.ExactFillNodes > 0 && work_.PricingRounds - roundsLeft_ > LeastWasteRound &&
+            int64_t(std::ceil(lp_->objectiveValue() - 1e-6)) <= boundUnits_)
+            break;
         // Nor does the first LP go on once its bound proves First Fit Decreasing's answer:
         // nothing it could find would be taken.
         if (pruning_ && !firstFitBars_.empty() && bestBound > -COIN_DBL_MAX &&

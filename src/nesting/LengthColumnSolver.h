@@ -107,6 +107,7 @@ private:
     // The LP's cost of a stock: its length, or in the tie-break its tie term.
     double Cost(int s) const { return tieMode_ ? double(p_.Stocks[std::size_t(s)].Tie) : Units(s); }
     void InitialColumns();
+    void AddLeastWasteColumns();
     // Prices patterns until none improves the LP or the rounds run out; false when the LP
     // needs the artificial columns (the stock cannot cover the pieces). bound is a proven
     // lower bound on the LP over all patterns, -COIN_DBL_MAX when there is none.

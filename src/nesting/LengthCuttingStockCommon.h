@@ -53,6 +53,10 @@ constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings
 // LP on one stock length: where they meet its bound the LP is not needed.
 constexpr int64_t LeastWasteWork = 40000000;
 constexpr int64_t LeastWasteTableWords = 4000000; // the first bar's table, the largest, at most
+// With several stock lengths: the rounds of the first LP after which such bars of every
+// stock length join it, and the words of their subset sums, over all of them.
+constexpr int64_t LeastWasteRound = 40;
+constexpr int64_t LeastWasteColumnsWork = 160000000;
 
 // The fewest bars of one capacity that pieces of these sizes (length plus one kerf, units)
 // need, by counting steps of the bar: at most the LP's bound, often above L2.

@@ -4,6 +4,7 @@
 
 #include <CbcStrategy.hpp>
 #include <CoinMessageHandler.hpp>
+#include <CoinWarmStartBasis.hpp>
 #include <OsiClpSolverInterface.hpp>
 
 #include <algorithm>
@@ -465,6 +466,25 @@ void TSolver::ImproveByMip(std::vector<int32_t> &counts, bool tie, double target
                        objective.data(), rowLower.data(), rowUpper.data());
     for (int j = 0; j < m; ++j)
         solver.setInteger(j);
+    // The tie-break's root LP starts from the basis of its LP, solved to the end over the
+    // same rows: solved from scratch it takes thousands of iterations, taken from the MIP's
+    // own. (After a dive the LP holds a branch's basis, no start for the whole.)
+    if (tie && !duals.empty()) {
+        // Clp's statuses as the interface's: its artificials count rows the other way round.
+        constexpr CoinWarmStartBasis::Status Structural[] = {
+            CoinWarmStartBasis::isFree, CoinWarmStartBasis::basic, CoinWarmStartBasis::atUpperBound,
+            CoinWarmStartBasis::atLowerBound, CoinWarmStartBasis::isFree, CoinWarmStartBasis::atLowerBound};
+        constexpr CoinWarmStartBasis::Status Artificial[] = {
+            CoinWarmStartBasis::isFree, CoinWarmStartBasis::basic, CoinWarmStartBasis::atLowerBound,
+            CoinWarmStartBasis::atUpperBound, CoinWarmStartBasis::isFree, CoinWarmStartBasis::atUpperBound};
+        CoinWarmStartBasis basis;
+        basis.setSize(m, rows_);
+        for (int k = 0; k < m; ++k)
+            basis.setStructStatus(k, Structural[int(lp_->getColumnStatus(artificials_ + kept[std::size_t(k)])) & 7]);
+        for (int r = 0; r < rows_; ++r)
+            basis.setArtifStatus(r, Artificial[int(lp_->getRowStatus(r)) & 7]);
+        solver.setWarmStart(&basis);
+    }
     CbcModel model(solver);
     model.setLogLevel(0);
     model.messageHandler()->setLogLevel(0);

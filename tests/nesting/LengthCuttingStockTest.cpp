@@ -694,6 +694,22 @@ TEST(CuttingStock, ATieBreakLpCutShortLeavesEveryPatternToItsMip) {
     }
 }
 
+// The same 60' with the tie-break's LP solved to the end: its MIP starts from that LP's
+// basis and still finds the 40' of the two 3700s beside a 20' of the two 1900s.
+TEST(CuttingStock, ATieBreakMipStartedFromItsLpFindsThePreferredStock) {
+    const TCuttingStockProblem problem =
+        Problem(0, {{3840, 3840, Unlimited, 0}, {5760, 5760, Unlimited, 0}, {7680, 7680, Unlimited, -1}},
+                {{3700, 2}, {1900, 2}});
+    TCuttingStockWork work;
+    work.TieSwapWork = 0;
+    work.TieDiveNodes = 0;
+    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 11520);
+    EXPECT_EQ(result.TieTotal, -1);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {2, 1}}));
+}
+
 TEST(CuttingStock, TwoBarsAreCutAgainOntoThePreferredStockAtTheSameTotal) {
     // 20', 30' and 40' stock, the 40' preferred. Without the MIPs the stage lands on two
     // 30'; cutting their pieces again onto a 40' and a 20' reaches the tie-break's bound,
