@@ -234,6 +234,19 @@ TEST(PlateTilingSplit, NarrowPiecesWhoseLengthsMakeTheSheetsAreOneStrip) {
         if (p.Piece != 0)
             EXPECT_EQ(p.XSize, 10) << p.Piece;
 
+    // The whole set turned about: the narrow pieces then lie side by side across the sheet,
+    // and the last of them ends on its edge.
+    TTilingProblem about = problem;
+    std::swap(about.SheetWidth, about.SheetLength);
+    for (TTilingPiece &piece : about.Pieces)
+        std::swap(piece.Width, piece.Length);
+    const std::vector<TTilingSheet> across = TileSheetsByStrips(about, 20000, {}, nullptr);
+    ASSERT_EQ(SheetsIn(across), 1);
+    ExpectTilingSound(about, across);
+    for (const TTilingPlacement &p : across.front().Placements)
+        if (p.Piece != 0)
+            EXPECT_EQ(p.YSize, 10) << p.Piece;
+
     // Without turning, as listed, they make no such strip: two of them lie the other way.
     TTilingProblem unturned = problem;
     unturned.FlipsAllowed = false;
