@@ -31,6 +31,8 @@ TEST(PlateTilingBlocks, APieceWhoseSidesNoOtherPiecesMakeUpRulesOutATiling) {
         // two 7s miss; a 3 x 10 beside it (5 x 12 grown) makes it up.
         {"two 5x10, kerf 2", 10, 10, 2, false, {{5, 10, 2}}, false},
         {"3x10 and 5x10, kerf 2", 10, 10, 2, false, {{3, 10, 1}, {5, 10, 1}}, true},
+        // Each piece counts as often as listed: beside the 10 x 30, one 5 makes 5 of the 20 left.
+        {"10x30 and 5x30 on 30 wide", 30, 30, 0, false, {{10, 30, 1}, {5, 30, 1}}, false},
         // A piece listed none is left out.
         {"with a piece of none", 10, 10, 0, false, {{5, 5, 4}, {6, 6, 0}}, true},
     };
