@@ -2,7 +2,6 @@
 
 #include "nesting/BitRows.h"
 #include "nesting/PlateTilingBlocks.h"
-#include "nesting/PlateTilingColumns.h"
 
 #include <algorithm>
 #include <cstddef>
