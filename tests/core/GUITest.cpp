@@ -86,24 +86,32 @@ TEST(GUI, BusyStateDisablesActionableControlsAndLeavesTheRest) {
 
 // Whatever the busy state lets run while it repaints (a queued click's command, say) finds
 // the form's controls and menus already off.
+// What a queued call finds of the form's OK button and menu item when it runs.
+struct QueuedLook {
+    bool Ran = false;
+    bool OkEnabled = false;
+    bool MenuItemEnabled = false;
+
+    explicit QueuedLook(BusyForm &form) {
+        QMetaObject::invokeMethod(
+            &form.window,
+            [this, &form] {
+                Ran = true;
+                OkEnabled = form.ok->isEnabled();
+                MenuItemEnabled = form.menuItem->isEnabled();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
 TEST(GUI, BusyStateDisablesBeforeAnythingQueuedRuns) {
     BusyForm form;
     QApplication::processEvents();
-    bool ran = false;
-    bool okEnabled = true;
-    bool menuItemEnabled = true;
-    QMetaObject::invokeMethod(
-        &form.window,
-        [&] {
-            ran = true;
-            okEnabled = form.ok->isEnabled();
-            menuItemEnabled = form.menuItem->isEnabled();
-        },
-        Qt::QueuedConnection);
+    const QueuedLook look(form);
     DisableFormControls(&form.window, false, nullptr, crHourGlass);
-    EXPECT_TRUE(ran);
-    EXPECT_FALSE(okEnabled);
-    EXPECT_FALSE(menuItemEnabled);
+    EXPECT_TRUE(look.Ran);
+    EXPECT_FALSE(look.OkEnabled);
+    EXPECT_FALSE(look.MenuItemEnabled);
     EnableFormAfterBusy(&form.window, crDefault, nullptr);
 }
 
@@ -112,21 +120,11 @@ TEST(GUI, BusyStateDisablesBeforeAnythingQueuedRuns) {
 TEST(GUI, LeavingTheBusyStateAppliesTheFormsRulesBeforeAnythingQueuedRuns) {
     BusyForm form;
     DisableFormControls(&form.window, false, nullptr, crHourGlass);
-    bool ran = false;
-    bool okEnabled = true;
-    bool menuItemEnabled = false;
-    QMetaObject::invokeMethod(
-        &form.window,
-        [&] {
-            ran = true;
-            okEnabled = form.ok->isEnabled();
-            menuItemEnabled = form.menuItem->isEnabled();
-        },
-        Qt::QueuedConnection);
+    const QueuedLook look(form);
     EnableFormAfterBusy(&form.window, crDefault, nullptr, [&] { form.ok->setEnabled(false); });
-    EXPECT_TRUE(ran);
-    EXPECT_FALSE(okEnabled);
-    EXPECT_TRUE(menuItemEnabled);
+    EXPECT_TRUE(look.Ran);
+    EXPECT_FALSE(look.OkEnabled);
+    EXPECT_TRUE(look.MenuItemEnabled);
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
