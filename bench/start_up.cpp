@@ -1,16 +1,18 @@
 // Start-up of the main program to a usable window with a job of 15,000 lines, beside a bare
 // Qt window, each in a fresh process started by this one. "twk": the program's own start
-// (application, with the font configuration, the image-format plugins and the job's line
-// memory made ready beside it; styles, printers, the main window and its modules, the
-// title screen and the Open Job dialog answered at once) until the job is open, its list
-// shown and the window no longer busy. "bare": a QApplication and an empty window of the
-// same size until it has been painted. Each reports the time from its start to the usable
-// window and the longest stall of its window's thread (a 1 ms timer's longest gap); the
-// medians of five runs are printed. Targets: twk within 1.7x bare, no stall over 0.1 s.
+// (application, with the font configuration, the main window's fonts, the session bus, the
+// image-format plugins and the job's line memory made ready beside it; styles, printers, the
+// main window and its modules, the title screen and the Open Job dialog answered at once)
+// until the job is open, its list shown and the window no longer busy. "bare": a
+// QApplication and an empty window of the same size until it has been painted. Both end once
+// the display server has taken their last frame. Each reports the time from its start to the
+// usable window and the longest stall of its window's thread (a 1 ms timer's longest gap);
+// the medians of five runs are printed. Targets: twk within 1.7x bare, no stall over 0.1 s.
 #include "ScratchFolder.h"
 #include "UiStall.h"
 #include "app/ui/FontConfigWarmUp.h"
 #include "app/ui/ImageFormatWarmUp.h"
+#include "app/ui/SessionBusWarmUp.h"
 #include "core/DisplayStyles.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
@@ -34,6 +36,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QSettings>
@@ -44,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -148,6 +152,30 @@ private:
     int64_t longest_ = 0;
 };
 
+// Waits until the display server has handled every request sent so far, the frame just
+// flushed included, so that both windows are measured until their pixels are on the screen
+// (on X one round trip; nothing to wait for offscreen). libxcb is loaded with the xcb
+// platform plugin; its two calls are looked up there so that no X headers are needed.
+void WaitForDisplay() {
+#if QT_CONFIG(xcb)
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    struct TCookie {
+        unsigned int sequence;
+    };
+    using TRequest = TCookie (*)(xcb_connection_t *);
+    using TReply = void *(*)(xcb_connection_t *, TCookie, void **);
+    static void *library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
+    static auto request =
+        library ? reinterpret_cast<TRequest>(dlsym(library, "xcb_get_input_focus")) : nullptr;
+    static auto reply =
+        library ? reinterpret_cast<TReply>(dlsym(library, "xcb_get_input_focus_reply")) : nullptr;
+    if (request && reply)
+        std::free(reply(x11->connection(), request(x11->connection()), nullptr));
+#endif
+}
+
 // Prints "usable-ms stall-ms" on stdout.
 void Report(int64_t startedAt, const TStallProbe &probe) {
     std::printf("%.3f %.3f\n", double(MonotonicMicroseconds() - startedAt) / 1000.0, probe.LongestMs());
@@ -173,19 +201,57 @@ public:
     explicit TPhases(int64_t startedAt) : mark_(startedAt) {}
     void operator()(const char *name) {
         const int64_t now = MonotonicMicroseconds();
+        const int64_t processor = ThreadProcessorMicroseconds();
         if (on_)
-            std::fprintf(stderr, "%s %.1f ms\n", name, double(now - mark_) / 1000.0);
+            std::fprintf(stderr, "%s %.1f ms (processor %.1f ms)\n", name, double(now - mark_) / 1000.0,
+                         double(processor - processorMark_) / 1000.0);
         mark_ = now;
+        processorMark_ = processor;
+    }
+
+private:
+    static int64_t ThreadProcessorMicroseconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    }
+    bool on_ = std::getenv("TWK_BENCH_PHASES") != nullptr;
+    int64_t mark_;
+    int64_t processorMark_ = ThreadProcessorMicroseconds();
+};
+
+// With TWK_BENCH_PHASES set, the events that took a while are named on stderr, indented by
+// their nesting: every paint, and any other event of 0.3 ms or more (an event loop run inside
+// a handler, as a modal step's, nests its events in it).
+class TTimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        if (!on_)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        const int64_t started = MonotonicMicroseconds();
+        const bool done = QApplication::notify(receiver, event);
+        const int64_t took = MonotonicMicroseconds() - started;
+        --depth_;
+        if (event->type() == QEvent::Paint || took >= 300) {
+            const QObject *parent = receiver->parent();
+            std::fprintf(stderr, "  %*sevent %d to %s \"%s\" in %s %.2f ms\n", 2 * depth_, "",
+                         int(event->type()), receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()), parent ? parent->metaObject()->className() : "-",
+                         double(took) / 1000.0);
+        }
+        return done;
     }
 
 private:
     bool on_ = std::getenv("TWK_BENCH_PHASES") != nullptr;
-    int64_t mark_;
+    int depth_ = 0;
 };
 
 int RunBare(int argc, char **argv, int64_t startedAt) {
     TPhases phase(startedAt);
-    QApplication app(argc, argv);
+    TTimedApplication app(argc, argv);
     phase("bare: process start, application");
     TStallProbe probe;
     QWidget window;
@@ -198,6 +264,7 @@ int RunBare(int argc, char **argv, int64_t startedAt) {
     QObject::connect(&done, &QTimer::timeout, [&] {
         if (!watch.painted)
             return;
+        WaitForDisplay();
         phase("bare: shown and painted");
         probe.Look();
         Report(startedAt, probe);
@@ -210,8 +277,10 @@ int RunBare(int argc, char **argv, int64_t startedAt) {
 int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir) {
     TPhases phase(startedAt);
     const std::jthread fonts(ReadFontConfiguration);
-    QApplication app(argc, argv);
+    TTimedApplication app(argc, argv);
     const std::jthread images(LoadImageFormatPlugins);
+    const std::jthread windowFonts(ResolveMainWindowFonts);
+    const std::jthread sessionBus(ConnectSessionBus);
     phase("process start, application");
     TStallProbe probe;
     QApplication::setApplicationName(ApplicationTitle);
@@ -225,13 +294,17 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
     TPrintServices printServices{printers};
 
     // The title screen and the style chooser closed at once; Open Job opens "BIG".
-    ModalRunner = [](QDialog &dialog) {
+    ModalRunner = [&phase](QDialog &dialog) {
         if (auto *open = qobject_cast<TOpenJobForm *>(&dialog)) {
+            phase("  Open Job built");
             open->Timer1Timer();
+            phase("  Open Job lists");
             open->cbFolders->setCurrentText("SAMPLES");
             open->cbFoldersChange();
+            phase("  Open Job folder chosen");
             open->eJobName->setText("BIG");
             open->bOpenClick();
+            phase("  Open Job answered");
             return open->result();
         }
         return 0;
@@ -254,6 +327,7 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
     QObject::connect(&done, &QTimer::timeout, [&] {
         if (workstation->JobSlots[1].Folder.Index == 0 || window->Busy())
             return;
+        WaitForDisplay();
         phase("until the job is open");
         probe.Look();
         Report(startedAt, probe);

@@ -96,6 +96,14 @@ const TInsertButtonSpec kInsertButtons[24] = {
 
 } // namespace
 
+QFont MainWindowFont(const QFont &base) {
+    QFont font = base;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), base.family()});
+    font.setPointSize(8);
+    return font;
+}
+
 TfrmMain::TfrmMain(TWorkstation &workstation, const std::vector<std::string> &parameters,
                    const std::string &defaultProgramFolder, QWidget *parent)
     : QMainWindow(parent), workstation_(workstation), job_(workstation.Job),
@@ -117,13 +125,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::BuildControls() {
     resize(1004, 766);
-    // The design's 8-point "MS Sans Serif", or the metric-compatible face of Arial where it
-    // is not installed (the layout was made for a narrow face).
-    QFont formFont = font();
-    formFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                          QStringLiteral("Arial"), formFont.family()});
-    formFont.setPointSize(8);
-    setFont(formFont);
+    setFont(MainWindowFont(font()));
     auto *content = new QWidget;
     content->setObjectName("pnlContent");
     auto *contentLayout = new QVBoxLayout(content);

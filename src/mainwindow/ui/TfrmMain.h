@@ -42,6 +42,10 @@ struct TMaterialItem;
 class TfrmEnterEditMaterialItem;
 enum class TEnterEditImportMode : std::uint8_t;
 
+// The main window's own font: the design's 8-point "MS Sans Serif", or the metric-compatible
+// face of Arial where it is not installed (the layout was made for a narrow face).
+QFont MainWindowFont(const QFont &base);
+
 class TfrmMain : public QMainWindow, public TMainWindowLink {
     Q_OBJECT
 

@@ -1,0 +1,11 @@
+#include "app/ui/SessionBusWarmUp.h"
+
+#include <QDBusConnection>
+
+namespace twk {
+
+void ConnectSessionBus() {
+    QDBusConnection::sessionBus();
+}
+
+} // namespace twk
