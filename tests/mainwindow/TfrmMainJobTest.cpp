@@ -174,6 +174,25 @@ TEST_F(MainWindowJob, AButtonTheRulesKeepOffIsNeverPaintedOn) {
     EXPECT_EQ(painted.states.find('1'), std::string::npos) << painted.states;
 }
 
+// A command queued before Open Job (a second click, say) runs in the open's first turn of the
+// event loop: by then the menus must be off, or it would start inside the open.
+TEST_F(MainWindowJob, ACallQueuedBeforeOpeningFindsTheMenusOff) {
+    OpenJob7();
+    bool ran = false;
+    bool openJobEnabled = true;
+    QMetaObject::invokeMethod(
+        window.get(),
+        [&] {
+            ran = true;
+            openJobEnabled = window->MenuItem("OpenJob")->isEnabled();
+        },
+        Qt::QueuedConnection);
+    window->OpenAJob(); // cancelled
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(openJobEnabled);
+    EXPECT_TRUE(window->MenuItem("OpenJob")->isEnabled());
+}
+
 TEST_F(MainWindowJob, CancellingKeepsTheWindowAsItWas) {
     window->OpenAJob();
     EXPECT_EQ(window->windowTitle(), "Tarnwick   <no job open>");

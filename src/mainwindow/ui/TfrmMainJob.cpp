@@ -220,8 +220,10 @@ void TfrmMain::UpdateGUIBasedOnListViewSelection() {
 // Opening and closing
 
 void TfrmMain::OpenAJob() {
+    // The hourglass shows with the busy state, in the one paint that the busy state's own
+    // turn of the event loop makes: a turn before it could start a queued command while the
+    // menus are still on, and each paint more waits for the display to take the last one.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ProcessPendingEvents();
     try {
         MainFormGUIDisabled = true;
         DisableFormControls(this, false, nullptr, crHourGlass);
