@@ -246,17 +246,28 @@ bool TJoinSearch::Search() {
     // The block with the fewest partners, the newest of equals (which keeps a sheet being
     // built together), whose joins are allowed.
     std::vector<std::pair<double, int>> order; // partners, -index into active_
+    order.reserve(active_.size());
     for (std::size_t a = 0; a < active_.size(); ++a)
-        if (Partners(active_[a]) > 0)
-            order.push_back({Partners(active_[a]) + (shaken_ ? 2 * shake_.Next() : 0.0), -int(a)});
-    std::sort(order.begin(), order.end());
+        if (const int partners = Partners(active_[a]); partners > 0)
+            order.push_back({partners + (shaken_ ? 2 * shake_.Next() : 0.0), -int(a)});
     std::size_t chosen = 0;
     std::vector<TJoin> joins;
-    for (const auto &[partners, negative] : order) {
-        joins = JoinsOf(std::size_t(-negative));
-        if (!joins.empty()) {
-            chosen = std::size_t(-negative);
-            break;
+    // The first block in order nearly always has joins: the rest are sorted only when not.
+    if (!order.empty()) {
+        const auto first = std::min_element(order.begin(), order.end());
+        joins = JoinsOf(std::size_t(-first->second));
+        if (!joins.empty())
+            chosen = std::size_t(-first->second);
+        else {
+            std::swap(*first, order.front());
+            std::sort(order.begin() + 1, order.end());
+            for (auto at = order.begin() + 1; at != order.end(); ++at) {
+                joins = JoinsOf(std::size_t(-at->second));
+                if (!joins.empty()) {
+                    chosen = std::size_t(-at->second);
+                    break;
+                }
+            }
         }
     }
     if (joins.empty()) {
