@@ -201,10 +201,11 @@ std::vector<TJoinSearch::TJoin> TJoinSearch::JoinsOf(std::size_t a) const {
     };
     for (std::size_t b = 0; b < active_.size(); ++b) {
         const int idb = active_[b];
-        if (b == a || !MayJoin(ida, idb))
-            continue;
         const TNode &m = nodes_[std::size_t(idb)];
-        if (!Joinable(m))
+        // Most blocks share no side with it at all.
+        if (m.W != n.W && m.H != n.H && (!turning_ || (m.H != n.W && m.W != n.H)))
+            continue;
+        if (b == a || !MayJoin(ida, idb) || !Joinable(m))
             continue;
         SideJoins(n, m, [&](bool across, bool alongX, int32_t w, int32_t h) {
             joins.push_back({int(b), across, alongX, w, h, alongX ? rank(w, h) : rank(h, w)});
@@ -232,9 +233,8 @@ bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
     Deactivate(active_.size() - 1);
     nodes_.pop_back();
     wait_.pop_back();
-    for (const int id : before)
-        if (id == first || id == second)
-            Count(id, 1);
+    Count(first, 1);
+    Count(second, 1);
     active_ = before;
     state_ = state;
     return false;
