@@ -121,6 +121,7 @@ private:
     int64_t limit_ = 0; // of the search under way
     static constexpr int64_t RoundShare = 64;
     static constexpr int64_t OfferShare = 1000; // steps of each search aimed at one sheet
+    static constexpr int64_t StripOfferShare = 250; // of each in the first round aimed at a strip
     const std::function<bool()> &stop_;
     TSheetOffers *offers_;
     bool halted_ = false; // the steps shared with other searches are spent, or an offer was taken
@@ -280,6 +281,11 @@ bool TJoinSearch::Search() {
                     return true;
         }
         failed_.Add(state_);
+        // Aimed at one strip from a shaken order, a dead end mostly comes of a wrong join far
+        // up (a piece joined to one of another sheet whose side is the same by chance), seldom
+        // of one of the last: the search ends here, and the next dives from another order.
+        if (offers_ && offers_->Strips && shaken_)
+            limit_ = spent_ - 1;
         return false;
     }
     const uint64_t state = state_;
@@ -322,17 +328,19 @@ bool TJoinSearch::SearchRounds(int64_t until) {
     const int mostWaits = 4 * int(nodes_.size());
     const int64_t budget = until - spent_;
     // Aimed at one sheet among many pieces, a long search is mostly astray: many short ones,
-    // each allowing more waits, then each from a shaken order.
+    // each allowing more waits, then each from a shaken order (aimed at a strip, one dive
+    // each).
     if (offers_) {
         for (int round = 0; spent_ < until && !Stopped(); ++round) {
             shaken_ = round > 0 || offers_->Seed != 0;
             for (int waits = 0; spent_ < until && !Stopped(); waits = waits * 2 + 1) {
-                limit_ = std::min(until, spent_ + OfferShare);
+                limit_ = std::min(until, spent_ + (offers_->Strips && !shaken_ ? StripOfferShare : OfferShare));
                 failed_.Clear();
                 waitsLeft_ = std::min(waits, mostWaits);
                 if (Search())
                     return true;
-                if (waits >= mostWaits)
+                // A dive for a strip ends at its first dead end, before any block waits.
+                if (waits >= mostWaits || (offers_->Strips && shaken_))
                     break;
             }
         }
