@@ -137,6 +137,7 @@ private:
     bool shaken_ = false;
     bool stripsJoined_ = false;
     mutable TTilingShake shake_;
+    std::vector<std::pair<double, int>> order_; // per active block: partners, -index into active_
 };
 
 void TJoinSearch::Count(int id, int by) {
@@ -215,13 +216,14 @@ std::vector<TJoinSearch::TJoin> TJoinSearch::JoinsOf(std::size_t a) const {
     if (shaken_)
         for (std::size_t i = joins.size(); i > 1; --i)
             std::swap(joins[i - 1], joins[std::size_t(shake_.Next() * double(i))]);
-    std::stable_sort(joins.begin(), joins.end(),
-                     [](const TJoin &x, const TJoin &y) { return x.Rank < y.Rank; });
+    // Few joins, mostly of one rank: an insertion keeps equals in order without a sort's buffer.
+    for (std::size_t i = 1; i < joins.size(); ++i)
+        for (std::size_t j = i; j > 0 && joins[j - 1].Rank > joins[j].Rank; --j)
+            std::swap(joins[j - 1], joins[j]);
     return joins;
 }
 
 bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
-    const std::vector<int> before = active_;
     const uint64_t state = state_;
     const int first = active_[chosen], second = active_[std::size_t(join.Other)];
     nodes_.push_back({join.W, join.H, -1, first, second, join.AlongX, join.Across});
@@ -236,7 +238,11 @@ bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
     wait_.pop_back();
     Count(first, 1);
     Count(second, 1);
-    active_ = before;
+    // Back in their places, the lower first, as they were taken out the other way round.
+    const std::size_t low = std::min(chosen, std::size_t(join.Other));
+    active_.insert(active_.begin() + std::ptrdiff_t(low), low == chosen ? first : second);
+    const std::size_t high = std::max(chosen, std::size_t(join.Other));
+    active_.insert(active_.begin() + std::ptrdiff_t(high), high == chosen ? first : second);
     state_ = state;
     return false;
 }
@@ -246,26 +252,32 @@ bool TJoinSearch::Search() {
         return false;
     // The block with the fewest partners, the newest of equals (which keeps a sheet being
     // built together), whose joins are allowed.
-    std::vector<std::pair<double, int>> order; // partners, -index into active_
-    order.reserve(active_.size());
+    std::vector<std::pair<double, int>> &order = order_; // done with before the search goes deeper
+    order.clear();
     for (std::size_t a = 0; a < active_.size(); ++a)
         if (const int partners = Partners(active_[a]); partners > 0)
             order.push_back({partners + (shaken_ ? 2 * shake_.Next() : 0.0), -int(a)});
     std::size_t chosen = 0;
     std::vector<TJoin> joins;
-    // The first block in order nearly always has joins: the rest are sorted only when not.
+    // The first block in order nearly always has joins: the rest are ordered only when not.
     if (!order.empty()) {
         const auto first = std::min_element(order.begin(), order.end());
         joins = JoinsOf(std::size_t(-first->second));
         if (!joins.empty())
             chosen = std::size_t(-first->second);
         else {
-            std::swap(*first, order.front());
-            std::sort(order.begin() + 1, order.end());
-            for (auto at = order.begin() + 1; at != order.end(); ++at) {
-                joins = JoinsOf(std::size_t(-at->second));
+            // The next fewest taken off a heap one at a time: at a dead end all of them.
+            std::swap(*first, order.back());
+            order.pop_back();
+            const auto later = [](const std::pair<double, int> &x, const std::pair<double, int> &y) { return y < x; };
+            std::make_heap(order.begin(), order.end(), later);
+            while (!order.empty()) {
+                std::pop_heap(order.begin(), order.end(), later);
+                const std::size_t next = std::size_t(-order.back().second);
+                order.pop_back();
+                joins = JoinsOf(next);
                 if (!joins.empty()) {
-                    chosen = std::size_t(-at->second);
+                    chosen = next;
                     break;
                 }
             }
