@@ -15,8 +15,10 @@ namespace twk::platenesting {
 // Steps per intensity of the stage that shares the pieces out among the sheets first: the
 // strips after it find what more steps would.
 constexpr int64_t TilingSplitStepsPerIntensity = 6000;
-// Steps per intensity of the stage that shares the pieces out among strips of the sheet.
-constexpr int64_t TilingStripStepsPerIntensity = 120000;
+// Steps per intensity of the stage that shares the pieces out among strips of the sheet: its
+// searches for one strip start afresh among all the pieces left, so its steps cost more than
+// the other stages'.
+constexpr int64_t TilingStripStepsPerIntensity = 100000;
 
 namespace {
 
