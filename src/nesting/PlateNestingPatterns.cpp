@@ -15,8 +15,14 @@ namespace twk::platenesting {
 // Steps per intensity of the stage that shares the pieces out among the sheets first: the
 // strips after it find what more steps would.
 constexpr int64_t TilingSplitStepsPerIntensity = 6000;
-// Steps per intensity of the stage that shares the pieces out among strips of the sheet.
-constexpr int64_t TilingStripStepsPerIntensity = 120000;
+// Steps per intensity of the stage that shares the pieces out among strips of the sheet: its
+// searches for one strip start afresh among all the pieces left, so its steps cost more than
+// the other stages'.
+constexpr int64_t TilingStripStepsPerIntensity = 100000;
+// The last stage fills sheet after sheet across the sheets; past fifty pieces its steps per
+// intensity shrink with their number, as with hundreds of pieces it tiles none that the
+// strips missed, and its steps cost more.
+constexpr int64_t TilingFillPieceStepsPerIntensity = 1000000;
 
 namespace {
 
@@ -60,7 +66,9 @@ bool TPlateNestingRun::TileGroupWithoutWaste(int64_t deadlineMilliseconds) {
         problem.JoinSteps = std::min(TilingJoinStepsPerIntensity,
                                      TilingJoinPairsPerIntensity / std::max<int64_t>(1, units * units)) *
                             intensity_;
-        problem.StepLimit = TilingFillStepsPerIntensity * intensity_;
+        problem.StepLimit =
+            std::min(TilingFillStepsPerIntensity, TilingFillPieceStepsPerIntensity / std::max<int64_t>(1, units)) *
+            intensity_;
         problem.SplitSteps = TilingSplitStepsPerIntensity * intensity_;
         problem.StripSteps = TilingStripStepsPerIntensity * intensity_;
         // Cut layouts are found far less often: a shorter try keeps a miss cheap.

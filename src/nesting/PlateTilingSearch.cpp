@@ -121,6 +121,7 @@ private:
     int64_t limit_ = 0; // of the search under way
     static constexpr int64_t RoundShare = 64;
     static constexpr int64_t OfferShare = 1000; // steps of each search aimed at one sheet
+    static constexpr int64_t StripOfferShare = 250; // of each in the first round aimed at a strip
     const std::function<bool()> &stop_;
     TSheetOffers *offers_;
     bool halted_ = false; // the steps shared with other searches are spent, or an offer was taken
@@ -136,6 +137,7 @@ private:
     bool shaken_ = false;
     bool stripsJoined_ = false;
     mutable TTilingShake shake_;
+    std::vector<std::pair<double, int>> order_; // per active block: partners, -index into active_
 };
 
 void TJoinSearch::Count(int id, int by) {
@@ -201,10 +203,11 @@ std::vector<TJoinSearch::TJoin> TJoinSearch::JoinsOf(std::size_t a) const {
     };
     for (std::size_t b = 0; b < active_.size(); ++b) {
         const int idb = active_[b];
-        if (b == a || !MayJoin(ida, idb))
-            continue;
         const TNode &m = nodes_[std::size_t(idb)];
-        if (!Joinable(m))
+        // Most blocks share no side with it at all.
+        if (m.W != n.W && m.H != n.H && (!turning_ || (m.H != n.W && m.W != n.H)))
+            continue;
+        if (b == a || !MayJoin(ida, idb) || !Joinable(m))
             continue;
         SideJoins(n, m, [&](bool across, bool alongX, int32_t w, int32_t h) {
             joins.push_back({int(b), across, alongX, w, h, alongX ? rank(w, h) : rank(h, w)});
@@ -213,13 +216,14 @@ std::vector<TJoinSearch::TJoin> TJoinSearch::JoinsOf(std::size_t a) const {
     if (shaken_)
         for (std::size_t i = joins.size(); i > 1; --i)
             std::swap(joins[i - 1], joins[std::size_t(shake_.Next() * double(i))]);
-    std::stable_sort(joins.begin(), joins.end(),
-                     [](const TJoin &x, const TJoin &y) { return x.Rank < y.Rank; });
+    // Few joins, mostly of one rank: an insertion keeps equals in order without a sort's buffer.
+    for (std::size_t i = 1; i < joins.size(); ++i)
+        for (std::size_t j = i; j > 0 && joins[j - 1].Rank > joins[j].Rank; --j)
+            std::swap(joins[j - 1], joins[j]);
     return joins;
 }
 
 bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
-    const std::vector<int> before = active_;
     const uint64_t state = state_;
     const int first = active_[chosen], second = active_[std::size_t(join.Other)];
     nodes_.push_back({join.W, join.H, -1, first, second, join.AlongX, join.Across});
@@ -232,10 +236,13 @@ bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
     Deactivate(active_.size() - 1);
     nodes_.pop_back();
     wait_.pop_back();
-    for (const int id : before)
-        if (id == first || id == second)
-            Count(id, 1);
-    active_ = before;
+    Count(first, 1);
+    Count(second, 1);
+    // Back in their places, the lower first, as they were taken out the other way round.
+    const std::size_t low = std::min(chosen, std::size_t(join.Other));
+    active_.insert(active_.begin() + std::ptrdiff_t(low), low == chosen ? first : second);
+    const std::size_t high = std::max(chosen, std::size_t(join.Other));
+    active_.insert(active_.begin() + std::ptrdiff_t(high), high == chosen ? first : second);
     state_ = state;
     return false;
 }
@@ -245,18 +252,35 @@ bool TJoinSearch::Search() {
         return false;
     // The block with the fewest partners, the newest of equals (which keeps a sheet being
     // built together), whose joins are allowed.
-    std::vector<std::pair<double, int>> order; // partners, -index into active_
+    std::vector<std::pair<double, int>> &order = order_; // done with before the search goes deeper
+    order.clear();
     for (std::size_t a = 0; a < active_.size(); ++a)
-        if (Partners(active_[a]) > 0)
-            order.push_back({Partners(active_[a]) + (shaken_ ? 2 * shake_.Next() : 0.0), -int(a)});
-    std::sort(order.begin(), order.end());
+        if (const int partners = Partners(active_[a]); partners > 0)
+            order.push_back({partners + (shaken_ ? 2 * shake_.Next() : 0.0), -int(a)});
     std::size_t chosen = 0;
     std::vector<TJoin> joins;
-    for (const auto &[partners, negative] : order) {
-        joins = JoinsOf(std::size_t(-negative));
-        if (!joins.empty()) {
-            chosen = std::size_t(-negative);
-            break;
+    // The first block in order nearly always has joins: the rest are ordered only when not.
+    if (!order.empty()) {
+        const auto first = std::min_element(order.begin(), order.end());
+        joins = JoinsOf(std::size_t(-first->second));
+        if (!joins.empty())
+            chosen = std::size_t(-first->second);
+        else {
+            // The next fewest taken off a heap one at a time: at a dead end all of them.
+            std::swap(*first, order.back());
+            order.pop_back();
+            const auto later = [](const std::pair<double, int> &x, const std::pair<double, int> &y) { return y < x; };
+            std::make_heap(order.begin(), order.end(), later);
+            while (!order.empty()) {
+                std::pop_heap(order.begin(), order.end(), later);
+                const std::size_t next = std::size_t(-order.back().second);
+                order.pop_back();
+                joins = JoinsOf(next);
+                if (!joins.empty()) {
+                    chosen = next;
+                    break;
+                }
+            }
         }
     }
     if (joins.empty()) {
@@ -269,6 +293,11 @@ bool TJoinSearch::Search() {
                     return true;
         }
         failed_.Add(state_);
+        // Aimed at one strip from a shaken order, a dead end mostly comes of a wrong join far
+        // up (a piece joined to one of another sheet whose side is the same by chance), seldom
+        // of one of the last: the search ends here, and the next dives from another order.
+        if (offers_ && offers_->Strips && shaken_)
+            limit_ = spent_ - 1;
         return false;
     }
     const uint64_t state = state_;
@@ -311,17 +340,19 @@ bool TJoinSearch::SearchRounds(int64_t until) {
     const int mostWaits = 4 * int(nodes_.size());
     const int64_t budget = until - spent_;
     // Aimed at one sheet among many pieces, a long search is mostly astray: many short ones,
-    // each allowing more waits, then each from a shaken order.
+    // each allowing more waits, then each from a shaken order (aimed at a strip, one dive
+    // each).
     if (offers_) {
         for (int round = 0; spent_ < until && !Stopped(); ++round) {
             shaken_ = round > 0 || offers_->Seed != 0;
             for (int waits = 0; spent_ < until && !Stopped(); waits = waits * 2 + 1) {
-                limit_ = std::min(until, spent_ + OfferShare);
+                limit_ = std::min(until, spent_ + (offers_->Strips && !shaken_ ? StripOfferShare : OfferShare));
                 failed_.Clear();
                 waitsLeft_ = std::min(waits, mostWaits);
                 if (Search())
                     return true;
-                if (waits >= mostWaits)
+                // A dive for a strip ends at its first dead end, before any block waits.
+                if (waits >= mostWaits || (offers_->Strips && shaken_))
                     break;
             }
         }

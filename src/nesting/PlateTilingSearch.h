@@ -40,7 +40,8 @@ struct TSheetOffers {
     // 0: the blocks in the search's own order; else in an order shaken from this seed.
     uint64_t Seed = 0;
     // Each strip as wide or as long as the sheet is offered on its own as it is built (laid
-    // at the sheet's corner), not stacked with others.
+    // at the sheet's corner), not stacked with others; from a shaken order each search then
+    // ends at its first dead end.
     bool Strips = false;
 };
 // True when an offer took its sheet.

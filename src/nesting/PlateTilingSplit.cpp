@@ -18,6 +18,14 @@ constexpr int64_t SplitStepsPerPiece = 1000;
 constexpr int64_t SplitMemoEntries = 1 << 13;
 // The most searches in all, past the first at each step, on one way down.
 constexpr int MostSplitDepartures = 6;
+// Steps of the search for one strip at most: a strip that is there is mostly built within a
+// few thousand, and a search that finds none costs this much before the next try.
+constexpr int64_t StripSearchSteps = 10000;
+// A row of pieces each as deep as the strip, shallower than this (6 1/4" with the kerf), is
+// taken only when no other strip turns up within StripRowWaitSteps after it: such rows add up
+// to a side of the sheet by chance far more often than strips with pieces stacked in them.
+constexpr int32_t ThinRowDepth = 100;
+constexpr int64_t StripRowWaitSteps = 300;
 
 class TSheetSplitter {
 public:
@@ -186,7 +194,18 @@ private:
         return true;
     }
 
-    // One strip out of the pieces `left`, the first the search builds, then the rest.
+    // Two pieces or more side by side, each as deep as the strip, and that shallow.
+    bool ThinRow(const TStrip &strip) const {
+        if (strip.Placements.size() < 2 || strip.Depth >= ThinRowDepth)
+            return false;
+        for (const TTilingPlacement &placement : strip.Placements)
+            if ((strip.Across ? placement.YSize : placement.XSize) + p_.Kerf != strip.Depth)
+                return false;
+        return true;
+    }
+
+    // One strip out of the pieces `left`, the first the search builds (a thin row only when
+    // no other comes soon after it), then the rest.
     bool Split(const std::vector<int32_t> &left) {
         TTilingProblem part = p_;
         int64_t pieces = 0;
@@ -210,19 +229,37 @@ private:
         offers.TallyLimit = steps_;
         offers.Strips = true;
         offers.Seed = seed_ == 0 ? 0 : seed_ * 1000003 + uint64_t(pieces);
+        TStrip row;             // the first thin row built, kept for want of a better strip
+        int64_t rowAt = -1;     // the tally when it was built
         offers.Offer = [&](const std::vector<TTilingPlacement> &placements) {
-            strip = {placements, std::vector<int32_t>(left.size(), 0)};
+            TStrip built{placements, std::vector<int32_t>(left.size(), 0)};
             int32_t x = 0, y = 0;
             for (const TTilingPlacement &placement : placements) {
-                ++strip.Counts[std::size_t(placement.Piece)];
+                ++built.Counts[std::size_t(placement.Piece)];
                 x = std::max(x, placement.XStart - 1 + placement.XSize + p_.Kerf);
                 y = std::max(y, placement.YStart - 1 + placement.YSize + p_.Kerf);
             }
-            strip.Across = x == width_;
-            strip.Depth = strip.Across ? y : x;
+            built.Across = x == width_;
+            built.Depth = built.Across ? y : x;
+            if (ThinRow(built)) {
+                if (rowAt < 0) {
+                    row = std::move(built);
+                    rowAt = tally_;
+                }
+                return false;
+            }
+            strip = std::move(built);
             return found = true;
         };
-        OfferSheetsBySearch(part, SplitStepsPerPiece * pieces, SplitMemoEntries, stop_, offers);
+        const std::function<bool()> stop = [&] {
+            return (stop_ && stop_()) || (rowAt >= 0 && tally_ - rowAt > StripRowWaitSteps);
+        };
+        OfferSheetsBySearch(part, std::min(StripSearchSteps, SplitStepsPerPiece * pieces), SplitMemoEntries, stop,
+                            offers);
+        if (!found && rowAt >= 0 && !Exhausted()) {
+            strip = std::move(row);
+            found = true;
+        }
         if (!found || Exhausted())
             return false;
         std::vector<int32_t> rest = left;

@@ -24,8 +24,9 @@ std::vector<TTilingSheet> TileSheetsBySplitting(const TTilingProblem &problem, i
                                                 const std::function<bool()> &stop, int64_t *spent = nullptr);
 
 // The same, a strip as wide or as long as the sheet at a time instead of a whole sheet: the
-// first strip the search builds out of the pieces left is taken, and once every piece is in
-// a strip the strips of each kind are stacked into sheets they fill exactly. Strips of one
+// first strip the search builds out of the pieces left is taken (a thin row of pieces only
+// when no other strip comes soon after it), and once every piece is in a strip the strips
+// of each kind are stacked into sheets they fill exactly. Strips of one
 // kind stack as well with another sheet's as with their own, so a strip that takes pieces
 // from two sheets does less harm than a sheet that does. When the rest fails, the whole
 // share-out starts over from a shaken order, until the steps are spent.

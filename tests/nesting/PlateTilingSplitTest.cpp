@@ -172,6 +172,46 @@ TEST(PlateTilingSplit, StripsSharedOutAndStackedTileWhatWholeSheetsMiss) {
     EXPECT_LT(spent, 10000);
 }
 
+// Two 960 x 480 sheets (no kerf). The first: a 960 x 64 strip made of 500 + 460, then 300 x
+// 64 above 300 x 352 beside 660 x 416. The second: 960 x 216, then 660 x 64 above 660 x 200
+// beside 300 x 264. The two sheets' 64 deep pieces 300 and 660 make a row across by chance;
+// once it is taken, 300 x 352, 660 x 416, 660 x 200 and 300 x 264 share no side that stacks
+// them into strips, and nothing is left to go above 660 x 416.
+TTilingProblem TwoSheetsWithAThinRowAcrossThem() {
+    TTilingProblem problem;
+    problem.SheetWidth = 960;
+    problem.SheetLength = 480;
+    problem.FlipsAllowed = true;
+    problem.Pieces = {{300, 64, 1},  {300, 352, 1}, {660, 416, 1}, {500, 64, 1}, {460, 64, 1},
+                      {660, 64, 1},  {660, 200, 1}, {300, 264, 1}, {960, 216, 1}};
+    return problem;
+}
+
+TEST(PlateTilingSplit, AThinRowOfTwoSheetsPiecesIsTakenAfterDeeperStrips) {
+    const TTilingProblem problem = TwoSheetsWithAThinRowAcrossThem();
+    ASSERT_EQ(ExactTilingSheets(problem), 2);
+    int64_t spent = 0;
+    const std::vector<TTilingSheet> sheets = TileSheetsByStrips(problem, 20000, {}, &spent);
+    ASSERT_EQ(SheetsIn(sheets), 2);
+    ExpectTilingSound(problem, sheets);
+    for (const TTilingSheet &sheet : sheets)
+        EXPECT_TRUE(SplitsByGuillotineCuts(sheet.Placements, problem.Kerf));
+    EXPECT_LT(spent, 20000);
+    EXPECT_EQ(PiecesOfEachSheet(sheets), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {5, 6, 7, 8}}));
+
+    // 3 of length moved from 300 x 352 to 300 x 264: the area still fills two sheets, no
+    // tiling is found, and every step allowed is spent.
+    TTilingProblem spoilt = problem;
+    spoilt.Pieces[1].Length = 355;
+    spoilt.Pieces[7].Length = 261;
+    ASSERT_EQ(ExactTilingSheets(spoilt), 2);
+    for (const int64_t steps : {int64_t{1}, int64_t{5000}, int64_t{20000}}) {
+        spent = -1;
+        EXPECT_TRUE(TileSheetsByStrips(spoilt, steps, {}, &spent).empty()) << steps;
+        EXPECT_EQ(spent, steps) << steps;
+    }
+}
+
 TEST(PlateTilingSplit, StripsThatFillNoSheetDeepestFirstAreRestacked) {
     // Pieces as wide as a 60 x 10 sheet, each a strip across it, 5, 4, 3, 3, 3 and 2 deep:
     // the deepest two leave 1, which no strip fills, so 5 goes with 3 + 2 and 4 with 3 + 3.
