@@ -49,7 +49,6 @@ public:
         slots_[at] = key;
         ++count_;
     }
-    int64_t Count() const { return count_; }
     void Clear() {
         std::fill(slots_.begin(), slots_.end(), 0);
         count_ = 0;
@@ -64,13 +63,13 @@ private:
 class TJoinSearch : TTilingBlocks {
 public:
     TJoinSearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,
-                const std::function<bool()> &stop, TSheetOffers *offers = nullptr)
-        : TTilingBlocks(problem), steps_(steps), stop_(stop), offers_(offers), failed_(memoEntries),
+                const std::function<bool()> &stop, TSheetOffers &offers)
+        : TTilingBlocks(problem), steps_(steps), stop_(stop), offers_(&offers), failed_(memoEntries),
           sideCount_(std::size_t(std::max(width_, length_)) + 1, 0),
           crossCount_(std::size_t(std::max(width_, length_)) + 1, 0),
-          shake_(offers && offers->Seed != 0 ? SizeKeyMixed(offers->Seed) : 0x2545f4914f6cdd1dull) {}
+          shake_(offers.Seed != 0 ? SizeKeyMixed(offers.Seed) : 0x2545f4914f6cdd1dull) {}
 
-    std::vector<TTilingSheet> Run(TTilingSearchCounts *counts);
+    void Run();
     bool Taken() const { return taken_; }
 
 private:
@@ -96,7 +95,7 @@ private:
     std::vector<TJoin> JoinsOf(std::size_t a) const;
     bool OutOfSteps() override {
         ++spent_;
-        if (offers_ && ++*offers_->Tally > offers_->TallyLimit)
+        if (++*offers_->Tally > offers_->TallyLimit)
             halted_ = true;
         return halted_ || spent_ > limit_ || ((spent_ & 255) == 0 && Stopped());
     }
@@ -118,9 +117,8 @@ private:
 
     const int64_t steps_;
     int64_t spent_ = 0;
-    int64_t limit_ = 0; // of the search under way
-    static constexpr int64_t RoundShare = 64;
-    static constexpr int64_t OfferShare = 1000; // steps of each search aimed at one sheet
+    int64_t limit_ = 0;                             // of the search under way
+    static constexpr int64_t OfferShare = 1000;     // steps of each search aimed at one sheet
     static constexpr int64_t StripOfferShare = 250; // of each in the first round aimed at a strip
     const std::function<bool()> &stop_;
     TSheetOffers *offers_;
@@ -231,7 +229,7 @@ bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
     Deactivate(std::max(chosen, std::size_t(join.Other)));
     Deactivate(std::min(chosen, std::size_t(join.Other)));
     Activate(int(nodes_.size()) - 1);
-    if ((offers_ && OfferStrip(int(nodes_.size()) - 1)) || Search())
+    if (OfferStrip(int(nodes_.size()) - 1) || Search())
         return true;
     Deactivate(active_.size() - 1);
     nodes_.pop_back();
@@ -269,7 +267,9 @@ bool TJoinSearch::Search() {
             // The next fewest taken off a heap one at a time: at a dead end all of them.
             std::swap(*first, order.back());
             order.pop_back();
-            const auto later = [](const std::pair<double, int> &x, const std::pair<double, int> &y) { return y < x; };
+            const auto later = [](const std::pair<double, int> &x, const std::pair<double, int> &y) {
+                return y < x;
+            };
             std::make_heap(order.begin(), order.end(), later);
             while (!order.empty()) {
                 std::pop_heap(order.begin(), order.end(), later);
@@ -285,8 +285,6 @@ bool TJoinSearch::Search() {
     }
     if (joins.empty()) {
         if (StackStrips()) {
-            if (!offers_)
-                return true;
             const std::vector<std::vector<int>> stacked = sheets_;
             for (const std::vector<int> &sheet : stacked)
                 if (OfferSheet(sheet))
@@ -296,7 +294,7 @@ bool TJoinSearch::Search() {
         // Aimed at one strip from a shaken order, a dead end mostly comes of a wrong join far
         // up (a piece joined to one of another sheet whose side is the same by chance), seldom
         // of one of the last: the search ends here, and the next dives from another order.
-        if (offers_ && offers_->Strips && shaken_)
+        if (offers_->Strips && shaken_)
             limit_ = spent_ - 1;
         return false;
     }
@@ -331,91 +329,53 @@ bool TJoinSearch::Search() {
     return false;
 }
 
-// Few blocks need to wait when the partners are tried in a good order: the first searches
-// allow more and more of them, each from scratch, until one with as many as it could use finds
-// no tiling within its steps, which proves there is none. Past those the blocks and their
-// partners are taken in a shaken order, each search with a share of the steps: a wrong join
-// near the root is seldom backed out of. Steps are spent up to `until` in all.
+// Aimed at one sheet among many pieces, a long search is mostly astray: many short ones, each
+// allowing more blocks to wait for a partner, then each from a shaken order (aimed at a strip,
+// one dive each). Steps are spent up to `until` in all.
 bool TJoinSearch::SearchRounds(int64_t until) {
     const int mostWaits = 4 * int(nodes_.size());
-    const int64_t budget = until - spent_;
-    // Aimed at one sheet among many pieces, a long search is mostly astray: many short ones,
-    // each allowing more waits, then each from a shaken order (aimed at a strip, one dive
-    // each).
-    if (offers_) {
-        for (int round = 0; spent_ < until && !Stopped(); ++round) {
-            shaken_ = round > 0 || offers_->Seed != 0;
-            for (int waits = 0; spent_ < until && !Stopped(); waits = waits * 2 + 1) {
-                limit_ = std::min(until, spent_ + (offers_->Strips && !shaken_ ? StripOfferShare : OfferShare));
-                failed_.Clear();
-                waitsLeft_ = std::min(waits, mostWaits);
-                if (Search())
-                    return true;
-                // A dive for a strip ends at its first dead end, before any block waits.
-                if (waits >= mostWaits || (offers_->Strips && shaken_))
-                    break;
-            }
-        }
-        return false;
-    }
-    bool none = false;
-    for (int round = 0; !none && spent_ < until && !Stopped(); ++round) {
-        shaken_ = round > 0;
-        const int64_t share = round == 0 ? budget / 4 : std::max<int64_t>(budget / RoundShare, 1);
+    for (int round = 0; spent_ < until && !Stopped(); ++round) {
+        shaken_ = round > 0 || offers_->Seed != 0;
         for (int waits = 0; spent_ < until && !Stopped(); waits = waits * 2 + 1) {
-            limit_ = std::min(until, spent_ + share);
+            limit_ = std::min(until, spent_ + (offers_->Strips && !shaken_ ? StripOfferShare : OfferShare));
             failed_.Clear();
             waitsLeft_ = std::min(waits, mostWaits);
             if (Search())
                 return true;
-            if (round > 0)
+            // A dive for a strip ends at its first dead end, before any block waits.
+            if (waits >= mostWaits || (offers_->Strips && shaken_))
                 break;
-            if (waits >= mostWaits) {
-                none = spent_ <= limit_;
-                break;
-            }
         }
     }
     return false;
 }
 
-std::vector<TTilingSheet> TJoinSearch::Run(TTilingSearchCounts *counts) {
-    std::vector<TTilingSheet> sheets;
+void TJoinSearch::Run() {
     for (std::size_t t = 0; t < p_.Pieces.size(); ++t)
         for (int32_t q = 0; q < p_.Pieces[t].Quantity; ++q) {
             const int32_t w = p_.Pieces[t].Width + p_.Kerf, h = p_.Pieces[t].Length + p_.Kerf;
             if (!Fits(w, h))
-                return sheets;
+                return;
             nodes_.push_back({w, h, int(t)});
             wait_.push_back(0);
             Activate(int(nodes_.size()) - 1);
         }
-    if (offers_) {
-        const std::vector<int> pieces = active_;
-        for (const int id : pieces)
-            if (OfferStrip(id))
-                return sheets;
-    }
+    const std::vector<int> pieces = active_;
+    for (const int id : pieces)
+        if (OfferStrip(id))
+            return;
     // Strips as wide or as long as the sheet are seldom joined along their other side, and
     // joining them makes many more choices: first they are only stacked, with most of the
     // steps; then joined too, with the rest.
-    bool found = false;
     for (const bool strips : {false, true}) {
         stripsJoined_ = strips;
         std::fill(sideCount_.begin(), sideCount_.end(), 0);
         std::fill(crossCount_.begin(), crossCount_.end(), 0);
         for (const int id : active_)
             Count(id, 1);
-        if ((found = SearchRounds(strips ? steps_ : steps_ / 4 * 3)))
-            break;
+        if (SearchRounds(strips ? steps_ : steps_ / 4 * 3))
+            return;
     }
-    if (counts) {
-        counts->Steps = std::min(spent_, steps_);
-        counts->Remembered = failed_.Count();
-    }
-    if (!found || offers_ || (stop_ && stop_()))
-        return sheets;
-    return LaidOut();
 }
 
 // A new strip (or whole sheet) with strips of its kind that fill a sheet exactly: each such
@@ -496,21 +456,13 @@ bool TJoinSearch::OfferSheet(std::vector<int> blocks) {
 
 } // namespace
 
-std::vector<TTilingSheet> TileSheetsBySearch(const TTilingProblem &problem, int64_t steps,
-                                             int64_t memoEntries, const std::function<bool()> &stop,
-                                             TTilingSearchCounts *counts) {
-    if (steps <= 0 || ExactTilingSheets(problem) == 0)
-        return {};
-    return TJoinSearch(problem, steps, memoEntries, stop).Run(counts);
-}
-
 bool OfferSheetsBySearch(const TTilingProblem &problem, int64_t steps, int64_t memoEntries,
                          const std::function<bool()> &stop, TSheetOffers &offers) {
     // Strips take part of a sheet: the pieces left need not fill whole sheets.
     if (steps <= 0 || (!offers.Strips && ExactTilingSheets(problem) == 0))
         return false;
-    TJoinSearch search(problem, steps, memoEntries, stop, &offers);
-    search.Run(nullptr);
+    TJoinSearch search(problem, steps, memoEntries, stop, offers);
+    search.Run();
     return search.Taken();
 }
 

@@ -17,22 +17,11 @@
 
 namespace twk {
 
-struct TTilingSearchCounts {
-    int64_t Steps = 0;      // spent
-    int64_t Remembered = 0; // sets of block sizes that led nowhere, kept
-};
-
-// Sheets that hold every piece exactly as often as its quantity, each filled without waste;
-// empty when none was found within `steps` or when stop() said so. `memoEntries`: the most
-// sets of block sizes remembered (8 bytes each).
-std::vector<TTilingSheet> TileSheetsBySearch(const TTilingProblem &problem, int64_t steps,
-                                             int64_t memoEntries, const std::function<bool()> &stop,
-                                             TTilingSearchCounts *counts = nullptr);
-
-// The same search aimed at one whole sheet at a time: each sheet it stacks out of strips as
+// The search is aimed at one whole sheet at a time: each sheet it stacks out of strips as
 // they are built is offered (its placements); true from the offer ends the search, false
-// sends it on. Steps are also added to *tally, and the search gives up once that passes
-// tallyLimit, so searches run inside an offer share one count.
+// sends it on. Empty-handed it gives up within `steps`, when stop() says so, or once the steps
+// it also adds to *Tally pass TallyLimit (so searches run inside an offer share one count).
+// `memoEntries`: the most sets of block sizes remembered (8 bytes each).
 struct TSheetOffers {
     std::function<bool(const std::vector<TTilingPlacement> &)> Offer;
     int64_t *Tally = nullptr;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace twk {
@@ -32,12 +34,37 @@ TTilingProblem TwoSheetsWithPiecesAsLongAsTheSheetIsWide() {
     return problem;
 }
 
+// Each sheet the search offers is taken, and the search runs again on the pieces left, as the
+// stages that use it do; `tally` counts the steps of all the runs.
+std::vector<TTilingSheet> SheetsTakenOneByOne(const TTilingProblem &problem, int64_t steps, int64_t &tally) {
+    std::vector<TTilingSheet> sheets;
+    TTilingProblem left = problem;
+    for (bool taken = true; taken;) {
+        TSheetOffers offers;
+        offers.Tally = &tally;
+        offers.TallyLimit = INT64_MAX;
+        std::vector<TTilingPlacement> sheet;
+        offers.Offer = [&](const std::vector<TTilingPlacement> &placements) {
+            sheet = placements;
+            return true;
+        };
+        taken = OfferSheetsBySearch(
+            left, steps, 1 << 19, [] { return false; }, offers);
+        if (taken) {
+            for (const TTilingPlacement &placement : sheet)
+                --left.Pieces[std::size_t(placement.Piece)].Quantity;
+            sheets.push_back({sheet, 1});
+        }
+    }
+    return sheets;
+}
+
 TEST(PlateTilingSearch, PiecesAsLongAsTheSheetIsWideAreJoinedInsideAColumn) {
     TTilingProblem problem = TwoSheetsWithPiecesAsLongAsTheSheetIsWide();
     EXPECT_TRUE(TileSheetsWithoutWaste(problem, [] { return false; }).empty());
 
-    const std::vector<TTilingSheet> sheets =
-        TileSheetsBySearch(problem, 10000, 1 << 19, [] { return false; });
+    int64_t tally = 0;
+    const std::vector<TTilingSheet> sheets = SheetsTakenOneByOne(problem, 10000, tally);
     ASSERT_EQ(SheetsIn(sheets), 2);
     ExpectTilingSound(problem, sheets);
     for (const TTilingSheet &sheet : sheets)
@@ -45,32 +72,54 @@ TEST(PlateTilingSearch, PiecesAsLongAsTheSheetIsWideAreJoinedInsideAColumn) {
     EXPECT_EQ(PiecesOfEachSheet(sheets), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {5, 6, 7, 8}}));
 }
 
-TEST(PlateTilingSearch, StopsWithinItsStepsOrWhenNoTilingIsLeft) {
+TEST(PlateTilingSearch, StopsWithinItsStepsOrWhenAskedTo) {
     const TTilingProblem problem = TwoSheetsWithPiecesAsLongAsTheSheetIsWide();
-    TTilingSearchCounts counts;
-    EXPECT_TRUE(TileSheetsBySearch(problem, 3, 1000, {}, &counts).empty());
-    EXPECT_EQ(counts.Steps, 3);
-    EXPECT_TRUE(TileSheetsBySearch(problem, 0, 1000, {}, &counts).empty());
+    // Every sheet offered is refused, so the search goes on until it may not.
+    const auto search = [](const TTilingProblem &p, int64_t steps, int64_t limit,
+                           const std::function<bool()> &stop, int64_t &tally) {
+        TSheetOffers offers;
+        offers.Tally = &tally;
+        offers.TallyLimit = limit;
+        offers.Offer = [](const std::vector<TTilingPlacement> &) { return false; };
+        return OfferSheetsBySearch(p, steps, 1000, stop, offers);
+    };
+    // Its own steps: the one that finds them spent is counted too.
+    int64_t tally = 0;
+    EXPECT_FALSE(search(problem, 3, INT64_MAX, {}, tally));
+    EXPECT_GE(tally, 3);
+    EXPECT_LE(tally, 4);
+    tally = 0;
+    EXPECT_FALSE(search(problem, 0, INT64_MAX, {}, tally));
+    EXPECT_EQ(tally, 0);
+    // The count it shares: it gives up at the first step past the limit.
+    tally = 0;
+    EXPECT_FALSE(search(problem, 1000000, 3, {}, tally));
+    EXPECT_EQ(tally, 4);
 
     // Eight 2 x 9 pieces have the area of a 12 x 12 sheet but no way to fill it: a row of
-    // 12 takes 2s only, so every piece would lie 9 along y, and 9s never make 12. The search
-    // runs out of joins long before its steps.
+    // 12 takes 2s only, so every piece would lie 9 along y, and 9s never make 12. Nothing is
+    // offered, and the search ends with its steps.
     TTilingProblem none;
     none.SheetWidth = 12;
     none.SheetLength = 12;
     none.FlipsAllowed = true;
     none.Pieces = {{2, 9, 8}};
-    counts = {};
-    EXPECT_TRUE(TileSheetsBySearch(none, 1000000, 1000, {}, &counts).empty());
-    EXPECT_GT(counts.Steps, 0);
-    EXPECT_LT(counts.Steps, 10000);
+    tally = 0;
+    bool offered = false;
+    TSheetOffers offers;
+    offers.Tally = &tally;
+    offers.TallyLimit = INT64_MAX;
+    offers.Offer = [&](const std::vector<TTilingPlacement> &) { return offered = true; };
+    EXPECT_FALSE(OfferSheetsBySearch(none, 5000, 1000, {}, offers));
+    EXPECT_FALSE(offered);
+    EXPECT_GT(tally, 0);
+    EXPECT_LE(tally, 5001);
 
     // A stop asked for ends the search at its next look.
-    counts = {};
-    EXPECT_TRUE(TileSheetsBySearch(
-                    problem, 100000, 1000, [] { return true; }, &counts)
-                    .empty());
-    EXPECT_LE(counts.Steps, 256);
+    tally = 0;
+    EXPECT_FALSE(search(
+        problem, 100000, INT64_MAX, [] { return true; }, tally));
+    EXPECT_LE(tally, 256);
 }
 
 } // namespace
