@@ -445,9 +445,10 @@ bool TSolver::CoverEndsLp() {
         if ((first || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
             return true;
         if (coverRounds_ >= nextCover_) {
-            nextCover_ = coverRounds_ + CoverGap;
+            nextCover_ = coverRounds_ + CoverGap * (1 + coverMisses_ / CoverGapGrowth);
             if (CoverDuringLp(coverBars_))
                 return true;
+            ++coverMisses_;
         }
     }
     return false;
@@ -844,9 +845,21 @@ void TSolver::LeastWasteAtBound(int64_t counted) {
     if (spare < 0 || units * (Capacity(s) / 64 + 1) > LeastWasteTableWords)
         return;
     int64_t work = 0;
-    const auto filled = LeastWasteBars(sized, Capacity(s), spare, LeastWasteWork, work);
-    if (filled.empty() || int64_t(filled.size()) > bars)
+    auto filled = LeastWasteBars(sized, Capacity(s), spare, LeastWasteWork, work);
+    if (filled.empty() || int64_t(filled.size()) > bars) {
+        // Filled without the bound's spare they are still most of an answer: the first LP
+        // starts from them, far below First Fit Decreasing where pieces fill bars exactly a
+        // few at a time, and skips the long way down.
+        if (filled.empty())
+            filled = LeastWasteBars(sized, Capacity(s), INT64_MAX, LeastWasteWork, work);
+        std::set<std::vector<std::pair<int, int32_t>>> known;
+        for (const TColumn &column : pending_)
+            known.insert(column.Units);
+        for (const std::vector<std::pair<int, int32_t>> &bar : filled)
+            if (known.insert(bar).second)
+                AddColumn(TColumn{s, bar});
         return;
+    }
     firstFitBars_.clear();
     for (const std::vector<std::pair<int, int32_t>> &units : filled)
         firstFitBars_.push_back(TColumn{s, units});

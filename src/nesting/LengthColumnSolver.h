@@ -228,7 +228,7 @@ private:
     double artificialCost_ = 0.0;
     bool tieMode_ = false;
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
-    int64_t coverRounds_ = 0, nextCover_ = 0, nextRounding_ = 0;
+    int64_t coverRounds_ = 0, nextCover_ = 0, nextRounding_ = 0, coverMisses_ = 0;
     std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
     // First Fit Decreasing's bars on the one stock length where they cost least (none where
     // no stock length holds every piece), and their stock in units.

@@ -48,6 +48,9 @@ constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover
 constexpr int64_t CoverShare = 2;       // the part of the cover's nodes the first LP's searches share
 constexpr int64_t CoverTryShare = 128;  // and the part one of them gets
 constexpr int64_t CoverGap = 2;         // rounds of the first LP from one such search to the next
+// and the searches missed after which that gap grows by CoverGap: the nodes then last into the
+// LP's tail, where its shares come nearer whole and a short search is more often enough
+constexpr int64_t CoverGapGrowth = 16;
 constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings onto the bound
 // Words of subset sums for bars filled one at a time with the least waste, before the first
 // LP on one stock length: where they meet its bound the LP is not needed.

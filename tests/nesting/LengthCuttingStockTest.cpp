@@ -160,22 +160,53 @@ TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
     }
 }
 
-// Twelve pieces, 3962 in all, on bars of 1000: four bars at the least, which only the exact
-// cover after the LP reaches (646 + 353, 605 + 255 + 135, 490 + 475 + 22, 334 + 315 + 191 +
-// 141); the rounded LP, cut greedily and cut again, takes five. With only four bars in
-// stock the greedy cut runs out of them, and the cover still fits the twelve.
-TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
+// Twelve pieces, 3962 in all, on bars of 1000, each length times scale. At 25,000 the bars
+// filled with the least waste pass their table's limit (12 units by 390,626 words), and the
+// first LP starts from First Fit Decreasing alone.
+std::vector<TCuttingStockPiece> TwelvePieces(int32_t scale) {
     std::vector<TCuttingStockPiece> pieces;
     for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
-        pieces.push_back({length, 1});
+        pieces.push_back({length * scale, 1});
+    return pieces;
+}
+
+constexpr int32_t TwelveScale = 25000;
+
+// The twelve: four bars at the least, which from First Fit Decreasing only the exact cover
+// after the LP reaches (646 + 353, 605 + 255 + 135, 490 + 475 + 22, 334 + 315 + 191 + 141);
+// the rounded LP, cut greedily and cut again, takes five. With only four bars in stock the
+// greedy cut runs out of them, and the cover still fits the twelve.
+TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
+    const std::vector<TCuttingStockPiece> pieces = TwelvePieces(TwelveScale);
     for (const int32_t quantity : {Unlimited, 4}) {
-        const TCuttingStockProblem problem = Problem(0, {{1000, 1000, quantity, 0}}, pieces);
+        const int32_t bar = 1000 * TwelveScale;
+        const TCuttingStockProblem problem = Problem(0, {{bar, bar, quantity, 0}}, pieces);
         const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
         ASSERT_TRUE(result.Complete) << quantity;
-        EXPECT_EQ(result.Total, 4000) << quantity;
-        EXPECT_EQ(result.Bound, 4000) << quantity;
+        EXPECT_EQ(result.Total, int64_t(4) * bar) << quantity;
+        EXPECT_EQ(result.Bound, int64_t(4) * bar) << quantity;
+        EXPECT_GT(result.CoverNodes, 0) << quantity;
         EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}})) << quantity;
     }
+}
+
+// The twelve on bars of 1000, filled with the least waste: 646 + 191 + 141 + 22 (1000),
+// 605 + 255 + 135 (995), 490 + 475 (965), 353 + 334, 315. The third already passes the 38
+// the bound of four leaves to spare, and all five are one bar too many; still the first LP
+// starts from them, and from there reaches the four itself: no step follows it, and no
+// exact cover is searched.
+TEST(CuttingStock, BarsOfLeastWastePastTheBoundStartTheFirstLp) {
+    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, TwelvePieces(1));
+    int rounds = 0;
+    const TCuttingStockClock clock{[] { return int64_t(0); }, [] { return false; }, [&rounds] { ++rounds; }};
+    const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 10000, clock);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 4000);
+    EXPECT_EQ(result.Bound, 4000);
+    EXPECT_GT(rounds, 0);
+    EXPECT_EQ(result.StepsAfterLp, 0);
+    EXPECT_EQ(result.CoverNodes, 0);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}}));
 }
 
 // Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the
@@ -185,7 +216,7 @@ TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
 // cuts all in pairs on 129s, 2.5 of them: 324, which four 81s alone would meet, leaving 25
 // to spare, less than a piece. But no two pieces share an 81 (61 + 58 = 119): the five need
 // five of them, and the exact cover of that one length is not even started. The twelve
-// pieces on bars of 1000, where the cover is what finds the four, spend its nodes.
+// pieces, where the cover is what finds the four, spend its nodes.
 TEST(CuttingStock, AnExactCoverTheBarsOfItsLengthCannotHoldIsNotStarted) {
     struct Case {
         std::vector<TCuttingStockStock> Stocks;
@@ -193,12 +224,10 @@ TEST(CuttingStock, AnExactCoverTheBarsOfItsLengthCannotHoldIsNotStarted) {
         int64_t Total, Bound;
         bool Searched;
     };
-    std::vector<TCuttingStockPiece> twelve;
-    for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
-        twelve.push_back({length, 1});
+    const int32_t bar = 1000 * TwelveScale;
     const std::vector<Case> cases = {
         {{{81, 81, Unlimited, 0}, {129, 129, Unlimited, 0}}, {{61, 3}, {58, 2}}, 339, 324, false},
-        {{{1000, 1000, Unlimited, 0}}, twelve, 4000, 4000, true},
+        {{{bar, bar, Unlimited, 0}}, TwelvePieces(TwelveScale), int64_t(4) * bar, int64_t(4) * bar, true},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case &c = cases[k];
@@ -213,13 +242,20 @@ TEST(CuttingStock, AnExactCoverTheBarsOfItsLengthCannotHoldIsNotStarted) {
     }
 }
 
+// Scaled by 10,000 (bars of 10,000,000), so that bars filled with the least waste pass their
+// table's limit (30 units by 156,251 words) and the LP starts from First Fit Decreasing.
 TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
-    const std::vector<std::array<int32_t, 3>> triples(ThirtyTriples.begin() + 3, ThirtyTriples.begin() + 13);
-    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, PiecesOfTriples(triples));
+    constexpr int32_t scale = 10000;
+    std::vector<std::array<int32_t, 3>> triples(ThirtyTriples.begin() + 3, ThirtyTriples.begin() + 13);
+    for (std::array<int32_t, 3> &triple : triples)
+        for (int32_t &length : triple)
+            length *= scale;
+    const TCuttingStockProblem problem =
+        Problem(0, {{1000 * scale, 1000 * scale, Unlimited, 0}}, PiecesOfTriples(triples));
     const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
     ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 10000);
-    EXPECT_EQ(result.Bound, 10000);
+    EXPECT_EQ(result.Total, 10000 * int64_t(scale));
+    EXPECT_EQ(result.Bound, 10000 * int64_t(scale));
     EXPECT_EQ(result.StepsAfterLp, 0);
     EXPECT_EQ(result.CoverNodes, 0); // the rounding ended the LP before any cover was searched
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 10}}));
@@ -231,7 +267,7 @@ TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
     work.MaterialSwapWork = 0;
     const TCuttingStockResult covered = SolveCuttingStock(problem, work, 10000, StillClock());
     ASSERT_TRUE(covered.Complete);
-    EXPECT_EQ(covered.Total, 10000);
+    EXPECT_EQ(covered.Total, 10000 * int64_t(scale));
     EXPECT_GT(covered.CoverNodes, 0);
 }
 
@@ -1031,15 +1067,13 @@ TEST(CuttingStock, NoStepStartsOnceTheAnswerMeetsItsBounds) {
         int64_t Total, TieTotal;
         int Steps;
     };
-    std::vector<TCuttingStockPiece> twelve;
-    for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
-        twelve.push_back({length, 1});
+    const int32_t bar = 1000 * TwelveScale;
     const std::vector<Case> cases = {
         // Two 500s to a bar: the LP is whole, and one stock length of tie -1 proves the tie.
         {{{1000, 1000, Unlimited, -1}}, {{500, 4}}, 4000, 2000, -2, 0},
         // The rounded LP takes five bars: the re-cut keeps five, the exact cover finds the
         // four of the bound, and neither dive nor MIP starts.
-        {{{1000, 1000, Unlimited, 0}}, twelve, 4000, 4000, 0, 2},
+        {{{bar, bar, Unlimited, 0}}, TwelvePieces(TwelveScale), 4000, int64_t(4) * bar, 0, 2},
         // 50' of 25's at tie 0, where the stocks alone allow ten 5's at -10: the re-cut toward
         // -10 and the tie-break's LP, which proves 0; then nothing more.
         {{{50, 50, Unlimited, -1}, {150, 150, Unlimited, 0}, {250, 250, Unlimited, 0}},
