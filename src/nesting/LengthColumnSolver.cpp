@@ -900,7 +900,7 @@ void TSolver::LessMaterial(std::vector<int32_t> &counts, const std::vector<doubl
     }
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
         ++steps_;
-        Dive(counts, work_.DiveNodes, work_.DiveOfferNodes, work_.DiveWork);
+        Dive(counts, work_.DiveNodes, work_.DiveOfferNodes, work_.DiveWork, DiveRoundUp);
     }
     if (Worth(counts).Units > boundUnits_ && !OutOfTime()) {
         ++steps_;
@@ -952,7 +952,8 @@ void TSolver::BreakTies(std::vector<int32_t> &counts, bool &tieBounded, int64_t 
             ++steps_;
             diveTieUnits_ = Worth(counts).Units;
             diveTieTarget_ = tieBound;
-            Dive(counts, work_.TieDiveNodes, work_.TieDiveOfferNodes, work_.DiveWork);
+            if (!QuickTieDive(counts))
+                Dive(counts, work_.TieDiveNodes, work_.TieDiveOfferNodes, work_.DiveWork, DiveRoundUp);
         }
     }
 }

@@ -22,6 +22,7 @@ constexpr int64_t TableCellsPerNode = 32; // a node of the search costs about so
 constexpr std::size_t ForcedPieces = 15;  // extra columns per stock and LP
 constexpr int DiveBranches = 3;           // shares of the LP tried at one choice of a dive
 constexpr double DiveRoundUp = 0.9;       // a share taken whole along with the dive's choice
+constexpr double QuickDiveRoundUp = 0.5;  // and along with the tie-break's quick dive
 constexpr int GroupRecutBars = 5;         // the most bars cut again onto one stock fewer
 constexpr int64_t GroupPackNodes = 200;   // of packing one such group's pieces
 constexpr int64_t TieRecutShare = 16;     // of the tie-break's re-cut work, the part of a first try

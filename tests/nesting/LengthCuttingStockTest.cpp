@@ -1057,6 +1057,36 @@ TEST(CuttingStock, ADiveOnTheTieBreaksLpReachesItsBoundWhereNothingElseMay) {
     }
 }
 
+// The 1900s of the tie-break's dive above (four, eight and six), with no MIP and no cutting
+// again: the quick dive alone, without the full one, ends them on the 40' as far as the
+// lengths allow. Where it is left out the full dive cuts the same bars, and a quick dive
+// with the full one after it leaves its answer as it was.
+TEST(CuttingStock, TheTieBreaksQuickDiveIsKeptOnlyAtTheTieBound) {
+    struct Case {
+        int32_t Pieces;
+        int64_t TieTotal;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {{4, -1, {{1, 1}}}, {8, -2, {{1, 2}}}, {6, -1, {{0, 1}, {1, 1}}}};
+    struct Dives {
+        int64_t Full, Quick;
+    };
+    for (const Case &c : cases)
+        for (const Dives dives : {Dives{0, 13}, Dives{40, 0}, Dives{40, 13}}) {
+            const TCuttingStockProblem problem =
+                Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, c.Pieces}});
+            TCuttingStockWork work;
+            work.MipNodes = 0;
+            work.TieSwapWork = 0;
+            work.TieDiveNodes = dives.Full;
+            work.TieQuickDiveNodes = dives.Quick;
+            const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+            ASSERT_TRUE(result.Complete) << c.Pieces << " " << dives.Full << " " << dives.Quick;
+            EXPECT_EQ(result.TieTotal, c.TieTotal) << c.Pieces << " " << dives.Full << " " << dives.Quick;
+            EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << c.Pieces << " " << dives.Full << " " << dives.Quick;
+        }
+}
+
 // No step after the first LP starts once the answer meets its bounds of stock and tie-break;
 // each one runs only while it still could.
 TEST(CuttingStock, NoStepStartsOnceTheAnswerMeetsItsBounds) {
