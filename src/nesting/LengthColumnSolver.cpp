@@ -430,8 +430,8 @@ bool TSolver::DropExchanges() {
 
 // On one stock length the LP's tail is long where an exact cover at the bound it
 // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds a
-// short search for one follows every CoverGap rounds on the LP's shares as they stand
-// (a search either ends soon or wanders long, and the shares change), all on one
+// short search for one follows every few rounds (CoverGapAfter) on the LP's shares as they
+// stand (a search either ends soon or wanders long, and the shares change), all on one
 // share of the nodes; a cover ends the LP. So does the LP rounded onto the bound,
 // which costs little and is tried when the LP first comes within a bar of it, every
 // RoundingRounds rounds and again after twice the rounds.
@@ -445,7 +445,7 @@ bool TSolver::CoverEndsLp() {
         if ((first || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
             return true;
         if (coverRounds_ >= nextCover_) {
-            nextCover_ = coverRounds_ + CoverGap * (1 + coverMisses_ / CoverGapGrowth);
+            nextCover_ = coverRounds_ + CoverGapAfter(coverMisses_);
             if (CoverDuringLp(coverBars_))
                 return true;
             ++coverMisses_;

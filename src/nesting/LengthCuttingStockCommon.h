@@ -77,6 +77,11 @@ std::vector<std::vector<std::pair<int, int32_t>>>
 LeastWasteBars(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity, int64_t spare,
                int64_t workLimit, int64_t &work);
 
+// Rounds of the first LP from a cover search to the next, after so many searches missed.
+inline int64_t CoverGapAfter(int64_t misses) {
+    return CoverGap * (1 + misses / CoverGapGrowth);
+}
+
 inline bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;
 }

@@ -190,6 +190,14 @@ TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
     }
 }
 
+// The first LP's cover searches come two rounds apart for the first sixteen that miss, then
+// four for the next sixteen, then six.
+TEST(CuttingStock, CoverSearchesThatMissComeFurtherApart) {
+    const std::vector<std::pair<int64_t, int64_t>> cases = {{0, 2}, {15, 2}, {16, 4}, {31, 4}, {32, 6}, {47, 6}};
+    for (const auto &[misses, gap] : cases)
+        EXPECT_EQ(cuttingstock::CoverGapAfter(misses), gap) << misses;
+}
+
 // The twelve on bars of 1000, filled with the least waste: 646 + 191 + 141 + 22 (1000),
 // 605 + 255 + 135 (995), 490 + 475 (965), 353 + 334, 315. The third already passes the 38
 // the bound of four leaves to spare, and all five are one bar too many; still the first LP
