@@ -430,8 +430,8 @@ bool TSolver::DropExchanges() {
 
 // On one stock length the LP's tail is long where an exact cover at the bound it
 // cannot beat is quick once the LP is within a bar of it: after CoverRounds rounds a
-// short search for one follows every CoverGap rounds on the LP's shares as they stand
-// (a search either ends soon or wanders long, and the shares change), all on one
+// short search for one follows every few rounds (CoverGapAfter) on the LP's shares as they
+// stand (a search either ends soon or wanders long, and the shares change), all on one
 // share of the nodes; a cover ends the LP. So does the LP rounded onto the bound,
 // which costs little and is tried when the LP first comes within a bar of it, every
 // RoundingRounds rounds and again after twice the rounds.
@@ -445,9 +445,10 @@ bool TSolver::CoverEndsLp() {
         if ((first || coverRounds_ % RoundingRounds == 0) && RoundsToBound(coverBars_))
             return true;
         if (coverRounds_ >= nextCover_) {
-            nextCover_ = coverRounds_ + CoverGap;
+            nextCover_ = coverRounds_ + CoverGapAfter(coverMisses_);
             if (CoverDuringLp(coverBars_))
                 return true;
+            ++coverMisses_;
         }
     }
     return false;
@@ -844,9 +845,21 @@ void TSolver::LeastWasteAtBound(int64_t counted) {
     if (spare < 0 || units * (Capacity(s) / 64 + 1) > LeastWasteTableWords)
         return;
     int64_t work = 0;
-    const auto filled = LeastWasteBars(sized, Capacity(s), spare, LeastWasteWork, work);
-    if (filled.empty() || int64_t(filled.size()) > bars)
+    auto filled = LeastWasteBars(sized, Capacity(s), spare, LeastWasteWork, work);
+    if (filled.empty() || int64_t(filled.size()) > bars) {
+        // Filled without the bound's spare they are still most of an answer: the first LP
+        // starts from them, far below First Fit Decreasing where pieces fill bars exactly a
+        // few at a time, and skips the long way down.
+        if (filled.empty())
+            filled = LeastWasteBars(sized, Capacity(s), INT64_MAX, LeastWasteWork, work);
+        std::set<std::vector<std::pair<int, int32_t>>> known;
+        for (const TColumn &column : pending_)
+            known.insert(column.Units);
+        for (const std::vector<std::pair<int, int32_t>> &bar : filled)
+            if (known.insert(bar).second)
+                AddColumn(TColumn{s, bar});
         return;
+    }
     firstFitBars_.clear();
     for (const std::vector<std::pair<int, int32_t>> &units : filled)
         firstFitBars_.push_back(TColumn{s, units});
@@ -887,7 +900,7 @@ void TSolver::LessMaterial(std::vector<int32_t> &counts, const std::vector<doubl
     }
     if (Worth(counts).Units > boundUnits_ && roundsLeft_ > 0 && !OutOfTime()) {
         ++steps_;
-        Dive(counts, work_.DiveNodes, work_.DiveOfferNodes, work_.DiveWork);
+        Dive(counts, work_.DiveNodes, work_.DiveOfferNodes, work_.DiveWork, DiveRoundUp);
     }
     if (Worth(counts).Units > boundUnits_ && !OutOfTime()) {
         ++steps_;
@@ -939,7 +952,8 @@ void TSolver::BreakTies(std::vector<int32_t> &counts, bool &tieBounded, int64_t 
             ++steps_;
             diveTieUnits_ = Worth(counts).Units;
             diveTieTarget_ = tieBound;
-            Dive(counts, work_.TieDiveNodes, work_.TieDiveOfferNodes, work_.DiveWork);
+            if (!QuickTieDive(counts))
+                Dive(counts, work_.TieDiveNodes, work_.TieDiveOfferNodes, work_.DiveWork, DiveRoundUp);
         }
     }
 }

@@ -150,7 +150,10 @@ private:
     void Ban(std::size_t j, bool ban);
     void Offer(TDiveState &state, std::vector<int32_t> &best);
     bool DiveFrom(TDiveState state, std::vector<int32_t> &best);
-    void Dive(std::vector<int32_t> &best, int64_t nodes, int64_t offerNodes, int64_t lpWork);
+    // roundUp: the least share taken whole along with each choice.
+    void Dive(std::vector<int32_t> &best, int64_t nodes, int64_t offerNodes, int64_t lpWork, double roundUp);
+    // True when it meets the tie bound (counts: its answer); else nothing has changed.
+    bool QuickTieDive(std::vector<int32_t> &counts);
     void LessMaterial(std::vector<int32_t> &counts, const std::vector<double> &duals, double lpValue);
     bool Settled(const std::vector<int32_t> &best) const;
     bool Open(const TDiveState &state, const std::vector<int32_t> &best) const;
@@ -228,7 +231,7 @@ private:
     double artificialCost_ = 0.0;
     bool tieMode_ = false;
     int64_t boundUnits_ = 0; // the best lower bound on the stock, in units
-    int64_t coverRounds_ = 0, nextCover_ = 0, nextRounding_ = 0;
+    int64_t coverRounds_ = 0, nextCover_ = 0, nextRounding_ = 0, coverMisses_ = 0;
     std::vector<TColumn> coverBars_; // an exact cover that ended the first LP
     // First Fit Decreasing's bars on the one stock length where they cost least (none where
     // no stock length holds every piece), and their stock in units.
@@ -240,6 +243,7 @@ private:
     bool lpCoverFailed_ = false;
     int64_t coverNodes_ = 0; // of every exact cover's enumeration and searches
     int64_t diveNodes_ = 0, diveOfferNodes_ = 0, diveNodesLeft_ = 0;
+    double diveRoundUp_ = 1.0; // of the dive under way
     // In the tie-break's dive: the stock every answer is held to, and the tie bound that ends it.
     int64_t diveTieUnits_ = 0;
     int64_t diveTieTarget_ = INT64_MIN;

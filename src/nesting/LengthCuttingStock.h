@@ -61,6 +61,9 @@ struct TCuttingStockWork {
     // and how often that dive's branch is finished greedily
     int64_t TieDiveNodes = 40;
     int64_t TieDiveOfferNodes = 10;
+    // Of a quicker dive tried first, which takes more of the LP whole at each choice and is
+    // kept only where it meets the tie bound.
+    int64_t TieQuickDiveNodes = 13;
     // The LP work of the dive and of the tie-break's LP: two units a simplex iteration,
     // whatever the LP's size.
     int64_t DiveWork = 2000000;

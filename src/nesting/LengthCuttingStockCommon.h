@@ -22,6 +22,7 @@ constexpr int64_t TableCellsPerNode = 32; // a node of the search costs about so
 constexpr std::size_t ForcedPieces = 15;  // extra columns per stock and LP
 constexpr int DiveBranches = 3;           // shares of the LP tried at one choice of a dive
 constexpr double DiveRoundUp = 0.9;       // a share taken whole along with the dive's choice
+constexpr double QuickDiveRoundUp = 0.5;  // and along with the tie-break's quick dive
 constexpr int GroupRecutBars = 5;         // the most bars cut again onto one stock fewer
 constexpr int64_t GroupPackNodes = 200;   // of packing one such group's pieces
 constexpr int64_t TieRecutShare = 16;     // of the tie-break's re-cut work, the part of a first try
@@ -48,6 +49,9 @@ constexpr int64_t CoverRounds = 32;     // of the first LP before an exact cover
 constexpr int64_t CoverShare = 2;       // the part of the cover's nodes the first LP's searches share
 constexpr int64_t CoverTryShare = 128;  // and the part one of them gets
 constexpr int64_t CoverGap = 2;         // rounds of the first LP from one such search to the next
+// and the searches missed after which that gap grows by CoverGap: the nodes then last into the
+// LP's tail, where its shares come nearer whole and a short search is more often enough
+constexpr int64_t CoverGapGrowth = 16;
 constexpr int64_t RoundingRounds = 16;  // of the first LP between two roundings onto the bound
 // Words of subset sums for bars filled one at a time with the least waste, before the first
 // LP on one stock length: where they meet its bound the LP is not needed.
@@ -72,6 +76,11 @@ int64_t BarsBoundOneLength(const std::vector<std::pair<int64_t, int64_t>> &sized
 std::vector<std::vector<std::pair<int, int32_t>>>
 LeastWasteBars(const std::vector<std::pair<int64_t, int64_t>> &sized, int64_t capacity, int64_t spare,
                int64_t workLimit, int64_t &work);
+
+// Rounds of the first LP from a cover search to the next, after so many searches missed.
+inline int64_t CoverGapAfter(int64_t misses) {
+    return CoverGap * (1 + misses / CoverGapGrowth);
+}
 
 inline bool Limited(const TCuttingStockStock &stock) {
     return stock.Quantity < Unlimited;

@@ -56,6 +56,7 @@ TCuttingStockWork CuttingStockWorkAt(int intensityLevel) {
     work.DiveNodes = 150 * int64_t(level);
     work.DiveOfferNodes = 150;
     work.TieDiveNodes = 10 * int64_t(level);
+    work.TieQuickDiveNodes = 10 * int64_t(level) / 3;
     work.TieDiveOfferNodes = 10;
     work.ExactFillNodes = 150000 * int64_t(level);
     work.DiveWork = 200000 * int64_t(level);

@@ -357,7 +357,7 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
         const bool taken = Take(child, j, 1);
         if (taken)
             for (std::size_t k = 0; k < x.size(); ++k)
-                if (k != j && x[k] - std::floor(x[k] + 1e-6) >= DiveRoundUp)
+                if (k != j && x[k] - std::floor(x[k] + 1e-6) >= diveRoundUp_)
                     Take(child, k, 1);
         if (taken && Open(child, best) && DiveFrom(std::move(child), best)) {
             end = true;
@@ -377,7 +377,8 @@ bool TSolver::DiveFrom(TDiveState state, std::vector<int32_t> &best) {
     return end;
 }
 
-void TSolver::Dive(std::vector<int32_t> &best, int64_t nodes, int64_t offerNodes, int64_t lpWork) {
+void TSolver::Dive(std::vector<int32_t> &best, int64_t nodes, int64_t offerNodes, int64_t lpWork,
+                   double roundUp) {
     TDiveState state;
     for (const TCuttingStockPiece &piece : p_.Pieces)
         state.Residual.push_back(piece.Demand);
@@ -386,6 +387,7 @@ void TSolver::Dive(std::vector<int32_t> &best, int64_t nodes, int64_t offerNodes
     diveNodes_ = nodes;
     diveOfferNodes_ = offerNodes;
     diveNodesLeft_ = nodes;
+    diveRoundUp_ = roundUp;
     lpWorkLimit_ = lpWork_ + lpWork;
     DiveFrom(std::move(state), best);
     lpWorkLimit_ = INT64_MAX;
@@ -396,6 +398,34 @@ void TSolver::Dive(std::vector<int32_t> &best, int64_t nodes, int64_t offerNodes
             lp_->setRowUpper(quantityRow_[std::size_t(s)], p_.Stocks[std::size_t(s)].Quantity);
     if (tieMode_)
         lp_->setRowUpper(stockRow_, double(diveTieUnits_));
+}
+
+// Shares of a half and more taken whole along reach a whole answer in a few nodes, which
+// meets the tie bound more often than the full dive does where the tie LP has very many
+// equal answers. Kept only when it does; else the LP and all counts are as before it (the
+// dive worked on a copy), so the full dive that follows runs as if it had not been tried.
+bool TSolver::QuickTieDive(std::vector<int32_t> &counts) {
+    if (work_.TieQuickDiveNodes <= 0)
+        return false;
+    const std::size_t columns = columns_.size();
+    const bool warm = warm_;
+    const int64_t rounds = roundsLeft_, work = lpWork_;
+    std::unique_ptr<ClpSimplex> original = std::make_unique<ClpSimplex>(*lp_);
+    std::swap(lp_, original);
+    warm_ = false; // a copy keeps none of Clp's work areas
+    std::vector<int32_t> best = counts;
+    Dive(best, work_.TieQuickDiveNodes, work_.TieDiveOfferNodes, work_.DiveWork, QuickDiveRoundUp);
+    if (Settled(best) && Worth(best) < Worth(counts)) {
+        counts = std::move(best);
+        return true;
+    }
+    std::swap(lp_, original);
+    warm_ = warm;
+    roundsLeft_ = rounds;
+    lpWork_ = work;
+    columns_.resize(columns);
+    pending_.clear();
+    return false;
 }
 
 // Whether the dive can end: best meets the bound of what it lowers.

@@ -160,22 +160,61 @@ TEST(CuttingStock, TriplesThatFillTheirBarsAreFoundWithoutTheDiveOrCbc) {
     }
 }
 
-// Twelve pieces, 3962 in all, on bars of 1000: four bars at the least, which only the exact
-// cover after the LP reaches (646 + 353, 605 + 255 + 135, 490 + 475 + 22, 334 + 315 + 191 +
-// 141); the rounded LP, cut greedily and cut again, takes five. With only four bars in
-// stock the greedy cut runs out of them, and the cover still fits the twelve.
-TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
+// Twelve pieces, 3962 in all, on bars of 1000, each length times scale. At 25,000 the bars
+// filled with the least waste pass their table's limit (12 units by 390,626 words), and the
+// first LP starts from First Fit Decreasing alone.
+std::vector<TCuttingStockPiece> TwelvePieces(int32_t scale) {
     std::vector<TCuttingStockPiece> pieces;
     for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
-        pieces.push_back({length, 1});
+        pieces.push_back({length * scale, 1});
+    return pieces;
+}
+
+constexpr int32_t TwelveScale = 25000;
+
+// The twelve: four bars at the least, which from First Fit Decreasing only the exact cover
+// after the LP reaches (646 + 353, 605 + 255 + 135, 490 + 475 + 22, 334 + 315 + 191 + 141);
+// the rounded LP, cut greedily and cut again, takes five. With only four bars in stock the
+// greedy cut runs out of them, and the cover still fits the twelve.
+TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
+    const std::vector<TCuttingStockPiece> pieces = TwelvePieces(TwelveScale);
     for (const int32_t quantity : {Unlimited, 4}) {
-        const TCuttingStockProblem problem = Problem(0, {{1000, 1000, quantity, 0}}, pieces);
+        const int32_t bar = 1000 * TwelveScale;
+        const TCuttingStockProblem problem = Problem(0, {{bar, bar, quantity, 0}}, pieces);
         const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
         ASSERT_TRUE(result.Complete) << quantity;
-        EXPECT_EQ(result.Total, 4000) << quantity;
-        EXPECT_EQ(result.Bound, 4000) << quantity;
+        EXPECT_EQ(result.Total, int64_t(4) * bar) << quantity;
+        EXPECT_EQ(result.Bound, int64_t(4) * bar) << quantity;
+        EXPECT_GT(result.CoverNodes, 0) << quantity;
         EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}})) << quantity;
     }
+}
+
+// The first LP's cover searches come two rounds apart for the first sixteen that miss, then
+// four for the next sixteen, then six.
+TEST(CuttingStock, CoverSearchesThatMissComeFurtherApart) {
+    const std::vector<std::pair<int64_t, int64_t>> cases = {{0, 2}, {15, 2}, {16, 4}, {31, 4}, {32, 6}, {47, 6}};
+    for (const auto &[misses, gap] : cases)
+        EXPECT_EQ(cuttingstock::CoverGapAfter(misses), gap) << misses;
+}
+
+// The twelve on bars of 1000, filled with the least waste: 646 + 191 + 141 + 22 (1000),
+// 605 + 255 + 135 (995), 490 + 475 (965), 353 + 334, 315. The third already passes the 38
+// the bound of four leaves to spare, and all five are one bar too many; still the first LP
+// starts from them, and from there reaches the four itself: no step follows it, and no
+// exact cover is searched.
+TEST(CuttingStock, BarsOfLeastWastePastTheBoundStartTheFirstLp) {
+    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, TwelvePieces(1));
+    int rounds = 0;
+    const TCuttingStockClock clock{[] { return int64_t(0); }, [] { return false; }, [&rounds] { ++rounds; }};
+    const TCuttingStockResult result = SolveCuttingStock(problem, TCuttingStockWork{}, 10000, clock);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.Total, 4000);
+    EXPECT_EQ(result.Bound, 4000);
+    EXPECT_GT(rounds, 0);
+    EXPECT_EQ(result.StepsAfterLp, 0);
+    EXPECT_EQ(result.CoverNodes, 0);
+    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 4}}));
 }
 
 // Ten of the thirty triples, 10,000 of pieces: ten bars. The first LP's tail is long on the
@@ -185,7 +224,7 @@ TEST(CuttingStock, TwelvePiecesFillFourBarsByTheExactCoverAfterTheLp) {
 // cuts all in pairs on 129s, 2.5 of them: 324, which four 81s alone would meet, leaving 25
 // to spare, less than a piece. But no two pieces share an 81 (61 + 58 = 119): the five need
 // five of them, and the exact cover of that one length is not even started. The twelve
-// pieces on bars of 1000, where the cover is what finds the four, spend its nodes.
+// pieces, where the cover is what finds the four, spend its nodes.
 TEST(CuttingStock, AnExactCoverTheBarsOfItsLengthCannotHoldIsNotStarted) {
     struct Case {
         std::vector<TCuttingStockStock> Stocks;
@@ -193,12 +232,10 @@ TEST(CuttingStock, AnExactCoverTheBarsOfItsLengthCannotHoldIsNotStarted) {
         int64_t Total, Bound;
         bool Searched;
     };
-    std::vector<TCuttingStockPiece> twelve;
-    for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
-        twelve.push_back({length, 1});
+    const int32_t bar = 1000 * TwelveScale;
     const std::vector<Case> cases = {
         {{{81, 81, Unlimited, 0}, {129, 129, Unlimited, 0}}, {{61, 3}, {58, 2}}, 339, 324, false},
-        {{{1000, 1000, Unlimited, 0}}, twelve, 4000, 4000, true},
+        {{{bar, bar, Unlimited, 0}}, TwelvePieces(TwelveScale), int64_t(4) * bar, int64_t(4) * bar, true},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case &c = cases[k];
@@ -213,13 +250,20 @@ TEST(CuttingStock, AnExactCoverTheBarsOfItsLengthCannotHoldIsNotStarted) {
     }
 }
 
+// Scaled by 10,000 (bars of 10,000,000), so that bars filled with the least waste pass their
+// table's limit (30 units by 156,251 words) and the LP starts from First Fit Decreasing.
 TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
-    const std::vector<std::array<int32_t, 3>> triples(ThirtyTriples.begin() + 3, ThirtyTriples.begin() + 13);
-    const TCuttingStockProblem problem = Problem(0, {{1000, 1000, Unlimited, 0}}, PiecesOfTriples(triples));
+    constexpr int32_t scale = 10000;
+    std::vector<std::array<int32_t, 3>> triples(ThirtyTriples.begin() + 3, ThirtyTriples.begin() + 13);
+    for (std::array<int32_t, 3> &triple : triples)
+        for (int32_t &length : triple)
+            length *= scale;
+    const TCuttingStockProblem problem =
+        Problem(0, {{1000 * scale, 1000 * scale, Unlimited, 0}}, PiecesOfTriples(triples));
     const TCuttingStockResult result = SolveWithoutDiveOrMip(problem);
     ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 10000);
-    EXPECT_EQ(result.Bound, 10000);
+    EXPECT_EQ(result.Total, 10000 * int64_t(scale));
+    EXPECT_EQ(result.Bound, 10000 * int64_t(scale));
     EXPECT_EQ(result.StepsAfterLp, 0);
     EXPECT_EQ(result.CoverNodes, 0); // the rounding ended the LP before any cover was searched
     EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 10}}));
@@ -231,7 +275,7 @@ TEST(CuttingStock, TenTriplesRoundedOntoTheirBoundEndTheFirstLp) {
     work.MaterialSwapWork = 0;
     const TCuttingStockResult covered = SolveCuttingStock(problem, work, 10000, StillClock());
     ASSERT_TRUE(covered.Complete);
-    EXPECT_EQ(covered.Total, 10000);
+    EXPECT_EQ(covered.Total, 10000 * int64_t(scale));
     EXPECT_GT(covered.CoverNodes, 0);
 }
 
@@ -1021,6 +1065,36 @@ TEST(CuttingStock, ADiveOnTheTieBreaksLpReachesItsBoundWhereNothingElseMay) {
     }
 }
 
+// The 1900s of the tie-break's dive above (four, eight and six), with no MIP and no cutting
+// again: the quick dive alone, without the full one, ends them on the 40' as far as the
+// lengths allow. Where it is left out the full dive cuts the same bars, and a quick dive
+// with the full one after it leaves its answer as it was.
+TEST(CuttingStock, TheTieBreaksQuickDiveIsKeptOnlyAtTheTieBound) {
+    struct Case {
+        int32_t Pieces;
+        int64_t TieTotal;
+        std::map<int, int> Bars;
+    };
+    const std::vector<Case> cases = {{4, -1, {{1, 1}}}, {8, -2, {{1, 2}}}, {6, -1, {{0, 1}, {1, 1}}}};
+    struct Dives {
+        int64_t Full, Quick;
+    };
+    for (const Case &c : cases)
+        for (const Dives dives : {Dives{0, 13}, Dives{40, 0}, Dives{40, 13}}) {
+            const TCuttingStockProblem problem =
+                Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, c.Pieces}});
+            TCuttingStockWork work;
+            work.MipNodes = 0;
+            work.TieSwapWork = 0;
+            work.TieDiveNodes = dives.Full;
+            work.TieQuickDiveNodes = dives.Quick;
+            const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
+            ASSERT_TRUE(result.Complete) << c.Pieces << " " << dives.Full << " " << dives.Quick;
+            EXPECT_EQ(result.TieTotal, c.TieTotal) << c.Pieces << " " << dives.Full << " " << dives.Quick;
+            EXPECT_EQ(CheckPatterns(problem, result), c.Bars) << c.Pieces << " " << dives.Full << " " << dives.Quick;
+        }
+}
+
 // No step after the first LP starts once the answer meets its bounds of stock and tie-break;
 // each one runs only while it still could.
 TEST(CuttingStock, NoStepStartsOnceTheAnswerMeetsItsBounds) {
@@ -1031,15 +1105,13 @@ TEST(CuttingStock, NoStepStartsOnceTheAnswerMeetsItsBounds) {
         int64_t Total, TieTotal;
         int Steps;
     };
-    std::vector<TCuttingStockPiece> twelve;
-    for (const int32_t length : {646, 605, 490, 475, 353, 334, 315, 255, 191, 141, 135, 22})
-        twelve.push_back({length, 1});
+    const int32_t bar = 1000 * TwelveScale;
     const std::vector<Case> cases = {
         // Two 500s to a bar: the LP is whole, and one stock length of tie -1 proves the tie.
         {{{1000, 1000, Unlimited, -1}}, {{500, 4}}, 4000, 2000, -2, 0},
         // The rounded LP takes five bars: the re-cut keeps five, the exact cover finds the
         // four of the bound, and neither dive nor MIP starts.
-        {{{1000, 1000, Unlimited, 0}}, twelve, 4000, 4000, 0, 2},
+        {{{bar, bar, Unlimited, 0}}, TwelvePieces(TwelveScale), 4000, int64_t(4) * bar, 0, 2},
         // 50' of 25's at tie 0, where the stocks alone allow ten 5's at -10: the re-cut toward
         // -10 and the tie-break's LP, which proves 0; then nothing more.
         {{{50, 50, Unlimited, -1}, {150, 150, Unlimited, 0}, {250, 250, Unlimited, 0}},
