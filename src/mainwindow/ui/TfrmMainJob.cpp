@@ -61,7 +61,6 @@ public:
         form_.ProgressBar1->setValue(0);
         form_.PrepareTaskLabelAndGauge(form_.lblProgressHeader, label, form_.ProgressBar1);
         form_.ProgressBar1->setVisible(true);
-        painted_.start(); // the bar's first paint, at 0, comes with the label's
     }
     // Painted no more often than the screen shows a new frame (a 15,000-line read lets
     // events through 60 times in some 20 ms, and each paint of the bar cost a quarter of a
