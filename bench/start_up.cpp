@@ -1,7 +1,7 @@
 // Start-up of the main program to a usable window with a job of 15,000 lines, beside a bare
 // Qt window, each in a fresh process started by this one. "twk": the program's own start
-// (application, with the font configuration, the main window's fonts, the session bus, the
-// image-format plugins and the job's line memory made ready beside it; styles, printers, the
+// (application, with the font configuration, the main window's fonts, the image-format
+// plugins and the job's line memory made ready beside it; styles, printers, the
 // main window and its modules, the title screen and the Open Job dialog answered at once)
 // until the job is open, its list shown and the window no longer busy. "bare": a
 // QApplication and an empty window of the same size until it has been painted. Both end once
@@ -12,7 +12,6 @@
 #include "UiStall.h"
 #include "app/ui/FontConfigWarmUp.h"
 #include "app/ui/ImageFormatWarmUp.h"
-#include "app/ui/SessionBusWarmUp.h"
 #include "core/DisplayStyles.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
@@ -280,7 +279,6 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
     TTimedApplication app(argc, argv);
     const std::jthread images(LoadImageFormatPlugins);
     const std::jthread windowFonts(ResolveMainWindowFonts);
-    const std::jthread sessionBus(ConnectSessionBus);
     phase("process start, application");
     TStallProbe probe;
     QApplication::setApplicationName(ApplicationTitle);

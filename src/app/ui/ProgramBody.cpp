@@ -2,7 +2,6 @@
 
 #include "app/ui/FontConfigWarmUp.h"
 #include "app/ui/ImageFormatWarmUp.h"
-#include "app/ui/SessionBusWarmUp.h"
 #include "core/DisplayStyles.h"
 #include "core/LargeBlocks.h"
 #include "core/Version.h"
@@ -39,7 +38,6 @@ int RunMainProgram(int argc, char **argv) {
     GuardedApplication app(argc, argv);
     const std::jthread images(LoadImageFormatPlugins);
     const std::jthread windowFonts(ResolveMainWindowFonts);
-    const std::jthread sessionBus(ConnectSessionBus);
     QApplication::setApplicationName(ApplicationTitle);
     // No display name: Qt would append it to every window's caption, and the captions are
     // given exactly.
