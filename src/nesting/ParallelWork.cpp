@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace twk::parallel_detail {
@@ -35,8 +36,11 @@ void TCall::TakePieces(bool caller) {
 void TCall::WaitForAllPieces() {
     std::unique_lock lock(mutex_);
     allDone_.wait(lock, [&] { return done_.load() == count_; });
+    // Taken out of the call, the failure is freed by the caller alone: freed by a helper that
+    // lets go of the call last, it is ordered after the caller's reads only by the standard
+    // library's own count of its owners, which the thread checker cannot see.
     if (error_)
-        std::rethrow_exception(error_);
+        std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
 namespace {
