@@ -84,8 +84,6 @@ TEST(GUI, BusyStateDisablesActionableControlsAndLeavesTheRest) {
     EXPECT_EQ(std::abs(after.x() - before.x()) + std::abs(after.y() - before.y()), 1);
 }
 
-// Whatever the busy state lets run while it repaints (a queued click's command, say) finds
-// the form's controls and menus already off.
 // What a queued call finds of the form's OK button and menu item when it runs.
 struct QueuedLook {
     bool Ran = false;
@@ -104,6 +102,8 @@ struct QueuedLook {
     }
 };
 
+// Whatever the busy state lets run while it repaints (a queued click's command, say) finds
+// the form's controls and menus already off.
 TEST(GUI, BusyStateDisablesBeforeAnythingQueuedRuns) {
     BusyForm form;
     QApplication::processEvents();

@@ -1095,40 +1095,28 @@ TEST(CuttingStock, TheTieBreaksQuickDiveIsKeptOnlyAtTheTieBound) {
         }
 }
 
-// Four 1870s, three 1800s and six 911s need five 20' lengths of stock at the least (18,346
-// against 19,200), so two 40' bars at most, and two fit: 1870 + 1870 on a 20', 1870 + 1870 +
-// 1800 + 911 + 911 and 1800 + 1800 + 4 x 911 on the 40's. The quick dive ends short of that
-// here; kept, it would stand in place of the full dive, which reaches it.
-TEST(CuttingStock, AQuickDiveShortOfTheTieBoundLeavesTheFullDiveToRun) {
-    const TCuttingStockProblem problem = Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}},
-                                                 {{1870, 4}, {1800, 3}, {911, 6}});
-    TCuttingStockWork work;
-    work.MipNodes = 0;
-    work.TieSwapWork = 0;
-    work.TieDiveNodes = 40;
-    work.TieQuickDiveNodes = 13;
-    const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
-    ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(result.Total, 19200);
-    EXPECT_EQ(result.TieTotal, -2);
-    EXPECT_EQ(CheckPatterns(problem, result), (std::map<int, int>{{0, 1}, {1, 2}}));
-}
-
-// The tie-break's full dive alone (no quick dive, MIP or cutting again) on pieces of several
-// lengths, each set at its bounds, packed by hand:
+// The tie-break's dives (no MIP, no cutting again) on pieces of several lengths, each set at
+// its bounds, packed by hand:
 // - 2909 x 2, 3005, 613 x 8, 829 x 5 (17,872): five 20' lengths, so two 40' bars at most;
 //   3005 + 829 on a 20', 2909 + 2909 + 829 + 613 and 613 x 7 + 829 x 3 on the 40's.
 // - 554 x 3, 967 x 3, 931 x 7, 2270 x 7 (26,970): eight 20' lengths, all as four 40' bars:
 //   2270 x 3 + 554 twice, 2270 + 931 x 5 + 554, 931 x 2 + 967 x 3.
-TEST(CuttingStock, TheTieBreaksDiveReachesTheBoundOnPiecesOfSeveralLengths) {
+// The full dive alone reaches both. With the quick dive first:
+// - 1870 x 4, 1800 x 3, 911 x 6 (18,346): five 20' lengths, two 40' bars at most, and two fit:
+//   1870 + 1870 on a 20', 1870 + 1870 + 1800 + 911 + 911 and 1800 + 1800 + 4 x 911 on the
+//   40's. The quick dive ends short of that here; kept, it would stand in place of the full
+//   dive, which reaches it.
+TEST(CuttingStock, TheTieBreaksDivesReachTheBoundOnPiecesOfSeveralLengths) {
     struct Case {
         std::vector<TCuttingStockPiece> Pieces;
+        int64_t QuickDiveNodes;
         int64_t Total, TieTotal;
         std::map<int, int> Bars;
     };
     const std::vector<Case> cases = {
-        {{{2909, 2}, {3005, 1}, {613, 8}, {829, 5}}, 19200, -2, {{0, 1}, {1, 2}}},
-        {{{554, 3}, {967, 3}, {931, 7}, {2270, 7}}, 30720, -4, {{1, 4}}},
+        {{{2909, 2}, {3005, 1}, {613, 8}, {829, 5}}, 0, 19200, -2, {{0, 1}, {1, 2}}},
+        {{{554, 3}, {967, 3}, {931, 7}, {2270, 7}}, 0, 30720, -4, {{1, 4}}},
+        {{{1870, 4}, {1800, 3}, {911, 6}}, 13, 19200, -2, {{0, 1}, {1, 2}}},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case &c = cases[k];
@@ -1137,7 +1125,8 @@ TEST(CuttingStock, TheTieBreaksDiveReachesTheBoundOnPiecesOfSeveralLengths) {
         TCuttingStockWork work;
         work.MipNodes = 0;
         work.TieSwapWork = 0;
-        work.TieQuickDiveNodes = 0;
+        work.TieDiveNodes = 40;
+        work.TieQuickDiveNodes = c.QuickDiveNodes;
         const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
         ASSERT_TRUE(result.Complete) << k;
         EXPECT_EQ(result.Total, c.Total) << k;
