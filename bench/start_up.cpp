@@ -4,7 +4,7 @@
 // plugins and the job's line memory made ready beside it; styles, printers, the
 // main window and its modules, the title screen and the Open Job dialog answered at once)
 // until the job is open, its list shown and the window no longer busy. "bare": a
-// QApplication and an empty window of the same size until it has been painted. Both end once
+// QApplication and an empty window, maximised as the program's is, until it has been painted. Both end once
 // the display server has taken their last frame. Each reports the time from its start to the
 // usable window and the longest stall of its window's thread (a 1 ms timer's longest gap);
 // the medians of five runs are printed. Targets: twk within 1.7x bare, no stall over 0.1 s.
@@ -257,7 +257,9 @@ int RunBare(int argc, char **argv, int64_t startedAt) {
     window.resize(1004, 766);
     TPaintWatch watch;
     window.installEventFilter(&watch);
-    window.show();
+    // The program's main window opens maximised when no placement is stored, as in every
+    // run here; shown the same way, the bare window covers as many pixels.
+    window.showMaximized();
     QTimer done;
     done.setInterval(1);
     QObject::connect(&done, &QTimer::timeout, [&] {
