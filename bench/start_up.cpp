@@ -1,17 +1,19 @@
 // Start-up of the main program to a usable window with a job of 15,000 lines, beside a bare
 // Qt window, each in a fresh process started by this one. "twk": the program's own start
-// (application, with the font configuration, the main window's fonts, the image-format
-// plugins and the job's line memory made ready beside it; styles, printers, the
-// main window and its modules, the title screen and the Open Job dialog answered at once)
-// until the job is open, its list shown and the window no longer busy. "bare": a
-// QApplication and an empty window of the same size until it has been painted. Both end once
-// the display server has taken their last frame. Each reports the time from its start to the
-// usable window and the longest stall of its window's thread (a 1 ms timer's longest gap);
-// the medians of five runs are printed. Targets: twk within 1.7x bare, no stall over 0.1 s.
+// (application with the paint fills' pool of one worker, with the font configuration, the
+// main window's fonts, the image-format plugins and the job's line memory made ready beside
+// it; styles, printers, the main window and its modules, the title screen and the Open Job
+// dialog answered at once) until the job is open, its list shown and the window no longer
+// busy. "bare": a QApplication and an empty window, maximised as the program's is, until it
+// has been painted. Both end once the display server has taken their last frame. Each
+// reports the time from its start to the usable window and the longest stall of its
+// window's thread (a 1 ms timer's longest gap); the medians of five runs are printed.
+// Targets: twk within 1.7x bare, no stall over 0.1 s.
 #include "ScratchFolder.h"
 #include "UiStall.h"
 #include "app/ui/FontConfigWarmUp.h"
 #include "app/ui/ImageFormatWarmUp.h"
+#include "app/ui/PaintFillThreads.h"
 #include "core/DisplayStyles.h"
 #include "core/Folders.h"
 #include "core/JobFileSets.h"
@@ -257,7 +259,9 @@ int RunBare(int argc, char **argv, int64_t startedAt) {
     window.resize(1004, 766);
     TPaintWatch watch;
     window.installEventFilter(&watch);
-    window.show();
+    // The program's main window opens maximised when no placement is stored, as in every
+    // run here; shown the same way, the bare window covers as many pixels.
+    window.showMaximized();
     QTimer done;
     done.setInterval(1);
     QObject::connect(&done, &QTimer::timeout, [&] {
@@ -277,6 +281,7 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
     TPhases phase(startedAt);
     const std::jthread fonts(ReadFontConfiguration);
     TTimedApplication app(argc, argv);
+    KeepPaintFillsOnOneWorker();
     const std::jthread images(LoadImageFormatPlugins);
     const std::jthread windowFonts(ResolveMainWindowFonts);
     phase("process start, application");

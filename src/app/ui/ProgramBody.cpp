@@ -2,6 +2,7 @@
 
 #include "app/ui/FontConfigWarmUp.h"
 #include "app/ui/ImageFormatWarmUp.h"
+#include "app/ui/PaintFillThreads.h"
 #include "core/DisplayStyles.h"
 #include "core/LargeBlocks.h"
 #include "core/Version.h"
@@ -36,6 +37,7 @@ int RunMainProgram(int argc, char **argv) {
     // Each thread is joined when its object goes.
     const std::jthread fonts(ReadFontConfiguration);
     GuardedApplication app(argc, argv);
+    KeepPaintFillsOnOneWorker();
     const std::jthread images(LoadImageFormatPlugins);
     const std::jthread windowFonts(ResolveMainWindowFonts);
     QApplication::setApplicationName(ApplicationTitle);
