@@ -33,6 +33,8 @@
 #include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
 #include "reports/ui/QtPrinterSystem.h"
+#include "reports/ui/TQtPrintoutPrinter.h"
+#include "reports/ui/TQtPrintoutRenderers.h"
 #include "setup/NewSystemData.h"
 
 #include <QApplication>
@@ -294,7 +296,9 @@ int RunProgram(int argc, char **argv, int64_t startedAt, const std::string &dir)
     InstallPaletteStyles();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir + "/config"));
     TPrinters printers(std::make_unique<TQtPrinterSystem>(), std::make_unique<TCupsRawPrintSpooler>());
-    TPrintServices printServices{printers};
+    TQtPrintoutPrinter printoutPrinter(printers);
+    TQtPrintoutRenderers printoutRenderers(printers);
+    TPrintServices printServices{printers, &printoutPrinter, &printoutRenderers};
 
     // The title screen and the style chooser closed at once; Open Job opens "BIG".
     ModalRunner = [&phase](QDialog &dialog) {
