@@ -20,7 +20,8 @@ namespace twk {
 // The search is aimed at one whole sheet at a time: each sheet it stacks out of strips as
 // they are built is offered (its placements); true from the offer ends the search, false
 // sends it on. Empty-handed it gives up within `steps`, when stop() says so, or once the steps
-// it also adds to *Tally pass TallyLimit (so searches run inside an offer share one count).
+// it also adds to *Tally (which must be set) pass TallyLimit (so searches run inside an offer
+// share one count).
 // `memoEntries`: the most sets of block sizes remembered (8 bytes each).
 struct TSheetOffers {
     std::function<bool(const std::vector<TTilingPlacement> &)> Offer;

@@ -45,6 +45,19 @@ TCuttingStockResult SolveWithoutMipOrTieDive(const TCuttingStockProblem &problem
     return SolveCuttingStock(problem, work, 10000, StillClock());
 }
 
+// 20' and 40' stock, the 40' preferred.
+TCuttingStockProblem TwentyAndFortyFootBars(const std::vector<TCuttingStockPiece> &pieces) {
+    return Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, pieces);
+}
+
+// No MIP and no cutting again: what takes bars onto the preferred stock are the tie-break's dives.
+TCuttingStockWork TieDivesOnly() {
+    TCuttingStockWork work;
+    work.MipNodes = 0;
+    work.TieSwapWork = 0;
+    return work;
+}
+
 // Every pattern fits its stock (pieces plus a kerf between neighbours), every piece is cut
 // as often as wanted, no stock more often than it exists; answers the bars per stock.
 std::map<int, int> CheckPatterns(const TCuttingStockProblem &problem, const TCuttingStockResult &result) {
@@ -785,8 +798,7 @@ TEST(CuttingStock, TwoBarsAreMergedOntoOneStockOfTheirTotal) {
     // Four 1900s, and four 1920s that fill the 40' to the end.
     for (const int32_t piece : {1900, 1920})
         for (const int64_t rounds : {TCuttingStockWork{}.PricingRounds, int64_t(1)}) {
-            const TCuttingStockProblem problem =
-                Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{piece, 4}});
+            const TCuttingStockProblem problem = TwentyAndFortyFootBars({{piece, 4}});
             TCuttingStockWork work;
             work.MipNodes = 0;
             work.PricingRounds = rounds;
@@ -1051,11 +1063,8 @@ TEST(CuttingStock, ADiveOnTheTieBreaksLpReachesItsBoundWhereNothingElseMay) {
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case &c = cases[k];
-        const TCuttingStockProblem problem =
-            Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, c.Pieces);
-        TCuttingStockWork work;
-        work.MipNodes = 0;
-        work.TieSwapWork = 0;
+        const TCuttingStockProblem problem = TwentyAndFortyFootBars(c.Pieces);
+        TCuttingStockWork work = TieDivesOnly();
         const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
         ASSERT_TRUE(result.Complete) << k;
         EXPECT_EQ(result.Total, c.Total) << k;
@@ -1081,11 +1090,8 @@ TEST(CuttingStock, TheTieBreaksQuickDiveIsKeptOnlyAtTheTieBound) {
     };
     for (const Case &c : cases)
         for (const Dives dives : {Dives{0, 13}, Dives{40, 0}, Dives{40, 13}}) {
-            const TCuttingStockProblem problem =
-                Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, {{1900, c.Pieces}});
-            TCuttingStockWork work;
-            work.MipNodes = 0;
-            work.TieSwapWork = 0;
+            const TCuttingStockProblem problem = TwentyAndFortyFootBars({{1900, c.Pieces}});
+            TCuttingStockWork work = TieDivesOnly();
             work.TieDiveNodes = dives.Full;
             work.TieQuickDiveNodes = dives.Quick;
             const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());
@@ -1120,11 +1126,8 @@ TEST(CuttingStock, TheTieBreaksDivesReachTheBoundOnPiecesOfSeveralLengths) {
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case &c = cases[k];
-        const TCuttingStockProblem problem =
-            Problem(0, {{3840, 3840, Unlimited, 0}, {7680, 7680, Unlimited, -1}}, c.Pieces);
-        TCuttingStockWork work;
-        work.MipNodes = 0;
-        work.TieSwapWork = 0;
+        const TCuttingStockProblem problem = TwentyAndFortyFootBars(c.Pieces);
+        TCuttingStockWork work = TieDivesOnly();
         work.TieDiveNodes = 40;
         work.TieQuickDiveNodes = c.QuickDiveNodes;
         const TCuttingStockResult result = SolveCuttingStock(problem, work, 10000, StillClock());

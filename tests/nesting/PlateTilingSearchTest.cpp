@@ -75,12 +75,16 @@ TEST(PlateTilingSearch, PiecesAsLongAsTheSheetIsWideAreJoinedInsideAColumn) {
 TEST(PlateTilingSearch, StopsWithinItsStepsOrWhenAskedTo) {
     const TTilingProblem problem = TwoSheetsWithPiecesAsLongAsTheSheetIsWide();
     // Every sheet offered is refused, so the search goes on until it may not.
-    const auto search = [](const TTilingProblem &p, int64_t steps, int64_t limit,
-                           const std::function<bool()> &stop, int64_t &tally) {
+    bool offered = false;
+    const auto search = [&offered](const TTilingProblem &p, int64_t steps, int64_t limit,
+                                   const std::function<bool()> &stop, int64_t &tally) {
         TSheetOffers offers;
         offers.Tally = &tally;
         offers.TallyLimit = limit;
-        offers.Offer = [](const std::vector<TTilingPlacement> &) { return false; };
+        offers.Offer = [&offered](const std::vector<TTilingPlacement> &) {
+            offered = true;
+            return false;
+        };
         return OfferSheetsBySearch(p, steps, 1000, stop, offers);
     };
     // Its own steps: the one that finds them spent is counted too.
@@ -105,12 +109,8 @@ TEST(PlateTilingSearch, StopsWithinItsStepsOrWhenAskedTo) {
     none.FlipsAllowed = true;
     none.Pieces = {{2, 9, 8}};
     tally = 0;
-    bool offered = false;
-    TSheetOffers offers;
-    offers.Tally = &tally;
-    offers.TallyLimit = INT64_MAX;
-    offers.Offer = [&](const std::vector<TTilingPlacement> &) { return offered = true; };
-    EXPECT_FALSE(OfferSheetsBySearch(none, 5000, 1000, {}, offers));
+    offered = false;
+    EXPECT_FALSE(search(none, 5000, INT64_MAX, {}, tally));
     EXPECT_FALSE(offered);
     EXPECT_GT(tally, 0);
     EXPECT_LE(tally, 5001);

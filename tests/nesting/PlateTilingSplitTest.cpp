@@ -271,8 +271,9 @@ TEST(PlateTilingSplit, NarrowPiecesWhoseLengthsMakeTheSheetsAreOneStrip) {
     EXPECT_LT(spent, 100);
     // The narrow pieces stand end to end along the sheet's length, beside the wide one.
     for (const TTilingPlacement &p : sheets.front().Placements)
-        if (p.Piece != 0)
+        if (p.Piece != 0) {
             EXPECT_EQ(p.XSize, 10) << p.Piece;
+        }
 
     // The whole set turned about: the narrow pieces then lie side by side across the sheet,
     // and the last of them ends on its edge.
@@ -284,8 +285,9 @@ TEST(PlateTilingSplit, NarrowPiecesWhoseLengthsMakeTheSheetsAreOneStrip) {
     ASSERT_EQ(SheetsIn(across), 1);
     ExpectTilingSound(about, across);
     for (const TTilingPlacement &p : across.front().Placements)
-        if (p.Piece != 0)
+        if (p.Piece != 0) {
             EXPECT_EQ(p.YSize, 10) << p.Piece;
+        }
 
     // Without turning, as listed, they make no such strip: two of them lie the other way.
     TTilingProblem unturned = problem;
