@@ -252,14 +252,18 @@ bool TJoinSearch::Search() {
     // built together), whose joins are allowed.
     std::vector<std::pair<double, int>> &order = order_; // done with before the search goes deeper
     order.clear();
+    std::size_t least = 0; // kept as the order grows: a search after it mispredicts on every entry
     for (std::size_t a = 0; a < active_.size(); ++a)
-        if (const int partners = Partners(active_[a]); partners > 0)
+        if (const int partners = Partners(active_[a]); partners > 0) {
             order.push_back({partners + (shaken_ ? 2 * shake_.Next() : 0.0), -int(a)});
+            if (order.back() < order[least])
+                least = order.size() - 1;
+        }
     std::size_t chosen = 0;
     std::vector<TJoin> joins;
     // The first block in order nearly always has joins: the rest are ordered only when not.
     if (!order.empty()) {
-        const auto first = std::min_element(order.begin(), order.end());
+        const auto first = order.begin() + std::ptrdiff_t(least);
         joins = JoinsOf(std::size_t(-first->second));
         if (!joins.empty())
             chosen = std::size_t(-first->second);
