@@ -87,6 +87,13 @@ private:
         return SizeKeyMixed((uint64_t(uint32_t(a)) << 33) | (uint64_t(uint32_t(b)) << 1) | waiting);
     }
     bool MayJoin(int a, int b) const { return b >= wait_[std::size_t(a)] && a >= wait_[std::size_t(b)]; }
+    bool ShareSide(const TNode &n, const TNode &m) const {
+        return m.W == n.W || m.H == n.H || (turning_ && (m.H == n.W || m.W == n.H));
+    }
+    // A block set aside in a dive counts only the blocks built since that share a side with it.
+    int PartnersNow(int id) const {
+        return asideCounted_[std::size_t(id)] ? asidePartners_[std::size_t(id)] : Partners(id);
+    }
 
     void Count(int id, int by);
     void Activate(int id);
@@ -120,6 +127,9 @@ private:
     int64_t limit_ = 0;                             // of the search under way
     static constexpr int64_t OfferShare = 1000;     // steps of each search aimed at one sheet
     static constexpr int64_t StripOfferShare = 250; // of each in the first round aimed at a strip
+    static constexpr int DiveWaits = 8;             // blocks a dive may set aside on its way down
+    static constexpr double DiveAsideShare = 0.2;   // of its blind joins a dive passes over
+    static constexpr int DiveAsidePartners = 2;     // for a block with this many partners at most
     const std::function<bool()> &stop_;
     TSheetOffers *offers_;
     bool halted_ = false; // the steps shared with other searches are spent, or an offer was taken
@@ -132,6 +142,11 @@ private:
     std::vector<int> sideCount_;
     std::vector<int> crossCount_;
     int waitsLeft_ = 0; // blocks that may still be set aside on this path
+    // In a dive a block set aside is no partner of the blocks it may not be joined to: else a
+    // block whose only partner waits is taken first at every step and has no join.
+    std::vector<char> asideCounted_; // per block: set aside in a dive, out of the side counts
+    std::vector<int> asidePartners_; // per such block: blocks built since that share a side with it
+    std::vector<int> aside_;         // the blocks set aside in the dive, the latest last
     bool shaken_ = false;
     bool stripsJoined_ = false;
     mutable TTilingShake shake_;
@@ -140,8 +155,11 @@ private:
 
 void TJoinSearch::Count(int id, int by) {
     const TNode &n = nodes_[std::size_t(id)];
-    if (!Joinable(n))
+    if (!Joinable(n) || asideCounted_[std::size_t(id)])
         return;
+    for (const int waiting : aside_)
+        if (id >= wait_[std::size_t(waiting)] && ShareSide(nodes_[std::size_t(waiting)], n))
+            asidePartners_[std::size_t(waiting)] += by;
     // Sides of the sheet are shared by strips, which are stacked at the end.
     if (turning_) {
         if (!SheetSide(n.W))
@@ -170,7 +188,7 @@ void TJoinSearch::Deactivate(std::size_t at) {
 }
 
 // Blocks sharing a side with it, itself not counted: the order in which blocks are taken.
-int TJoinSearch::Partners(int id) const {
+inline int TJoinSearch::Partners(int id) const {
     const TNode &n = nodes_[std::size_t(id)];
     if (!Joinable(n))
         return 0;
@@ -226,6 +244,8 @@ bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
     const int first = active_[chosen], second = active_[std::size_t(join.Other)];
     nodes_.push_back({join.W, join.H, -1, first, second, join.AlongX, join.Across});
     wait_.push_back(0);
+    asideCounted_.push_back(0);
+    asidePartners_.push_back(0);
     Deactivate(std::max(chosen, std::size_t(join.Other)));
     Deactivate(std::min(chosen, std::size_t(join.Other)));
     Activate(int(nodes_.size()) - 1);
@@ -234,6 +254,8 @@ bool TJoinSearch::TryJoin(std::size_t chosen, const TJoin &join) {
     Deactivate(active_.size() - 1);
     nodes_.pop_back();
     wait_.pop_back();
+    asideCounted_.pop_back();
+    asidePartners_.pop_back();
     Count(first, 1);
     Count(second, 1);
     // Back in their places, the lower first, as they were taken out the other way round.
@@ -254,7 +276,7 @@ bool TJoinSearch::Search() {
     order.clear();
     std::size_t least = 0; // kept as the order grows: a search after it mispredicts on every entry
     for (std::size_t a = 0; a < active_.size(); ++a)
-        if (const int partners = Partners(active_[a]); partners > 0) {
+        if (const int partners = PartnersNow(active_[a]); partners > 0) {
             order.push_back({partners + (shaken_ ? 2 * shake_.Next() : 0.0), -int(a)});
             if (order.back() < order[least])
                 least = order.size() - 1;
@@ -303,12 +325,19 @@ bool TJoinSearch::Search() {
         return false;
     }
     const uint64_t state = state_;
-    for (const TJoin &join : joins) {
-        if (TryJoin(chosen, join))
-            return true;
-        if (StepsSpent())
-            return false;
-    }
+    // A block with few partners whose every join makes a side no other block has mostly shares
+    // its side with them by chance, its partner not built yet: a dive, which never comes back to
+    // try otherwise, sets it aside at once now and then.
+    const bool diving = offers_->Strips && shaken_;
+    const bool aside = diving && waitsLeft_ > 0 && joins.front().Rank == 2 &&
+                       PartnersNow(active_[chosen]) <= DiveAsidePartners && shake_.Next() < DiveAsideShare;
+    if (!aside)
+        for (const TJoin &join : joins) {
+            if (TryJoin(chosen, join))
+                return true;
+            if (StepsSpent())
+                return false;
+        }
     // Its partner may be a block not built yet: it waits for one.
     if (waitsLeft_ == 0) {
         if (!StepsSpent())
@@ -321,7 +350,23 @@ bool TJoinSearch::Search() {
     state_ -= Key(id);
     wait_[std::size_t(id)] = int(nodes_.size());
     state_ += Key(id);
+    const bool uncount = diving && !asideCounted_[std::size_t(id)];
+    const int counted = asidePartners_[std::size_t(id)];
+    if (uncount) {
+        Count(id, -1);
+        asideCounted_[std::size_t(id)] = 1;
+        aside_.push_back(id);
+    }
+    if (diving)
+        asidePartners_[std::size_t(id)] = 0; // none built since
     const bool done = Search();
+    if (diving)
+        asidePartners_[std::size_t(id)] = counted;
+    if (uncount) {
+        aside_.pop_back();
+        asideCounted_[std::size_t(id)] = 0;
+        Count(id, 1);
+    }
     ++waitsLeft_;
     if (done)
         return true;
@@ -343,10 +388,10 @@ bool TJoinSearch::SearchRounds(int64_t until) {
         for (int waits = 0; spent_ < until && !Stopped(); waits = waits * 2 + 1) {
             limit_ = std::min(until, spent_ + (offers_->Strips && !shaken_ ? StripOfferShare : OfferShare));
             failed_.Clear();
-            waitsLeft_ = std::min(waits, mostWaits);
+            waitsLeft_ = offers_->Strips && shaken_ ? DiveWaits : std::min(waits, mostWaits);
             if (Search())
                 return true;
-            // A dive for a strip ends at its first dead end, before any block waits.
+            // A dive for a strip ends at its first dead end.
             if (waits >= mostWaits || (offers_->Strips && shaken_))
                 break;
         }
@@ -362,6 +407,8 @@ void TJoinSearch::Run() {
                 return;
             nodes_.push_back({w, h, int(t)});
             wait_.push_back(0);
+            asideCounted_.push_back(0);
+            asidePartners_.push_back(0);
             Activate(int(nodes_.size()) - 1);
         }
     const std::vector<int> pieces = active_;

@@ -31,7 +31,8 @@ struct TSheetOffers {
     uint64_t Seed = 0;
     // Each strip as wide or as long as the sheet is offered on its own as it is built (laid
     // at the sheet's corner), not stacked with others; from a shaken order each search then
-    // ends at its first dead end.
+    // ends at its first dead end, and now and then sets aside at once a block whose every join
+    // makes a side no other block has.
     bool Strips = false;
 };
 // True when an offer took its sheet.

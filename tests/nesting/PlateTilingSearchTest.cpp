@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -120,6 +121,41 @@ TEST(PlateTilingSearch, StopsWithinItsStepsOrWhenAskedTo) {
     EXPECT_FALSE(search(
         problem, 100000, INT64_MAX, [] { return true; }, tally));
     EXPECT_LE(tally, 256);
+}
+
+// A 1152 x 2304 sheet, kerf 2 (sizes grown by it): a strip as long as the sheet, 613 deep, of a
+// 613 x 1751 piece beside a 492 x 555 piece over a row of five 121 wide slices (86, 101, 207,
+// 103 and 58 long). One more piece, 727 x 103, shares a side with the 103 long slice only, by
+// chance. A dive takes first the block with the fewest partners, that piece, and its only join
+// makes sides no block has; made, it leaves the row short and no strip is ever built.
+TEST(PlateTilingSearch, ADiveSetsAsideABlockWhoseOnlyJoinMakesSidesNoBlockHas) {
+    TTilingProblem problem;
+    problem.SheetWidth = 1152;
+    problem.SheetLength = 2304;
+    problem.Kerf = 2;
+    problem.FlipsAllowed = true;
+    problem.Pieces = {{611, 1749, 1}, {490, 553, 1}, {119, 84, 1}, {119, 99, 1},
+                      {119, 205, 1},  {119, 101, 1}, {119, 56, 1}, {725, 101, 1}};
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        int64_t tally = 0;
+        TSheetOffers offers;
+        offers.Tally = &tally;
+        offers.TallyLimit = INT64_MAX;
+        offers.Strips = true;
+        offers.Seed = seed;
+        std::vector<int> pieces;
+        offers.Offer = [&pieces](const std::vector<TTilingPlacement> &placements) {
+            for (const TTilingPlacement &placement : placements)
+                pieces.push_back(placement.Piece);
+            return true;
+        };
+        ASSERT_TRUE(OfferSheetsBySearch(
+            problem, 20000, 1 << 13, [] { return false; }, offers))
+            << "seed " << seed;
+        std::sort(pieces.begin(), pieces.end());
+        EXPECT_EQ(pieces, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "seed " << seed;
+        EXPECT_LE(tally, 200) << "seed " << seed;
+    }
 }
 
 } // namespace
