@@ -290,22 +290,32 @@ bool TJoinSearch::Search() {
         if (!joins.empty())
             chosen = std::size_t(-first->second);
         else {
-            // The next fewest taken off a heap one at a time: at a dead end all of them.
+            // The next fewest: the first few by a look over the rest (one or two mostly do),
+            // then off a heap one at a time (at a dead end all of them).
+            constexpr int Looks = 4;
             std::swap(*first, order.back());
             order.pop_back();
+            for (int look = 0; look < Looks && !order.empty() && joins.empty(); ++look) {
+                const auto next = std::min_element(order.begin(), order.end());
+                const std::size_t a = std::size_t(-next->second);
+                std::swap(*next, order.back());
+                order.pop_back();
+                joins = JoinsOf(a);
+                if (!joins.empty())
+                    chosen = a;
+            }
             const auto later = [](const std::pair<double, int> &x, const std::pair<double, int> &y) {
                 return y < x;
             };
-            std::make_heap(order.begin(), order.end(), later);
-            while (!order.empty()) {
+            if (joins.empty())
+                std::make_heap(order.begin(), order.end(), later);
+            while (joins.empty() && !order.empty()) {
                 std::pop_heap(order.begin(), order.end(), later);
                 const std::size_t next = std::size_t(-order.back().second);
                 order.pop_back();
                 joins = JoinsOf(next);
-                if (!joins.empty()) {
+                if (!joins.empty())
                     chosen = next;
-                    break;
-                }
             }
         }
     }
