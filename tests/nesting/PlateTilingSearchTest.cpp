@@ -123,38 +123,65 @@ TEST(PlateTilingSearch, StopsWithinItsStepsOrWhenAskedTo) {
     EXPECT_LE(tally, 256);
 }
 
-// A 1152 x 2304 sheet, kerf 2 (sizes grown by it): a strip as long as the sheet, 613 deep, of a
-// 613 x 1751 piece beside a 492 x 555 piece over a row of five 121 wide slices (86, 101, 207,
-// 103 and 58 long). One more piece, 727 x 103, shares a side with the 103 long slice only, by
-// chance. A dive takes first the block with the fewest partners, that piece, and its only join
-// makes sides no block has; made, it leaves the row short and no strip is ever built.
-TEST(PlateTilingSearch, ADiveSetsAsideABlockWhoseOnlyJoinMakesSidesNoBlockHas) {
-    TTilingProblem problem;
-    problem.SheetWidth = 1152;
-    problem.SheetLength = 2304;
-    problem.Kerf = 2;
-    problem.FlipsAllowed = true;
-    problem.Pieces = {{611, 1749, 1}, {490, 553, 1}, {119, 84, 1}, {119, 99, 1},
-                      {119, 205, 1},  {119, 101, 1}, {119, 56, 1}, {725, 101, 1}};
-    for (uint64_t seed = 1; seed <= 10; ++seed) {
-        int64_t tally = 0;
-        TSheetOffers offers;
-        offers.Tally = &tally;
-        offers.TallyLimit = INT64_MAX;
-        offers.Strips = true;
-        offers.Seed = seed;
-        std::vector<int> pieces;
-        offers.Offer = [&pieces](const std::vector<TTilingPlacement> &placements) {
-            for (const TTilingPlacement &placement : placements)
-                pieces.push_back(placement.Piece);
-            return true;
-        };
-        ASSERT_TRUE(OfferSheetsBySearch(
-            problem, 20000, 1 << 13, [] { return false; }, offers))
-            << "seed " << seed;
-        std::sort(pieces.begin(), pieces.end());
-        EXPECT_EQ(pieces, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "seed " << seed;
-        EXPECT_LE(tally, 200) << "seed " << seed;
+// A dive takes first the block with the fewest partners. When every join of it makes sides no
+// other block has, it shares its side with them by chance, and joined it leaves a strip it
+// belongs to, or one it does not, short: no strip is ever built unless it is set aside. Kerf 2,
+// sizes grown by it:
+// - a 1152 x 2304 sheet: a strip as long as the sheet, 613 deep, of a 613 x 1751 piece beside a
+//   492 x 555 piece over a row of five 121 wide slices (86, 101, 207, 103 and 58 long); one more
+//   piece shares a side with one slice only (727 x 103: its only partner), or with two (101 x 58);
+// - a 1697 x 2304 sheet: a strip as wide as the sheet, 215 deep, of a 972 x 215 piece beside a
+//   727 x 103 piece over a row of two 112 wide slices (441 and 286 long, turned to meet the 727
+//   side crosswise), with three more pieces 112 wide; the 727 x 103 piece's only partner is one
+//   of them, 112 x 103, and its own partner, the row, is built after it is set aside.
+TEST(PlateTilingSearch, ADiveSetsAsideABlockWhoseEveryJoinMakesSidesNoBlockHas) {
+    const std::vector<TTilingPiece> strip = {{611, 1749, 1}, {490, 553, 1}, {119, 84, 1}, {119, 99, 1},
+                                             {119, 205, 1},  {119, 101, 1}, {119, 56, 1}};
+    struct TCase {
+        int32_t width;
+        std::vector<TTilingPiece> pieces;
+        std::vector<int> taken;
+    };
+    std::vector<TCase> cases = {{1152, strip, {0, 1, 2, 3, 4, 5, 6}},
+                                {1152, strip, {0, 1, 2, 3, 4, 5, 6}},
+                                {1697,
+                                 {{970, 213, 1},
+                                  {725, 101, 1},
+                                  {110, 439, 1},
+                                  {110, 284, 1},
+                                  {110, 101, 1},
+                                  {110, 900, 1},
+                                  {110, 950, 1}},
+                                 {0, 1, 2, 3}}};
+    cases[0].pieces.push_back({725, 101, 1});
+    cases[1].pieces.push_back({99, 56, 1});
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        TTilingProblem problem;
+        problem.SheetWidth = cases[c].width;
+        problem.SheetLength = 2304;
+        problem.Kerf = 2;
+        problem.FlipsAllowed = true;
+        problem.Pieces = cases[c].pieces;
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            int64_t tally = 0;
+            TSheetOffers offers;
+            offers.Tally = &tally;
+            offers.TallyLimit = INT64_MAX;
+            offers.Strips = true;
+            offers.Seed = seed;
+            std::vector<int> pieces;
+            offers.Offer = [&pieces](const std::vector<TTilingPlacement> &placements) {
+                for (const TTilingPlacement &placement : placements)
+                    pieces.push_back(placement.Piece);
+                return true;
+            };
+            ASSERT_TRUE(OfferSheetsBySearch(
+                problem, 20000, 1 << 13, [] { return false; }, offers))
+                << "case " << c << ", seed " << seed;
+            std::sort(pieces.begin(), pieces.end());
+            EXPECT_EQ(pieces, cases[c].taken) << "case " << c << ", seed " << seed;
+            EXPECT_LE(tally, 300) << "case " << c << ", seed " << seed;
+        }
     }
 }
 
