@@ -86,7 +86,9 @@ private:
         const uint64_t waiting = wait_[std::size_t(id)] > 0 ? 1 : 0;
         return SizeKeyMixed((uint64_t(uint32_t(a)) << 33) | (uint64_t(uint32_t(b)) << 1) | waiting);
     }
-    bool MayJoin(int a, int b) const { return b >= wait_[std::size_t(a)] && a >= wait_[std::size_t(b)]; }
+    // A block waiting for a partner may be joined only to blocks built since it began to wait.
+    bool BuiltSince(int block, int waiting) const { return block >= wait_[std::size_t(waiting)]; }
+    bool MayJoin(int a, int b) const { return BuiltSince(b, a) && BuiltSince(a, b); }
     bool ShareSide(const TNode &n, const TNode &m) const {
         return m.W == n.W || m.H == n.H || (turning_ && (m.H == n.W || m.W == n.H));
     }
@@ -158,7 +160,7 @@ void TJoinSearch::Count(int id, int by) {
     if (!Joinable(n) || asideCounted_[std::size_t(id)])
         return;
     for (const int waiting : aside_)
-        if (id >= wait_[std::size_t(waiting)] && ShareSide(nodes_[std::size_t(waiting)], n))
+        if (BuiltSince(id, waiting) && ShareSide(nodes_[std::size_t(waiting)], n))
             asidePartners_[std::size_t(waiting)] += by;
     // Sides of the sheet are shared by strips, which are stacked at the end.
     if (turning_) {
