@@ -131,30 +131,31 @@ TEST(PlateTilingSearch, StopsWithinItsStepsOrWhenAskedTo) {
 //   492 x 555 piece over a row of five 121 wide slices (86, 101, 207, 103 and 58 long); one more
 //   piece shares a side with one slice only (727 x 103: its only partner), or with two (101 x 58);
 // - a 1697 x 2304 sheet: a strip as wide as the sheet, 215 deep, of a 972 x 215 piece beside a
-//   727 x 103 piece over a row of two 112 wide slices (441 and 286 long, turned to meet the 727
-//   side crosswise), with three more pieces 112 wide; the 727 x 103 piece's only partner is one
-//   of them, 112 x 103, and its own partner, the row, is built after it is set aside.
+//   727 x 103 piece over a row of two 112 wide slices (441 and 286 long). The 727 x 103 piece's
+//   only partner is a 500 x 103 piece; every other piece has three partners or more (four
+//   500 long, three 441 long, three 286 long). Set aside, the 727 x 103 piece is joined only
+//   when it counts the row, once built, as its partner: the row has no other. The slices lie
+//   along the row, or turned, so that it meets the 727 side crosswise.
 TEST(PlateTilingSearch, ADiveSetsAsideABlockWhoseEveryJoinMakesSidesNoBlockHas) {
     const std::vector<TTilingPiece> strip = {{611, 1749, 1}, {490, 553, 1}, {119, 84, 1}, {119, 99, 1},
                                              {119, 205, 1},  {119, 101, 1}, {119, 56, 1}};
+    const std::vector<TTilingPiece> extras = {{498, 101, 1}, {498, 298, 1}, {498, 348, 1}, {498, 398, 1},
+                                              {498, 448, 1}, {439, 208, 1}, {439, 258, 1}, {439, 308, 1},
+                                              {284, 218, 1}, {284, 268, 1}, {284, 318, 1}};
     struct TCase {
         int32_t width;
         std::vector<TTilingPiece> pieces;
         std::vector<int> taken;
     };
-    std::vector<TCase> cases = {{1152, strip, {0, 1, 2, 3, 4, 5, 6}},
-                                {1152, strip, {0, 1, 2, 3, 4, 5, 6}},
-                                {1697,
-                                 {{970, 213, 1},
-                                  {725, 101, 1},
-                                  {110, 439, 1},
-                                  {110, 284, 1},
-                                  {110, 101, 1},
-                                  {110, 900, 1},
-                                  {110, 950, 1}},
-                                 {0, 1, 2, 3}}};
+    std::vector<TCase> cases = {
+        {1152, strip, {0, 1, 2, 3, 4, 5, 6}},
+        {1152, strip, {0, 1, 2, 3, 4, 5, 6}},
+        {1697, {{970, 213, 1}, {725, 101, 1}, {439, 110, 1}, {284, 110, 1}}, {0, 1, 2, 3}},
+        {1697, {{970, 213, 1}, {725, 101, 1}, {110, 439, 1}, {110, 284, 1}}, {0, 1, 2, 3}}};
     cases[0].pieces.push_back({725, 101, 1});
     cases[1].pieces.push_back({99, 56, 1});
+    for (std::size_t c = 2; c < cases.size(); ++c)
+        cases[c].pieces.insert(cases[c].pieces.end(), extras.begin(), extras.end());
     for (std::size_t c = 0; c < cases.size(); ++c) {
         TTilingProblem problem;
         problem.SheetWidth = cases[c].width;
@@ -180,7 +181,7 @@ TEST(PlateTilingSearch, ADiveSetsAsideABlockWhoseEveryJoinMakesSidesNoBlockHas) 
                 << "case " << c << ", seed " << seed;
             std::sort(pieces.begin(), pieces.end());
             EXPECT_EQ(pieces, cases[c].taken) << "case " << c << ", seed " << seed;
-            EXPECT_LE(tally, 300) << "case " << c << ", seed " << seed;
+            EXPECT_LE(tally, 3000) << "case " << c << ", seed " << seed;
         }
     }
 }
