@@ -223,7 +223,7 @@ std::vector<TJoinSearch::TJoin> TJoinSearch::JoinsOf(std::size_t a) const {
         const int idb = active_[b];
         const TNode &m = nodes_[std::size_t(idb)];
         // Most blocks share no side with it at all.
-        if (m.W != n.W && m.H != n.H && (!turning_ || (m.H != n.W && m.W != n.H)))
+        if (!ShareSide(n, m))
             continue;
         if (b == a || !MayJoin(ida, idb) || !Joinable(m))
             continue;
