@@ -359,10 +359,14 @@ void PrintWorkFilePages(TPrintoutPrinter &printer, const std::string &workFile, 
         printer.AbortJob();
         throw;
     }
+    printer.FinishJob(progress);
+}
+
+void TPrintoutPrinter::FinishJob(TRenderProgress &progress) {
     if (progress.Aborted())
-        printer.AbortJob();
+        AbortJob();
     else
-        printer.EndJob();
+        EndJob();
 }
 
 // ---- PDF ----
@@ -463,7 +467,11 @@ void SendWorkFileLabelsRaw(TPrinters &printers, const std::string &workFile, con
             if (++lines % kLinesBetweenEvents == 0)
                 progress.LetEventsThrough();
         }
-        printers.CloseRawPrinterJob();
+        // Half a set of labels is of no use and would spoil the alignment of the next run.
+        if (progress.Aborted())
+            printers.AbortRawPrinterJob();
+        else
+            printers.CloseRawPrinterJob();
     }
 }
 

@@ -197,7 +197,8 @@ std::string PdfIncompleteText(const std::string &pdfFile);
 // Label lines raw to the current printer: one raw job under documentName per copy; text
 // pieces go as they are, label codes as their ESC/P bytes (other codes as nothing), and every
 // line ends with LF CR. A job that does not open, or a write or end the spooler refuses,
-// raises and stops the labels (the open job is ended first).
+// raises and stops the labels (the open job is ended first). An aborted copy's job is
+// withdrawn: none of its labels are printed.
 void SendWorkFileLabelsRaw(TPrinters &printers, const std::string &workFile, const std::string &documentName,
                            std::int32_t copies, TRenderProgress &progress);
 

@@ -37,6 +37,7 @@ public:
         return false;
     }
     bool Close(std::string &) override { return true; }
+    void Abort() override {}
 };
 
 std::string UpperCase(std::string text) {
@@ -464,6 +465,13 @@ void TPrinters::WriteRawText(const std::string &text) {
 
 void TPrinters::WriteRawLine(const std::string &text) {
     WriteRawText(text + "\n\r");
+}
+
+void TPrinters::AbortRawPrinterJob() {
+    if (!rawJobOpen_)
+        return;
+    rawJobOpen_ = false;
+    spooler_->Abort();
 }
 
 void TPrinters::CloseRawPrinterJob() {

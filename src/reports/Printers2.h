@@ -120,6 +120,8 @@ public:
     virtual bool Write(std::string_view bytes, std::string &errorText) = 0;
     // Ends the job; false (with the error text) when the spooler refused it.
     virtual bool Close(std::string &errorText) = 0;
+    // Withdraws the open job: none of its bytes reach the printer.
+    virtual void Abort() = 0;
 };
 
 // ---- The printers ---------------------------------------------------------------------
@@ -206,6 +208,8 @@ public:
     void WriteRawLine(const std::string &text);
     // Ends the job; raises when the spooler refuses it. Nothing when no job is open.
     void CloseRawPrinterJob();
+    // Withdraws the open job, so that nothing of it is printed. Nothing when no job is open.
+    void AbortRawPrinterJob();
     bool RawPrinterJobOpen() const { return rawJobOpen_; }
 
 private:

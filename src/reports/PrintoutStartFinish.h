@@ -79,6 +79,10 @@ public:
     // drew it); a job is ended on the thread that opened it.
     virtual void EndJob() = 0;
     virtual void AbortJob() = 0;
+    // After the page renderer's drawing: the job ended when the rendering was not aborted,
+    // else aborted. A printer that hands its pages over after the drawing withdraws them
+    // when the abort comes during the hand-over.
+    virtual void FinishJob(TRenderProgress &progress);
 };
 
 // The renderers FinishPrintout hands the work file to (reports/ui/TQtPrintoutRenderers.h in

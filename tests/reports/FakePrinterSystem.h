@@ -102,6 +102,8 @@ struct FakeRawSpooler : public TRawPrintSpooler {
         Closed = true;
         return true;
     }
+    void Abort() override { ++Aborts; }
+    int Aborts = 0; // raw jobs withdrawn
 };
 
 // A test's printers over the fake system; the default printer is current.

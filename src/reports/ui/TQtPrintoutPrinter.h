@@ -3,12 +3,21 @@
 // printers it is given, whose device mode also holds orientation, collation and colour. Without a
 // current printer (none installed) the QPrinter's own page stands in and the device-mode
 // settings read as portrait, monochrome, no collation.
+//
+// A job for a printer queue is drawn into a PDF spool file of the program's own (in the
+// user's private temporary folder) and handed to the queue only once its drawing has ended
+// whole; an aborted job's file is deleted and the queue never hears of it. A QPrinter the
+// caller pointed at a file is drawn on directly.
+#include "reports/CupsPrinting.h"
 #include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
 
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace twk {
@@ -17,7 +26,9 @@ class TQtPrintoutPrinter : public TPrintoutPrinter {
 public:
     // followCurrentPrinter false keeps the QPrinter as the caller set it up (a PDF file). The
     // printers outlive this printer.
-    explicit TQtPrintoutPrinter(TPrinters &printers, bool followCurrentPrinter = true);
+    // The spooler takes the finished spool files to their queue (CUPS when none is given).
+    explicit TQtPrintoutPrinter(TPrinters &printers, bool followCurrentPrinter = true,
+                                std::unique_ptr<TPrintFileSpooler> spooler = nullptr);
     ~TQtPrintoutPrinter() override;
 
     QPrinter &Printer() { return printer_; }
@@ -42,12 +53,19 @@ public:
     bool IsTextOnly() override;
     TPrintCanvas *JobCanvas() override;
     void NewPage() override;
+    // A job of a queue is handed over here; a refusal raises with the scheduler's text.
     void EndJob() override;
     void AbortJob() override;
+    void FinishJob(TRenderProgress &progress) override;
 
 private:
     void FollowCurrentPrinter();
+    // The queue a job goes to through a spool file; empty when the QPrinter is drawn on.
+    QString JobQueue() const;
+    bool OpenSpool(const QString &queue);
+    void HandOver(const std::function<bool()> &stop);
     void CloseJob();
+    void DeleteSpool();
     bool HasDeviceMode() const;
 
     TPrinters &printers_;
@@ -55,6 +73,10 @@ private:
     QPrinter printer_{QPrinter::HighResolution};
     std::unique_ptr<QPainter> job_;
     TPrintCanvas canvas_;
+    std::unique_ptr<TPrintFileSpooler> spooler_;
+    // The open job's spool file, its device and what it is handed over with.
+    std::unique_ptr<QPdfWriter> spool_;
+    TSpooledPrintJob spoolJob_;
 };
 
 } // namespace twk
