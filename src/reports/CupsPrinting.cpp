@@ -122,8 +122,6 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TPrintJobS
         options.emplace_back("multiple-document-handling", settings.Collate ? "separate-documents-collated-copies"
                                                                             : "separate-documents-uncollated-copies");
     }
-    if (settings.Landscape)
-        options.emplace_back("landscape", "true");
     using TSides = TPrintJobSettings::TSides;
     switch (settings.Sides) {
     case TSides::OneSided: options.emplace_back("sides", "one-sided"); break;

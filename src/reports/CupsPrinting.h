@@ -50,8 +50,9 @@ struct TSpooledPrintJob {
 struct TPrintJobSettings {
     int Copies = 1;
     bool Collate = false;
-    std::string Media;       // the paper's name ("Letter", "A4", "Custom.WxHmm"); empty: the queue's
-    bool Landscape = false;
+    // The paper's name ("Letter", "A4", "Custom.WxHmm"); empty: the queue's. A landscape
+    // page needs no option: the file's pages are landscape themselves.
+    std::string Media;
     enum class TSides { Unset, OneSided, LongEdge, ShortEdge } Sides = TSides::Unset;
     bool Monochrome = false;
     // Further options the system print dialog chose (page set, pages per sheet ...).

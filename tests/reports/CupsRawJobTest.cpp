@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -149,6 +150,110 @@ TEST(CupsRawJob, AQueueTheSchedulerDoesNotKnowStopsTheJobWithItsErrorNumber) {
         EXPECT_NE(e.message().rfind("Error: 0", 0), 0u) << e.message();
     }
     printers.InstallRawPrintSpooler(std::move(previous));
+}
+
+// A private scheduler with one raw queue, "TwkLabels", on the test's printer port.
+class RawQueue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "cupsd needs root to run its backends as lp";
+        if (!fs::exists(kCupsd) || !fs::exists(kSocketBackend))
+            GTEST_SKIP() << "cupsd or its socket backend is not installed (packages cups-daemon, cups)";
+        scheduler.emplace(dir.path());
+        if (!scheduler->Start())
+            GTEST_SKIP() << "cupsd does not start here:\n" << scheduler->ErrorLog();
+        ASSERT_NE(port.port, 0);
+        ASSERT_EQ(scheduler->AddRawQueue("TwkLabels", "socket://127.0.0.1:" + std::to_string(port.port)), "")
+            << scheduler->ErrorLog();
+    }
+
+    test::TempDir dir;
+    std::optional<PrivateScheduler> scheduler;
+    PrinterPort port;
+};
+
+// The aborted job is cancelled at the scheduler; the next job is the first the device gets.
+TEST_F(RawQueue, AnAbortedJobNeverReachesTheDevice) {
+    test::FakePrinters printers({test::FakePrinter{"TwkLabels", TDeviceMode{}, "", {}, {}, -2}});
+    auto previous =
+        printers.InstallRawPrintSpooler(std::make_unique<TCupsRawPrintSpooler>(scheduler->socketPath));
+    printers.OpenRawPrinterJob("Piece mark labels");
+    printers.WriteRawLine("HALF A LABEL");
+    printers.AbortRawPrinterJob();
+    EXPECT_FALSE(printers.RawPrinterJobOpen());
+    printers.OpenRawPrinterJob("Piece mark labels");
+    printers.WriteRawLine("WHOLE");
+    printers.CloseRawPrinterJob();
+    printers.InstallRawPrintSpooler(std::move(previous));
+
+    EXPECT_EQ(port.WaitForJob(0, 60s), "WHOLE\n\r");
+    // The scheduler calls the job finished a moment after its device took the bytes.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (scheduler->ActiveJobs("TwkLabels") > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    const PrivateScheduler::TFinished finished = scheduler->FinishedJobs("TwkLabels");
+    EXPECT_EQ(finished.Jobs, 2);
+    EXPECT_EQ(finished.Completed, 1);
+}
+
+// A spool file handed to the queue: whole, withdrawn by a stop before it starts or while
+// its bytes go, and refused by a queue the scheduler does not know.
+TEST_F(RawQueue, ASpoolFileReachesTheDeviceWholeOrNotAtAll) {
+    std::string bytes = "%PDF-1.4\n";
+    for (int i = 0; bytes.size() < 200000; ++i)
+        bytes += "line " + std::to_string(i) + "\n";
+    const std::string file = (dir / "spool.pdf").string();
+    test::WriteAllBytes(file, bytes);
+    const TSpooledPrintJob job{"TwkLabels", file, "BRK TWK", {{"copies", "1"}}};
+    TCupsPrintFileSpooler spooler(scheduler->socketPath);
+    std::string error;
+
+    EXPECT_TRUE(spooler.Submit(job, [] { return true; }, error));
+    EXPECT_EQ(scheduler->FinishedJobs("TwkLabels").Jobs, 0) << "no job is made";
+    EXPECT_EQ(scheduler->ActiveJobs("TwkLabels"), 0);
+
+    // Stopped once the first 64 KiB went.
+    int asked = 0;
+    EXPECT_TRUE(spooler.Submit(job, [&] { return ++asked > 2; }, error));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(scheduler->ActiveJobs("TwkLabels"), 0);
+    EXPECT_EQ(scheduler->FinishedJobs("TwkLabels").Completed, 0);
+
+    EXPECT_TRUE(spooler.Submit(job, [] { return false; }, error)) << error;
+    EXPECT_EQ(port.WaitForJob(0, 60s), bytes);
+    EXPECT_EQ(error, "");
+
+    const TSpooledPrintJob unknown{"NoSuchQueue", file, "BRK TWK", {}};
+    EXPECT_FALSE(spooler.Submit(unknown, [] { return false; }, error));
+    EXPECT_NE(error, "");
+    const TSpooledPrintJob unreadable{"TwkLabels", (dir / "gone.pdf").string(), "BRK TWK", {}};
+    EXPECT_FALSE(spooler.Submit(unreadable, [] { return false; }, error));
+    EXPECT_EQ(error, "The printout's spool file " + unreadable.File + " cannot be read.");
+    EXPECT_EQ(port.Jobs(), 1u);
+}
+
+TEST(CupsJobOptions, ThePrinterSettingsAsCupsOptions) {
+    using TSides = TPrintJobSettings::TSides;
+    using TOptions = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        TPrintJobSettings settings;
+        TOptions options;
+    } cases[] = {
+        {{}, {}},
+        {{1, true, "Letter", TSides::Unset, false, {}}, {{"media", "Letter"}}},
+        {{3, true, "", TSides::Unset, false, {}},
+         {{"copies", "3"}, {"multiple-document-handling", "separate-documents-collated-copies"}}},
+        {{2, false, "", TSides::Unset, false, {}},
+         {{"copies", "2"}, {"multiple-document-handling", "separate-documents-uncollated-copies"}}},
+        {{1, false, "", TSides::OneSided, false, {}}, {{"sides", "one-sided"}}},
+        {{1, false, "", TSides::LongEdge, false, {}}, {{"sides", "two-sided-long-edge"}}},
+        {{1, false, "", TSides::ShortEdge, false, {}}, {{"sides", "two-sided-short-edge"}}},
+        {{1, false, "", TSides::Unset, true, {{"page-set", "odd"}}},
+         {{"print-color-mode", "monochrome"}, {"page-set", "odd"}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CupsJobOptions(c.settings), c.options) << c.settings.Copies << " " << c.settings.Media;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A printer rendering held until its print run is cancelled, so that a test cancels the run
-// while the worker draws: held as the drawing starts (page 0) or as page N starts. The wait
+// while the worker draws: held as the drawing starts (page 0), as page N starts, or (raw
+// labels, which have no pages) as the drawing lets events through the N-th time. The wait
 // is bounded, so that a Cancel that never arrives fails the test rather than hangs it.
 #include "platform/ScopeExit.h"
 #include "reports/PageRenderer.h"
@@ -30,6 +31,7 @@ template <typename R> class HeldPrinterRenderers : public R {
 public:
     using R::R;
     std::int32_t holdAtPage = -1;
+    std::int32_t holdAtEvents = -1;
     std::atomic<bool> held = false;
     std::thread::id printerThread;
 
@@ -37,7 +39,7 @@ public:
                          const std::string &documentName) override {
         printerThread = std::this_thread::get_id();
         TRenderProgress *run = request.Progress;
-        if (holdAtPage < 0 || !run)
+        if ((holdAtPage < 0 && holdAtEvents < 0) || !run)
             return R::RenderToPrinter(request, workFile, documentName);
         Watch watch(*this, *run);
         request.Progress = &watch;
@@ -52,7 +54,11 @@ private:
     public:
         Watch(HeldPrinterRenderers &owner, TRenderProgress &run) : owner_(owner), run_(run) {}
         bool Aborted() override { return run_.Aborted(); }
-        void LetEventsThrough() override { run_.LetEventsThrough(); }
+        void LetEventsThrough() override {
+            run_.LetEventsThrough();
+            if (++events_ == owner_.holdAtEvents)
+                Hold();
+        }
         void ShowPage(std::int32_t page, std::int32_t pages) override {
             run_.ShowPage(page, pages);
             if (page == owner_.holdAtPage)
@@ -66,6 +72,7 @@ private:
     private:
         HeldPrinterRenderers &owner_;
         TRenderProgress &run_;
+        std::int32_t events_ = 0;
     };
 };
 

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -169,9 +171,9 @@ class QueueUser {
 public:
     explicit QueueUser(PrintServer &server) : server_(server) {}
 
-    // Picks the queue in the dialog's printer box, prints to the printer with the system
-    // print dialog answered OK, and waits until the printout has finished.
-    void Print(TPrintDialogFrame &form, const std::string &queue, int destination = kDestinationPrinter) {
+    // Picks the queue in the dialog's printer box and the destination, and notes what the
+    // queues hold so far.
+    void Choose(TPrintDialogFrame &form, const std::string &queue, int destination = kDestinationPrinter) {
         form.show();
         const int item = form.cbPrinters->findText(QString::fromStdString(queue));
         ASSERT_GE(item, 0) << queue;
@@ -180,7 +182,14 @@ public:
         form.SetDestinationIndex(destination);
         fs::remove(server_.officeFile);
         officeBefore_ = server_.scheduler->FinishedJobs("Office").Jobs;
+        for (const char *name : {"Office", "Labels"})
+            completedBefore_[name] = server_.scheduler->FinishedJobs(name).Completed;
         rawBefore_ = server_.port->Jobs();
+    }
+    // Picks the queue, prints to the printer with the system print dialog answered OK, and
+    // waits until the printout has finished.
+    void Print(TPrintDialogFrame &form, const std::string &queue, int destination = kDestinationPrinter) {
+        Choose(form, queue, destination);
         test::ModalDriver<QPrintDialog> answer([](QPrintDialog &dialog) { dialog.accept(); });
         // The preview's Print once it has loaded (its menu is disabled until then).
         QTimer previewPrint;
@@ -218,17 +227,22 @@ public:
         }
         return arrived;
     }
-    // Nothing more reached either queue.
+    // No job of either queue completed or waits, and neither device holds anything. A print
+    // is at the scheduler by the time its run has ended (the job is created before the
+    // hand-over returns), so nothing needs waiting for.
     void ExpectNothingArrived() {
-        std::this_thread::sleep_for(200ms);
-        EXPECT_EQ(server_.scheduler->FinishedJobs("Office").Jobs, officeBefore_);
-        EXPECT_EQ(server_.scheduler->ActiveJobs("Office"), 0);
+        for (const char *name : {"Office", "Labels"}) {
+            EXPECT_EQ(server_.scheduler->FinishedJobs(name).Completed, completedBefore_[name]) << name;
+            EXPECT_EQ(server_.scheduler->ActiveJobs(name), 0) << name;
+        }
+        EXPECT_FALSE(fs::exists(server_.officeFile));
         EXPECT_EQ(server_.port->Jobs(), rawBefore_);
     }
 
 private:
     PrintServer &server_;
     int officeBefore_ = 0;
+    std::map<std::string, int> completedBefore_;
     std::size_t rawBefore_ = 0;
 };
 
@@ -360,36 +374,110 @@ TEST_F(PrintToQueues, TheShippingTicketReachesBothQueues) {
     }
 }
 
-TEST_F(PrintToQueues, CancelAndClosingTheDialogWhileThePagesAreDrawnLeaveTheProgramUp) {
-    // The program's renderers, with the drawing held as its first page starts until the
-    // user's Cancel has come.
+// A job of 4,000 pieces, marks m1 to m4000, whose unsorted report runs to hundreds of pages.
+std::string LongJob() {
+    std::string text;
+    for (int i = 1; i <= 4000; ++i)
+        text += "type=1|mark=m" + std::to_string(i) + "|qty=1|d1=1200|d2=260|len=3840|price=10.00\n";
+    return text;
+}
+
+TEST_F(PrintToQueues, AReportOfHundredsOfPagesArrivesWhole) {
+    job.WriteJob(LongJob());
+    for (const std::string queue : {"Office", "Labels"}) {
+        TUnsortedReportForm form(program.services, job.userSettings, job.dataRoot, job.slot);
+        job.HandJobTo(form);
+        user.Print(form, queue);
+        const Arrived arrived = queue == "Office" ? user.OfficeJob() : user.RawJob();
+        EXPECT_EQ(arrived.pages, 211) << queue;
+        // Every page's heading, the first piece and the last.
+        EXPECT_EQ(test::Count(arrived.text, "UNSORTED LIST"), 211u) << queue;
+        EXPECT_TRUE(std::regex_search(arrived.text, std::regex("\\bm1\\b"))) << queue;
+        EXPECT_TRUE(std::regex_search(arrived.text, std::regex("\\bm4000\\b"))) << queue;
+    }
+}
+
+// Each way the user stops a print while its pages are drawn, from the dialog and from the
+// preview's Print: the drawing is held as its 150th page starts until the run is stopped, so
+// 149 pages have been drawn by then.
+TEST_F(PrintToQueues, APrintStoppedWhileItsPagesAreDrawnReachesNeitherQueue) {
+    job.WriteJob(LongJob());
+    enum class Stop { Cancel, Escape, Close };
+    struct Case {
+        Stop stop;
+        const char *queue;
+        int destination;
+    } cases[] = {
+        {Stop::Cancel, "Office", kDestinationPrinter}, {Stop::Cancel, "Labels", kDestinationPrinter},
+        {Stop::Escape, "Office", kDestinationPrinter}, {Stop::Escape, "Labels", kDestinationPrinter},
+        {Stop::Close, "Office", kDestinationPrinter},  {Stop::Close, "Labels", kDestinationPrinter},
+        {Stop::Cancel, "Office", kDestinationScreen},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.queue) + " stop " + std::to_string(static_cast<int>(c.stop)) + " destination " +
+                     std::to_string(c.destination));
+        test::HeldPrinterRenderers<TQtPrintoutRenderers> renderers{program.printers};
+        renderers.holdAtPage = 150;
+        TPrintServices services{program.printers, &program.printer, &renderers};
+        auto form = std::make_unique<TUnsortedReportForm>(services, job.userSettings, job.dataRoot, job.slot);
+        job.HandJobTo(*form);
+        user.Choose(*form, c.queue, c.destination);
+        test::ModalDriver<QPrintDialog> answer([](QPrintDialog &dialog) { dialog.accept(); });
+        test::ModalDriver<TfrmPreviewPrintoutText> previewPrint([](TfrmPreviewPrintoutText &preview) {
+            test::ProcessEventsWhile([&] { return !preview.Print1->isEnabled(); });
+            preview.Print1->trigger();
+        });
+        form->btnPrintClick();
+        // The dialog's window goes on while the run's worker draws, and tells what it does.
+        const std::string drawing = std::string(PrinterRenderingMessage) + "  page 150 of 211";
+        test::ProcessEventsWhile(
+            [&] { return form->PrintoutRunning() && form->lblProgress->text().toStdString() != drawing; });
+        EXPECT_TRUE(renderers.held);
+        EXPECT_EQ(form->lblProgress->text().toStdString(), drawing);
+        switch (c.stop) {
+        case Stop::Cancel:
+            form->btnCancel->click();
+            test::WaitForPrintout(*form);
+            // A Cancel of the drawing is no error: the dialog has finished and closed.
+            EXPECT_FALSE(form->isVisible());
+            break;
+        case Stop::Escape: {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(form.get(), &escape);
+            // The command that showed the dialog ends it once it is no longer shown.
+            test::ProcessEventsWhile([&] { return form->PrintoutRunning() && form->isVisible(); });
+            form.reset();
+            break;
+        }
+        case Stop::Close:
+            EXPECT_FALSE(form->close()); // refused while the printout runs
+            EXPECT_TRUE(form->isVisible());
+            form.reset(); // as the program ends with the dialog open
+            break;
+        }
+        EXPECT_NE(renderers.printerThread, std::this_thread::get_id());
+        EXPECT_TRUE(job.prompt->Texts(PromptKind::Error).empty());
+        user.ExpectNothingArrived();
+    }
+}
+
+// Labels cancelled while they are sent: 100 times 16 lines have gone to the raw job by then.
+TEST_F(PrintToQueues, LabelsCancelledWhileTheyAreSentReachNoPrinter) {
+    job.WriteJob(LongJob());
     test::HeldPrinterRenderers<TQtPrintoutRenderers> renderers{program.printers};
-    renderers.holdAtPage = 1;
+    renderers.holdAtEvents = 100;
     TPrintServices services{program.printers, &program.printer, &renderers};
-    TUnsortedReportForm form(services, job.userSettings, job.dataRoot, job.slot);
-    job.HandJobTo(form);
-    form.show();
-    form.SetDestinationIndex(kDestinationPrinter);
-    const int item = form.cbPrinters->findText("Office");
-    ASSERT_GE(item, 0);
-    form.cbPrinters->setCurrentIndex(item);
-    form.cbPrintersChange();
+    TSortedLabelsForm labels(services, job.userSettings, job.dataRoot, job.slot);
+    job.HandJobTo(labels);
+    user.Choose(labels, "Labels");
     test::ModalDriver<QPrintDialog> answer([](QPrintDialog &dialog) { dialog.accept(); });
-    form.btnPrintClick();
-    // The dialog's window goes on while the run's worker draws, and tells what it does.
-    const std::string drawing = std::string(PrinterRenderingMessage) + "  page 1 of 1";
-    test::ProcessEventsWhile(
-        [&] { return form.PrintoutRunning() && form.lblProgress->text().toStdString() != drawing; });
+    labels.btnPrintClick();
+    test::ProcessEventsWhile([&] { return labels.PrintoutRunning() && !renderers.held; });
     EXPECT_TRUE(renderers.held);
-    EXPECT_EQ(form.lblProgress->text().toStdString(), drawing);
-    form.close(); // refused while the printout runs
-    EXPECT_TRUE(form.isVisible());
-    form.btnCancel->click();
-    test::WaitForPrintout(form);
-    EXPECT_NE(renderers.printerThread, std::this_thread::get_id());
+    labels.btnCancel->click();
+    test::WaitForPrintout(labels);
     EXPECT_TRUE(job.prompt->Texts(PromptKind::Error).empty());
-    // A Cancel of the drawing is no error: the dialog has finished and closed.
-    EXPECT_FALSE(form.isVisible());
+    user.ExpectNothingArrived();
 }
 
 // The nested report of a job nested by the length optimiser (rebar #5: one pattern).
@@ -408,6 +496,8 @@ protected:
 
     PrintServer &server = PrintServer::Get();
     std::optional<UsePrintServer> serverInUse;
+    // The printer's spool files go to the test's folder.
+    test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     TUserSettings userSettings;
     ProgramPrinting program;
     QueueUser user{server};

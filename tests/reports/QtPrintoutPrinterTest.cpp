@@ -1,11 +1,16 @@
 #include "common/TempDir.h"
+#include "platform/Error.h"
+#include "platform/ScopedEnv.h"
 #include "reports/FakePrinterSystem.h"
+#include "reports/PageRenderer.h"
+#include "reports/RunTool.h"
 #include "reports/ui/TQtPrintoutPrinter.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace twk {
 namespace {
@@ -79,6 +84,151 @@ TEST(QtPrintoutPrinter, EndsOnlyTheJobThatWasOpened) {
     printer.EndJob();
     EXPECT_EQ(printer.Canvas().Painter, nullptr);
     EXPECT_GT(std::filesystem::file_size(file), 0u);
+}
+
+// What a spooler was handed: each job, its file's bytes at that moment, and whether its
+// stop answered true then.
+struct Handed {
+    std::vector<TSpooledPrintJob> jobs;
+    std::vector<std::string> bytes;
+    std::vector<bool> stopped;
+    std::string refusal; // answered when not empty
+};
+
+class RecordingSpooler : public TPrintFileSpooler {
+public:
+    explicit RecordingSpooler(Handed &handed) : handed_(handed) {}
+    bool Submit(const TSpooledPrintJob &job, const std::function<bool()> &stop, std::string &errorText) override {
+        handed_.jobs.push_back(job);
+        handed_.bytes.push_back(test::ReadAllBytes(job.File));
+        handed_.stopped.push_back(stop());
+        errorText = handed_.refusal;
+        return handed_.refusal.empty();
+    }
+
+private:
+    Handed &handed_;
+};
+
+// Aborted from its second question on: an Abort that comes while the pages are handed over.
+class AbortedDuringHandOver : public TRenderProgress {
+public:
+    int asked = 0;
+    bool Aborted() override { return ++asked > 1; }
+    void LetEventsThrough() override {}
+};
+
+class SpooledJob : public ::testing::Test {
+protected:
+    std::vector<std::string> SpoolFiles() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto &entry : std::filesystem::directory_iterator(spoolFolder, ignored))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    // The printer over a queue the fake system lists (Qt knows no such queue).
+    std::unique_ptr<TQtPrintoutPrinter> MakePrinter() {
+        return std::make_unique<TQtPrintoutPrinter>(printers, true, std::make_unique<RecordingSpooler>(handed));
+    }
+
+    test::TempDir dir;
+    test::ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
+    const std::filesystem::path spoolFolder = dir / "cache" / "Tarnwick" / "Temp";
+    test::FakePrinters printers{{test::PrinterNamed("Office")}, "Office"};
+    Handed handed;
+};
+
+TEST_F(SpooledJob, IsDrawnPrivatelyAndHandedOverWholeWithItsSettingsOnlyAtItsEnd) {
+    std::unique_ptr<TQtPrintoutPrinter> printer = MakePrinter();
+    printer->SetCopies(3);
+    printer->SetCollation(true);
+    printer->SetJobTitle(PrintJobTitle);
+    QPainter *painter = printer->OpenJob();
+    ASSERT_NE(painter, nullptr);
+    // The spool's page measures as the printer's, which the report font is fitted to.
+    const TPageSurface page = printer->Canvas().Surface;
+    EXPECT_EQ(painter->device()->width(), page.PageWidth);
+    EXPECT_EQ(painter->device()->height(), page.PageHeight);
+    EXPECT_EQ(painter->device()->logicalDpiX(), page.XRes);
+    ASSERT_EQ(SpoolFiles().size(), 1u);
+    EXPECT_EQ(SpoolFiles()[0].rfind("print-", 0), 0u);
+    struct stat folder {};
+    ASSERT_EQ(::stat(spoolFolder.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    painter->drawText(600, 600, "FIRST PAGE");
+    printer->NewPage();
+    painter->drawText(600, 600, "SECOND PAGE");
+    EXPECT_TRUE(handed.jobs.empty());
+
+    printer->EndJob();
+    ASSERT_EQ(handed.jobs.size(), 1u);
+    EXPECT_EQ(handed.jobs[0].Printer, "Office");
+    EXPECT_EQ(handed.jobs[0].Title, "BRK TWK");
+    using TOption = std::pair<std::string, std::string>;
+    const auto &options = handed.jobs[0].Options;
+    EXPECT_NE(std::find(options.begin(), options.end(), TOption("copies", "3")), options.end());
+    EXPECT_NE(std::find(options.begin(), options.end(),
+                        TOption("multiple-document-handling", "separate-documents-collated-copies")),
+              options.end());
+    EXPECT_FALSE(handed.stopped[0]);
+    EXPECT_EQ(handed.bytes[0].rfind("%PDF-", 0), 0u);
+    EXPECT_TRUE(SpoolFiles().empty());
+    EXPECT_EQ(printer->Canvas().Painter, nullptr);
+    if (test::HaveTool("pdftotext")) {
+        const std::string file = (dir / "handed.pdf").string();
+        test::WriteAllBytes(file, handed.bytes[0]);
+        const std::string text = test::RunTool("pdftotext", {QString::fromStdString(file), "-"});
+        EXPECT_EQ(text, "FIRST PAGE\n\n\fSECOND PAGE\n\n\f");
+    }
+
+    // An Abort that comes while the pages are handed over reaches the spooler's stop.
+    ASSERT_NE(printer->OpenJob(), nullptr);
+    AbortedDuringHandOver abort;
+    printer->FinishJob(abort);
+    ASSERT_EQ(handed.jobs.size(), 2u);
+    EXPECT_TRUE(handed.stopped[1]);
+    EXPECT_TRUE(SpoolFiles().empty());
+}
+
+TEST_F(SpooledJob, AnAbortedJobIsDeletedUnsent) {
+    std::unique_ptr<TQtPrintoutPrinter> printer = MakePrinter();
+    class AlreadyAborted : public TRenderProgress {
+    public:
+        bool Aborted() override { return true; }
+        void LetEventsThrough() override {}
+    } aborted;
+    for (int way = 0; way < 3; ++way) {
+        QPainter *painter = printer->OpenJob();
+        ASSERT_NE(painter, nullptr);
+        painter->drawText(600, 600, "DRAWN");
+        if (way == 0)
+            printer->AbortJob();
+        else if (way == 1)
+            printer->FinishJob(aborted);
+        else
+            printer.reset(); // the program ends with the job open
+        EXPECT_TRUE(SpoolFiles().empty()) << way;
+    }
+    EXPECT_TRUE(handed.jobs.empty());
+}
+
+TEST_F(SpooledJob, ARefusedJobRaisesWithTheSchedulersText) {
+    handed.refusal = "The printer is not accepting jobs.";
+    std::unique_ptr<TQtPrintoutPrinter> printer = MakePrinter();
+    ASSERT_NE(printer->OpenJob(), nullptr);
+    try {
+        printer->EndJob();
+        ADD_FAILURE() << "no error";
+    } catch (const TwkError &error) {
+        EXPECT_EQ(error.message(), "The printer Office did not accept the printout.\r\n\r\n"
+                                   "The printer is not accepting jobs.");
+    }
+    EXPECT_TRUE(SpoolFiles().empty());
+    EXPECT_EQ(printer->Canvas().Painter, nullptr);
+    // Nothing is open any more.
+    printer->EndJob();
+    EXPECT_EQ(handed.jobs.size(), 1u);
 }
 
 } // namespace

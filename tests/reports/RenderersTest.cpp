@@ -328,6 +328,26 @@ TEST_F(RawLabels, AJobThatDoesNotOpenOrAWriteRefusedStopsTheLabels) {
     EXPECT_FALSE(printers.RawPrinterJobOpen());
 }
 
+// An Abort while the first copy is sent (at its first event moment, 16 lines in): that
+// copy's job is withdrawn, never ended, and no second copy is started.
+TEST_F(RawLabels, AnAbortWithdrawsTheJobUnderWay) {
+    class AbortAtFirstEvent : public TRenderProgress {
+    public:
+        bool aborted = false;
+        bool Aborted() override { return aborted; }
+        void LetEventsThrough() override { aborted = true; }
+    } abort;
+    SendWorkFileLabelsRaw(printers, Fixture("labels/work.txt"), "", 2, abort);
+    EXPECT_EQ(spooler->Jobs, 1);
+    EXPECT_EQ(spooler->Aborts, 1);
+    EXPECT_FALSE(spooler->Closed);
+    EXPECT_FALSE(printers.RawPrinterJobOpen());
+    EXPECT_EQ(CountApart(spooler->Bytes, "\x0A\x0D"), 16u);
+    // Withdrawing a job that is no longer open asks nothing of the spooler.
+    printers.AbortRawPrinterJob();
+    EXPECT_EQ(spooler->Aborts, 1);
+}
+
 // ---- The page routine ----
 
 // Records what the routine draws; letter at 200 pixels per inch.
