@@ -127,6 +127,9 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TPrintJobS
     case TSides::OneSided: options.emplace_back("sides", "one-sided"); break;
     case TSides::LongEdge: options.emplace_back("sides", "two-sided-long-edge"); break;
     case TSides::ShortEdge: options.emplace_back("sides", "two-sided-short-edge"); break;
+    case TSides::Automatic:
+        options.emplace_back("sides", settings.Landscape ? "two-sided-short-edge" : "two-sided-long-edge");
+        break;
     case TSides::Unset: break;
     }
     if (settings.Monochrome)

@@ -51,9 +51,11 @@ struct TPrintJobSettings {
     int Copies = 1;
     bool Collate = false;
     // The paper's name ("Letter", "A4", "Custom.WxHmm"); empty: the queue's. A landscape
-    // page needs no option: the file's pages are landscape themselves.
+    // page needs no option (the file's pages are landscape themselves), but turns the
+    // automatic sides to the short edge.
     std::string Media;
-    enum class TSides { Unset, OneSided, LongEdge, ShortEdge } Sides = TSides::Unset;
+    bool Landscape = false;
+    enum class TSides { Unset, OneSided, LongEdge, ShortEdge, Automatic } Sides = TSides::Unset;
     bool Monochrome = false;
     // Further options the system print dialog chose (page set, pages per sheet ...).
     std::vector<std::pair<std::string, std::string>> Extra;

@@ -241,15 +241,17 @@ TEST(CupsJobOptions, ThePrinterSettingsAsCupsOptions) {
         TOptions options;
     } cases[] = {
         {{}, {}},
-        {{1, true, "Letter", TSides::Unset, false, {}}, {{"media", "Letter"}}},
-        {{3, true, "", TSides::Unset, false, {}},
+        {{1, true, "Letter", false, TSides::Unset, false, {}}, {{"media", "Letter"}}},
+        {{3, true, "", false, TSides::Unset, false, {}},
          {{"copies", "3"}, {"multiple-document-handling", "separate-documents-collated-copies"}}},
-        {{2, false, "", TSides::Unset, false, {}},
+        {{2, false, "", false, TSides::Unset, false, {}},
          {{"copies", "2"}, {"multiple-document-handling", "separate-documents-uncollated-copies"}}},
-        {{1, false, "", TSides::OneSided, false, {}}, {{"sides", "one-sided"}}},
-        {{1, false, "", TSides::LongEdge, false, {}}, {{"sides", "two-sided-long-edge"}}},
-        {{1, false, "", TSides::ShortEdge, false, {}}, {{"sides", "two-sided-short-edge"}}},
-        {{1, false, "", TSides::Unset, true, {{"page-set", "odd"}}},
+        {{1, false, "", true, TSides::OneSided, false, {}}, {{"sides", "one-sided"}}},
+        {{1, false, "", true, TSides::LongEdge, false, {}}, {{"sides", "two-sided-long-edge"}}},
+        {{1, false, "", false, TSides::ShortEdge, false, {}}, {{"sides", "two-sided-short-edge"}}},
+        {{1, false, "", false, TSides::Automatic, false, {}}, {{"sides", "two-sided-long-edge"}}},
+        {{1, false, "", true, TSides::Automatic, false, {}}, {{"sides", "two-sided-short-edge"}}},
+        {{1, false, "", false, TSides::Unset, true, {{"page-set", "odd"}}},
          {{"print-color-mode", "monochrome"}, {"page-set", "odd"}}},
     };
     for (const Case &c : cases)

@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPushButton>
 #include <QTimer>
 
@@ -459,6 +460,36 @@ TEST_F(PrintToQueues, APrintStoppedWhileItsPagesAreDrawnReachesNeitherQueue) {
         EXPECT_TRUE(job.prompt->Texts(PromptKind::Error).empty());
         user.ExpectNothingArrived();
     }
+}
+
+// What the system print dialog chose for the queue goes with the printout: here pages 2 to
+// 3 of the 4 drawn.
+TEST_F(PrintToQueues, TheSystemDialogsChoicesGoWithThePrintout) {
+    program.printers.RefreshPrinters();
+    const std::vector<std::string> &queues = program.printers.Printers();
+    const auto office = std::find(queues.begin(), queues.end(), "Office");
+    ASSERT_NE(office, queues.end());
+    program.printers.ChangePrinterIndex(static_cast<int>(office - queues.begin()), nullptr);
+    const int before = server.scheduler->FinishedJobs("Office").Jobs;
+    fs::remove(server.officeFile);
+    program.printer.MarginMetrics(); // the printer follows the queue chosen, as the dialog's page set-up has it
+    program.printer.Printer().printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                                         QStringList{"job-priority", "50", "page-ranges", "2-3"});
+    QPainter *painter = program.printer.OpenJob();
+    ASSERT_NE(painter, nullptr);
+    for (int page = 1; page <= 4; ++page) {
+        if (page > 1)
+            program.printer.NewPage();
+        painter->drawText(600, 600, QString("DRAWN PAGE %1").arg(page));
+    }
+    program.printer.EndJob();
+    const auto until = std::chrono::steady_clock::now() + kJobWait;
+    while (server.scheduler->FinishedJobs("Office").Jobs <= before && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(20ms);
+    const Arrived arrived = ReadPdf(server.officeFile);
+    EXPECT_EQ(arrived.pages, 2);
+    EXPECT_TRUE(Holds(arrived.text, "DRAWN PAGE 2")) << arrived.text;
+    EXPECT_TRUE(Holds(arrived.text, "DRAWN PAGE 3")) << arrived.text;
 }
 
 // Labels cancelled while they are sent: 100 times 16 lines have gone to the raw job by then.

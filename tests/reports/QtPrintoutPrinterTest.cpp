@@ -191,6 +191,33 @@ TEST_F(SpooledJob, IsDrawnPrivatelyAndHandedOverWholeWithItsSettingsOnlyAtItsEnd
     EXPECT_TRUE(SpoolFiles().empty());
 }
 
+// The queue gets the paper and colour the printer's settings give (copies 1: no copies
+// option). Qt keeps no duplex for a printer it does not know: one-sided.
+TEST_F(SpooledJob, CarriesThePaperAndColourOfThePrinterToTheQueue) {
+    using TOptions = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        TDeviceMode mode;
+        TOptions options;
+    } cases[] = {
+        {{kDmPaperSize | kDmColor, 0, kPaperLetter, 0, 0, 0, 0, 0, kColorColor},
+         {{"media", "Letter"}, {"sides", "one-sided"}}},
+        {{kDmPaperSize | kDmColor | kDmOrientation, kOrientationLandscape, kPaperA4, 0, 0, 0, 0, 0, kColorMonochrome},
+         {{"media", "A4"}, {"sides", "one-sided"}, {"print-color-mode", "monochrome"}}},
+        {{kDmPaperLength | kDmPaperWidth, 0, 0, 2000, 1234},
+         {{"media", "Custom.123.4x200.0mm"}, {"sides", "one-sided"}}},
+    };
+    for (const Case &c : cases) {
+        test::FakePrinter office = test::PrinterNamed("Office");
+        office.Mode = c.mode;
+        test::FakePrinters withMode({office}, "Office");
+        TQtPrintoutPrinter printer(withMode, true, std::make_unique<RecordingSpooler>(handed));
+        ASSERT_NE(printer.OpenJob(), nullptr);
+        printer.EndJob();
+        EXPECT_EQ(handed.jobs.back().Options, c.options) << c.options.front().second;
+    }
+    EXPECT_EQ(handed.jobs.size(), 3u);
+}
+
 TEST_F(SpooledJob, AnAbortedJobIsDeletedUnsent) {
     std::unique_ptr<TQtPrintoutPrinter> printer = MakePrinter();
     class AlreadyAborted : public TRenderProgress {

@@ -32,13 +32,13 @@ TPrintJobSettings JobSettingsOf(QPrinter &printer) {
         const QSizeF mm = page.size(QPageSize::Millimeter);
         settings.Media = QStringLiteral("Custom.%1x%2mm").arg(mm.width(), 0, 'f', 1).arg(mm.height(), 0, 'f', 1).toStdString();
     }
-    const bool landscape = layout.orientation() == QPageLayout::Landscape;
+    settings.Landscape = layout.orientation() == QPageLayout::Landscape;
     using TSides = TPrintJobSettings::TSides;
     switch (printer.duplex()) {
     case QPrinter::DuplexNone: settings.Sides = TSides::OneSided; break;
     case QPrinter::DuplexLongSide: settings.Sides = TSides::LongEdge; break;
     case QPrinter::DuplexShortSide: settings.Sides = TSides::ShortEdge; break;
-    case QPrinter::DuplexAuto: settings.Sides = landscape ? TSides::ShortEdge : TSides::LongEdge; break;
+    case QPrinter::DuplexAuto: settings.Sides = TSides::Automatic; break;
     }
     settings.Monochrome = printer.colorMode() == QPrinter::GrayScale;
     if (QPrintEngine *engine = printer.printEngine()) {
