@@ -119,8 +119,9 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TPrintJobS
         options.emplace_back("media", settings.Media);
     if (settings.Copies > 1) {
         options.emplace_back("copies", std::to_string(settings.Copies));
-        options.emplace_back("multiple-document-handling", settings.Collate ? "separate-documents-collated-copies"
-                                                                            : "separate-documents-uncollated-copies");
+        options.emplace_back("multiple-document-handling",
+                             settings.Collate ? "separate-documents-collated-copies"
+                                              : "separate-documents-uncollated-copies");
     }
     using TSides = TPrintJobSettings::TSides;
     switch (settings.Sides) {

@@ -78,7 +78,8 @@ public:
 class TCupsPrintFileSpooler : public TPrintFileSpooler {
 public:
     explicit TCupsPrintFileSpooler(std::string server = {}) : server_(std::move(server)) {}
-    bool Submit(const TSpooledPrintJob &job, const std::function<bool()> &stop, std::string &errorText) override;
+    bool Submit(const TSpooledPrintJob &job, const std::function<bool()> &stop,
+                std::string &errorText) override;
 
 private:
     std::string server_;

@@ -415,8 +415,8 @@ TEST_F(PrintToQueues, APrintStoppedWhileItsPagesAreDrawnReachesNeitherQueue) {
         {Stop::Cancel, "Office", kDestinationScreen},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.queue) + " stop " + std::to_string(static_cast<int>(c.stop)) + " destination " +
-                     std::to_string(c.destination));
+        SCOPED_TRACE(std::string(c.queue) + " stop " + std::to_string(static_cast<int>(c.stop)) +
+                     " destination " + std::to_string(c.destination));
         test::HeldPrinterRenderers<TQtPrintoutRenderers> renderers{program.printers};
         renderers.holdAtPage = 150;
         TPrintServices services{program.printers, &program.printer, &renderers};
@@ -472,9 +472,11 @@ TEST_F(PrintToQueues, TheSystemDialogsChoicesGoWithThePrintout) {
     program.printers.ChangePrinterIndex(static_cast<int>(office - queues.begin()), nullptr);
     const int before = server.scheduler->FinishedJobs("Office").Jobs;
     fs::remove(server.officeFile);
-    program.printer.MarginMetrics(); // the printer follows the queue chosen, as the dialog's page set-up has it
-    program.printer.Printer().printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
-                                                         QStringList{"job-priority", "50", "page-ranges", "2-3"});
+    // The printer follows the queue chosen, as the dialog's page set-up has it.
+    program.printer.MarginMetrics();
+    QPrintEngine *engine = program.printer.Printer().printEngine();
+    engine->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                        QStringList{"job-priority", "50", "page-ranges", "2-3"});
     QPainter *painter = program.printer.OpenJob();
     ASSERT_NE(painter, nullptr);
     for (int page = 1; page <= 4; ++page) {
@@ -484,7 +486,8 @@ TEST_F(PrintToQueues, TheSystemDialogsChoicesGoWithThePrintout) {
     }
     program.printer.EndJob();
     const auto until = std::chrono::steady_clock::now() + kJobWait;
-    while (server.scheduler->FinishedJobs("Office").Jobs <= before && std::chrono::steady_clock::now() < until)
+    while (server.scheduler->FinishedJobs("Office").Jobs <= before &&
+           std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(20ms);
     const Arrived arrived = ReadPdf(server.officeFile);
     EXPECT_EQ(arrived.pages, 2);

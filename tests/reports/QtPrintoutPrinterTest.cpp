@@ -98,7 +98,8 @@ struct Handed {
 class RecordingSpooler : public TPrintFileSpooler {
 public:
     explicit RecordingSpooler(Handed &handed) : handed_(handed) {}
-    bool Submit(const TSpooledPrintJob &job, const std::function<bool()> &stop, std::string &errorText) override {
+    bool Submit(const TSpooledPrintJob &job, const std::function<bool()> &stop,
+                std::string &errorText) override {
         handed_.jobs.push_back(job);
         handed_.bytes.push_back(test::ReadAllBytes(job.File));
         handed_.stopped.push_back(stop());
@@ -129,7 +130,8 @@ protected:
     }
     // The printer over a queue the fake system lists (Qt knows no such queue).
     std::unique_ptr<TQtPrintoutPrinter> MakePrinter() {
-        return std::make_unique<TQtPrintoutPrinter>(printers, true, std::make_unique<RecordingSpooler>(handed));
+        return std::make_unique<TQtPrintoutPrinter>(printers, true,
+                                                    std::make_unique<RecordingSpooler>(handed));
     }
 
     test::TempDir dir;
@@ -201,7 +203,8 @@ TEST_F(SpooledJob, CarriesThePaperAndColourOfThePrinterToTheQueue) {
     } cases[] = {
         {{kDmPaperSize | kDmColor, 0, kPaperLetter, 0, 0, 0, 0, 0, kColorColor},
          {{"media", "Letter"}, {"sides", "one-sided"}}},
-        {{kDmPaperSize | kDmColor | kDmOrientation, kOrientationLandscape, kPaperA4, 0, 0, 0, 0, 0, kColorMonochrome},
+        {{kDmPaperSize | kDmColor | kDmOrientation, kOrientationLandscape, kPaperA4, 0, 0, 0, 0, 0,
+          kColorMonochrome},
          {{"media", "A4"}, {"sides", "one-sided"}, {"print-color-mode", "monochrome"}}},
         {{kDmPaperLength | kDmPaperWidth, 0, 0, 2000, 1234},
          {{"media", "Custom.123.4x200.0mm"}, {"sides", "one-sided"}}},

@@ -30,7 +30,10 @@ TPrintJobSettings JobSettingsOf(QPrinter &printer) {
         settings.Media = page.key().toStdString();
     } else if (page.isValid()) {
         const QSizeF mm = page.size(QPageSize::Millimeter);
-        settings.Media = QStringLiteral("Custom.%1x%2mm").arg(mm.width(), 0, 'f', 1).arg(mm.height(), 0, 'f', 1).toStdString();
+        settings.Media = QStringLiteral("Custom.%1x%2mm")
+                             .arg(mm.width(), 0, 'f', 1)
+                             .arg(mm.height(), 0, 'f', 1)
+                             .toStdString();
     }
     settings.Landscape = layout.orientation() == QPageLayout::Landscape;
     using TSides = TPrintJobSettings::TSides;
