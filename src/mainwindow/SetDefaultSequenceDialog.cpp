@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 #include "core/Jobs.h"
 #include "core/Strings2.h"
 
@@ -22,6 +23,7 @@ void StoreDefaultSequence(const std::string &dataRoot, int folderNumber, int job
         return;
     }
     const std::string name = SequenceFileName(dataRoot, folderNumber, jobNumber);
+    CheckJobLockOfFile(name);
     DeleteFileIfPresent(name, true);
 }
 
