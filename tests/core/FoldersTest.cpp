@@ -678,6 +678,9 @@ TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHolds
     WriteAllBytes(length, "old length");
     WriteAllBytes(plates, "old plates");
     WriteAllBytes(sequence, "A1  \r\n");
+    WriteAllBytes(folder + "/Ww_0007", "old items");
+    WriteAllBytes(folder + "/WwS_0007", "old sorted");
+    WriteAllBytes(SequenceFileName(root, 1, 8), "B2  \r\n");
     TJobLockFile lock;
     ASSERT_TRUE(LockJob(root, 1, 7, lock, CurrentPrompt()));
     ASSERT_EQ(ForgetLocksOf(LockName()), 1);
@@ -699,6 +702,10 @@ TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHolds
         {"length result", [&] { SafeSaveBytes(length, "new"); }, LostJobLockMessage()},
         {"plate result", [&] { SafeSaveBytes(plates, "new"); }, LostJobLockMessage()},
         {"results deleted", [&] { DeleteNestingResultFiles(root, 1, 7); }, LostJobLockMessage()},
+        {"item files deleted", [&] { DeleteItemFiles(root, 1, 7); }, LostJobLockMessage()},
+        {"sorted copies deleted", [&] { DeleteSortedTypeFiles(root, 1, 7); }, LostJobLockMessage()},
+        {"settings deleted", [&] { DeleteJobSettingsFiles(root, 1, 7); }, LostJobLockMessage()},
+        {"settings copied in", [&] { CopyJobSettingsFiles(root, 1, 8, 1, 7); }, LostJobLockMessage()},
         {"blank sequence deletes its file", [&] { WriteDefaultSequence(root, 1, 7, ""); },
          LostJobLockMessage()},
         {"new file if absent",
@@ -717,12 +724,15 @@ TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHolds
     EXPECT_EQ(ReadAllBytes(length), "old length");
     EXPECT_EQ(ReadAllBytes(plates), "old plates");
     EXPECT_EQ(ReadAllBytes(sequence), "A1  \r\n");
+    EXPECT_EQ(ReadAllBytes(folder + "/Ww_0007"), "old items");
+    EXPECT_EQ(ReadAllBytes(folder + "/WwS_0007"), "old sorted");
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Job_0007.Lck", "Linnest_0007", "Plates_0007.Nst",
-                                               "Sequence._0007", "Ww_00070", "Ww_0008"}));
+                                               "Sequence._0007", "Sequence._0008", "WwS_0007", "Ww_0007",
+                                               "Ww_00070", "Ww_0008"}));
 
     other.Send("unlock");
     ASSERT_EQ(other.ReadLine(), "unlocked");

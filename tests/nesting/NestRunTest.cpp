@@ -257,6 +257,9 @@ TEST_F(NestRunTest, ALostLockLeavesTheResultsOfTheUserWhoHoldsTheJobNow) {
         EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{lostLock});
         EXPECT_EQ(test::ReadAllBytes(ResultFile()), "theirs");
         EXPECT_EQ(test::ReadAllBytes(plates), "their plates");
+        // Nor does a length result begun then.
+        EXPECT_THROW(TLengthNestResultFile(root.str(), 3, 12), TwkError);
+        EXPECT_EQ(test::ReadAllBytes(ResultFile()), "theirs");
 
         other->Send("unlock");
         EXPECT_EQ(other->ReadLine(), "unlocked");
