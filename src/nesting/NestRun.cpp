@@ -81,9 +81,9 @@ void TNestRun::ReportError(const std::exception_ptr &error) {
     failed_ = true;
     const std::string message = NestingExceptionMessage(error);
     if (IsLostJobLockMessage(message)) {
-        // Both modules may meet it; restarting this computer would mend nothing.
-        if (!lockLost_.exchange(true))
-            prompt_.ShowError(NestLostJobLockMessage());
+        // Restarting this computer would mend nothing: the job is another user's now.
+        lockLost_ = true;
+        prompt_.ShowError(NestLostJobLockMessage());
         return;
     }
     prompt_.ShowError(NestingErrorMessage(message));

@@ -686,6 +686,12 @@ TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHolds
     ASSERT_EQ(ForgetLocksOf(LockName()), 1);
     SecondUser other(LockArguments());
     ASSERT_EQ(other.ReadLine(), "locked");
+    // A job number with a 9 in it, lost the same way.
+    TJobLockFile lockOf19;
+    ASSERT_TRUE(LockJob(root, 1, 19, lockOf19, CurrentPrompt()));
+    ASSERT_EQ(ForgetLocksOf(JobLockFileName(root, 1, 19)), 1);
+    SecondUser otherOf19({"lock", QString::fromStdString(root), "1", "19"});
+    ASSERT_EQ(otherOf19.ReadLine(), "locked");
 
     const auto saveAndCommit = [](const std::string &name, auto commit) {
         return [name, commit] {
@@ -701,6 +707,8 @@ TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHolds
     } cases[] = {
         {"length result", [&] { SafeSaveBytes(length, "new"); }, LostJobLockMessage()},
         {"plate result", [&] { SafeSaveBytes(plates, "new"); }, LostJobLockMessage()},
+        {"job 19's result", [&] { SafeSaveBytes(LengthNestResultFileName(root, 1, 19), "new"); },
+         LostJobLockMessage()},
         {"results deleted", [&] { DeleteNestingResultFiles(root, 1, 7); }, LostJobLockMessage()},
         {"item files deleted", [&] { DeleteItemFiles(root, 1, 7); }, LostJobLockMessage()},
         {"sorted copies deleted", [&] { DeleteSortedTypeFiles(root, 1, 7); }, LostJobLockMessage()},
@@ -730,7 +738,7 @@ TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHolds
     for (const auto &entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Job_0007.Lck", "Linnest_0007", "Plates_0007.Nst",
+    EXPECT_EQ(names, (std::vector<std::string>{"Job_0007.Lck", "Job_0019.Lck", "Linnest_0007", "Plates_0007.Nst",
                                                "Sequence._0007", "Sequence._0008", "WwS_0007", "Ww_0007",
                                                "Ww_00070", "Ww_0008"}));
 

@@ -1279,6 +1279,8 @@ TEST_F(Importing, AFileIsJudgedByItsWholeAndBadItemLines) {
         // Only the first 1000 lines that are not blank are judged.
         {"999 bad, then good", Repeated(UnknownTypeLine, 999) + Repeated(good, 2000), false},
         {"1000 good, then bad", Repeated(good, 1000) + Repeated(UnknownTypeLine, 2000), true},
+        {"499 good, 500 bad, then good", Interleaved(499, 500) + Repeated(good, 10), true},
+        {"500 good, 500 bad, then bad", Interleaved(500, 500) + Repeated(UnknownTypeLine, 10), true},
         {"server log", ServerLog(), false},
         {"README with mm in columns 15-16", ReadmeWithMillimetres, false},
         {"shop stock list", ShopStockList, false},

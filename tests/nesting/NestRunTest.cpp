@@ -7,6 +7,7 @@
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
+#include "core/SafeSave.h"
 #include "nesting/LengthNestFiles.h"
 #include "nesting/NestFinish.h"
 #include "nesting/NestLaunch.h"
@@ -231,7 +232,11 @@ TEST_F(NestRunTest, ALostLockLeavesTheResultsOfTheUserWhoHoldsTheJobNow) {
             result.Finish();
             return true;
         };
-        modules.Plate = [&](const TNestRequest &, TNestingEngineLink &link) { WorkUntilAborted(link); };
+        // Side by side, the plate module meets the lost lock too: still one box.
+        modules.Plate = [&](const TNestRequest &, TNestingEngineLink &link) {
+            WorkUntilAborted(link);
+            SafeSaveBytes(plates, "mine");
+        };
         TNestRun run(clock, *prompt);
         run.Start(request, modules, threads);
         ASSERT_TRUE(Eventually([&] { return !run.Running(); }));
