@@ -709,6 +709,8 @@ TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHolds
         {"plate result", [&] { SafeSaveBytes(plates, "new"); }, LostJobLockMessage()},
         {"job 19's result", [&] { SafeSaveBytes(LengthNestResultFileName(root, 1, 19), "new"); },
          LostJobLockMessage()},
+        {"the suffix after a second underscore", [&] { SafeSaveBytes(folder + "/Ww__0007", "new"); },
+         LostJobLockMessage()},
         {"results deleted", [&] { DeleteNestingResultFiles(root, 1, 7); }, LostJobLockMessage()},
         {"item files deleted", [&] { DeleteItemFiles(root, 1, 7); }, LostJobLockMessage()},
         {"sorted copies deleted", [&] { DeleteSortedTypeFiles(root, 1, 7); }, LostJobLockMessage()},
@@ -724,6 +726,8 @@ TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHolds
          LostJobLockMessage()},
         {"another job", [&] { SafeSaveBytes(folder + "/Ww_0008", "new"); }, "(no exception)"},
         {"a longer number", [&] { SafeSaveBytes(folder + "/Ww_00070", "new"); }, "(no exception)"},
+        {"a name going on after the number", [&] { SafeSaveBytes(folder + "/Ww_0007x", "new"); },
+         "(no exception)"},
         {"the same name in another folder", [&] { SafeSaveBytes(root + "/Linnest_0007", "new"); },
          "(no exception)"},
     };
@@ -740,7 +744,7 @@ TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHolds
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Job_0007.Lck", "Job_0019.Lck", "Linnest_0007", "Plates_0007.Nst",
                                                "Sequence._0007", "Sequence._0008", "WwS_0007", "Ww_0007",
-                                               "Ww_00070", "Ww_0008"}));
+                                               "Ww_00070", "Ww_0007x", "Ww_0008"}));
 
     other.Send("unlock");
     ASSERT_EQ(other.ReadLine(), "unlocked");
