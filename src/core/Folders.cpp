@@ -556,6 +556,12 @@ std::string LostJobLockMessage() {
            "then try again.";
 }
 
+bool IsLostJobLockMessage(const std::string &message) {
+    const std::string lost = LostJobLockMessage();
+    return message.size() >= lost.size() &&
+           message.compare(message.size() - lost.size(), lost.size(), lost) == 0;
+}
+
 void CheckJobLockBeforeWrite(const std::string &dataDirectory, const std::string &jobSuffix,
                              TFileRetryPolicy &policy) {
     const std::shared_ptr<TJobLockFile::THold> hold =

@@ -209,6 +209,8 @@ void ShowJobInUseMessage(Prompt &prompt);
 void CheckJobLockBeforeWrite(const std::string &dataDirectory, const std::string &jobSuffix,
                              TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 std::string LostJobLockMessage();
+// Whether a failure's text is that refusal, alone or after the sentence naming what failed.
+bool IsLostJobLockMessage(const std::string &message);
 
 // What the office must do when this user cannot change the data tree (the root, its Data
 // folder and the folders in it): every user must be in the tree's group, and the tree's

@@ -224,6 +224,19 @@ void RecoverJobFiles(const std::string &dataDirectory, const std::string &jobSuf
         DeleteFileIfExists(orphan, true);
 }
 
+void CheckJobLockOfFile(const std::string &fileName, TFileRetryPolicy &policy) {
+    // Every "_digits" that ends the name or comes before a dot may be the job's suffix; the
+    // check passes over a job whose lock this process does not hold.
+    const std::string name = BaseName(fileName);
+    for (std::size_t at = name.find('_'); at != std::string::npos; at = name.find('_', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+            ++end;
+        if (end > at + 1 && (end == name.size() || name[end] == '.'))
+            CheckJobLockBeforeWrite(FolderOf(fileName), name.substr(at, end - at), policy);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Transaction
 

@@ -59,6 +59,12 @@ std::string JobJournalFileName(const std::string &dataDirectory, const std::stri
 void RecoverJobFiles(const std::string &dataDirectory, const std::string &jobSuffix,
                      TJobFileOperations &operations = ProgramJobFileOperations());
 
+// The same check for one file changed outside a transaction, just before it changes (a
+// rename into place, a deletion): where the file is one of a job whose lock this process
+// holds (in the lock's folder, its name carrying the job's suffix), makes sure the lock
+// still holds (CheckJobLockBeforeWrite); any other file is left to the caller.
+void CheckJobLockOfFile(const std::string &fileName, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
+
 class TJobFileTransaction {
 public:
     // Recovers the job first (RecoverJobFiles); every rename, deletion and flush of the

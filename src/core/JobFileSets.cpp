@@ -11,14 +11,19 @@ namespace twk {
 
 namespace {
 
+// The names are all of one job.
 void DeleteAllPresent(const std::vector<std::string> &names) {
+    if (!names.empty())
+        CheckJobLockOfFile(names.front());
     for (const std::string &name : names)
         DeleteFileIfPresent(name, true);
 }
 
 void CopyIfPresent(const std::string &source, const std::string &destination) {
-    if (FileExists(source))
+    if (FileExists(source)) {
+        CheckJobLockOfFile(destination);
         CopyFileWithMessage(source, destination);
+    }
 }
 
 // The source's bytes as the new content of the destination, written under the
@@ -44,6 +49,7 @@ void StageCopyIfPresent(TJobFileTransaction &tx, const std::string &source, cons
 bool NestResultExists(const std::string &name) { return !FindExistingFileIgnoringCase(name).empty(); }
 
 void DeleteNestResult(const std::string &name) {
+    CheckJobLockOfFile(name);
     for (std::string found = FindExistingFileIgnoringCase(name); !found.empty();
          found = FindExistingFileIgnoringCase(name))
         DeleteFileVerified(found, true);
@@ -82,6 +88,7 @@ int JobNestingFilesStatus(const std::string &dataRoot, int folderNumber, int job
 }
 
 void DeleteItemFiles(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    CheckJobLockOfFile(TypesFileName(dataRoot, folderNumber, jobNumber));
     for (int t = 1; t <= MaterialTypeCount; ++t)
         DeleteFileIfPresent(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber), true);
     DeleteFileIfPresent(TypesFileName(dataRoot, folderNumber, jobNumber), true);

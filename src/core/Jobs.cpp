@@ -4,6 +4,7 @@
 #include "core/Excepts.h"
 #include "core/FilesInternal.h"
 #include "core/Folders.h"
+#include "core/JobCommit.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
@@ -776,6 +777,7 @@ void WriteDefaultSequence(const std::string &dataRoot, int folderNumber, int job
     const std::string four = FixedText(sequence, SequenceLength);
     if (TrimBlanks(four).empty()) {
         // No file means a blank default sequence.
+        CheckJobLockOfFile(name);
         DeleteFileIfPresent(name, true);
         return;
     }

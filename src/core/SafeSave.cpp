@@ -1,5 +1,6 @@
 #include "core/SafeSave.h"
 
+#include "core/JobCommit.h"
 #include "platform/Error.h"
 
 #include <atomic>
@@ -151,6 +152,7 @@ void TSafeSaveFile::Commit() {
         // replaces some 26 files, and a sync of each would cost far more than the save; the
         // rename keeps every reader to the old or the new whole file.
         SafeCloseUntypedFile(file_);
+        CheckJobLockOfFile(target_, file_.Policy());
         RenameFileVerified(temporary_, target_, true, file_.Policy());
         committed_ = true;
     } catch (...) {
@@ -162,6 +164,7 @@ void TSafeSaveFile::Commit() {
 bool TSafeSaveFile::CommitIfAbsent() {
     try {
         SafeCloseUntypedFile(file_);
+        CheckJobLockOfFile(target_, file_.Policy());
         // A hard link is made in one step and never replaces an existing name.
         if (::link(temporary_.c_str(), target_.c_str()) != 0) {
             const int error = errno;
@@ -189,6 +192,7 @@ bool TSafeSaveFile::CommitIfAbsent() {
 TRecordFile TSafeSaveFile::CommitAndHold() {
     try {
         SafeSyncFile(file_);
+        CheckJobLockOfFile(target_, file_.Policy());
         RenameFileVerified(temporary_, target_, true, file_.Policy());
         committed_ = true;
     } catch (...) {

@@ -29,6 +29,8 @@ public:
     TRecordFile &File() { return file_; }
     // Writes out and closes the temporary file, then renames it over the target with
     // RenameFileVerified (retried; the last failure raises and the target stays as it was).
+    // A file of a job whose lock this process holds is put in place only while the lock
+    // still holds (CheckJobLockOfFile), here and in the two commits below.
     void Commit();
     // Makes the temporary file durable and renames it over the target while still holding
     // it, then hands the open file over (bound to the target, at its end): the name never

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/Folders.h"
+#include "core/JobCommit.h"
 #include "core/Jobs.h"
 #include "core/Math2.h"
 #include "core/SafeSave.h"
@@ -224,6 +225,7 @@ void RecordShipmentInHistory(const TShippingState &shipping, bool append, Prompt
         SafeResetTypedFile(file, 4, kOpenReadWriteExclusive);
         const std::int64_t size = file.FileSize();
         try {
+            CheckJobLockOfFile(name, policy);
             SafeSeek(file, size);
             SafeBlockWrite(file, block.data(), blockWords);
             SafeCloseUntypedFile(file);

@@ -138,16 +138,23 @@ std::string ImportFileNotTextMessage(const std::string &fileName);
 std::string ImportFileTooManyLinesMessage(const std::string &fileName);
 std::string ImportFileLineTooLongMessage(const std::string &fileName);
 // Whether a file is a file of item lines of the layout its first lines give it: judged by
-// its first ImportJudgedLines lines that are not blank. Of those the import would take as
-// item lines (neither header lines nor KISS lines it ignores), at least one and at least
-// half must be whole: of a known type, and accepted by the entry checks (accepts answers
-// for the probe's current line; it must ask nothing and change nothing). A type code alone
-// is not enough. A file that fails is refused whole before any line is imported.
+// its first ImportJudgedLines lines that are not blank, of which those the import would
+// take as item lines (neither header lines nor KISS lines it ignores) count. A line is
+// whole when it is of a known type and accepted by the entry checks (accepts answers for
+// the probe's current line; it must ask nothing and change nothing); a type code alone is
+// not enough. The file is refused whole before any line is imported when it has no whole
+// line, or more than ImportFloodBadLines bad lines and fewer whole ones: a box for each
+// line of a log or a bank export would be a flood. A few bad lines among good ones are
+// refused one by one as the import meets them.
 inline constexpr std::size_t ImportJudgedLines = 1000;
+inline constexpr int ImportFloodBadLines = 20;
 struct TImportFileShare {
     int ItemLines = 0;
     int WholeItemLines = 0;
-    bool Importable() const { return WholeItemLines > 0 && 2 * WholeItemLines >= ItemLines; }
+    bool Importable() const {
+        const int badLines = ItemLines - WholeItemLines;
+        return WholeItemLines > 0 && (badLines <= ImportFloodBadLines || badLines <= WholeItemLines);
+    }
 };
 TImportFileShare JudgeImportFileLines(const std::vector<std::string> &lines, const TImportState &options,
                                       const std::function<bool(TImportState &, int32_t)> &accepts);

@@ -1,6 +1,5 @@
 #include "mainwindow/SetDefaultSequenceDialog.h"
 
-#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
 #include "core/Strings2.h"
@@ -17,12 +16,8 @@ std::string DefaultSequenceFromText(const std::string &typed) {
 
 void StoreDefaultSequence(const std::string &dataRoot, int folderNumber, int jobNumber,
                           const std::string &sequence, bool persistent) {
-    if (persistent) {
-        WriteDefaultSequence(dataRoot, folderNumber, jobNumber, sequence);
-        return;
-    }
-    const std::string name = SequenceFileName(dataRoot, folderNumber, jobNumber);
-    DeleteFileIfPresent(name, true);
+    // A sequence for this session only leaves no file, as a blank one does.
+    WriteDefaultSequence(dataRoot, folderNumber, jobNumber, persistent ? sequence : std::string());
 }
 
 } // namespace twk

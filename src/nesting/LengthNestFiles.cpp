@@ -3,6 +3,7 @@
 #include "core/Drives.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "core/JobCommit.h"
 #include "core/Jobs.h"
 #include "core/WindowsServices.h"
 #include "platform/Error.h"
@@ -167,6 +168,8 @@ std::string FindLengthNestResultFile(const std::string &dataRoot, int folderNumb
 }
 
 TLengthNestResultFile::TLengthNestResultFile(const std::string &dataRoot, int folderNumber, int jobNumber) {
+    // The job's lock is checked again when the new result is put in place (TSafeSaveFile).
+    CheckJobLockOfFile(LengthNestResultFileName(dataRoot, folderNumber, jobNumber));
     for (std::string old = FindLengthNestResultFile(dataRoot, folderNumber, jobNumber); !old.empty();
          old = FindLengthNestResultFile(dataRoot, folderNumber, jobNumber))
         DeleteFileVerified(old, true);

@@ -135,7 +135,9 @@ private:
 // The result file of one run. Starting deletes the job's result (found without regard to
 // case) and writes the word 1 to a new file under a temporary name; Finish renames it into
 // place, so readers never see a half-written nest. Not finished (an abort, an error), the
-// new file is thrown away and the job has no result file.
+// new file is thrown away and the job has no result file. The deletion and the rename each
+// check the job's lock first: a lock another user holds now raises, and that user's result
+// stays.
 class TLengthNestResultFile {
 public:
     TLengthNestResultFile(const std::string &dataRoot, int folderNumber, int jobNumber);

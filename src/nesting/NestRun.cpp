@@ -1,6 +1,7 @@
 #include "nesting/NestRun.h"
 
 #include "core/Files.h"
+#include "core/Folders.h"
 #include "core/JobFileSets.h"
 #include "platform/ExceptionGuard.h"
 
@@ -78,7 +79,14 @@ void TNestRun::RunSideBySide() {
 void TNestRun::ReportError(const std::exception_ptr &error) {
     state_.AbortedNest = true;
     failed_ = true;
-    prompt_.ShowError(NestingErrorMessage(NestingExceptionMessage(error)));
+    const std::string message = NestingExceptionMessage(error);
+    if (IsLostJobLockMessage(message)) {
+        // Restarting this computer would mend nothing: the job is another user's now.
+        lockLost_ = true;
+        prompt_.ShowError(NestLostJobLockMessage());
+        return;
+    }
+    prompt_.ShowError(NestingErrorMessage(message));
 }
 
 TNestOutcome TNestRun::Finish() {
@@ -89,10 +97,11 @@ TNestOutcome TNestRun::Finish() {
     outcome.Failed = failed_.load();
     outcome.UpdateInventory = updateInventory_.load() && !outcome.Aborted;
     if (outcome.Aborted) {
-        RunGuarded([&] {
-            const TFolderAndJobCombo &job = request_.Job;
-            DeleteNestingResultFiles(request_.DataRoot, job.Folder.Index, job.Job.Index);
-        });
+        if (!lockLost_.load())
+            RunGuarded([&] {
+                const TFolderAndJobCombo &job = request_.Job;
+                DeleteNestingResultFiles(request_.DataRoot, job.Folder.Index, job.Job.Index);
+            });
         RunGuarded([&] {
             const std::string &stocksFileName = request_.StocksFileName;
             if (!stocksFileName.empty() && FileExists(stocksFileName))

@@ -54,7 +54,8 @@ public:
     void Abort() { state_.AbortedNest.store(true, std::memory_order_release); }
     TNestSnapshot Snapshot() const { return SnapshotOf(state_); }
     // Once Running has answered false: joins the workers, deletes an aborted run's results
-    // and stocks file, and answers how the nest ended.
+    // and stocks file, and answers how the nest ended. A run stopped by the job's lock,
+    // which another user holds now, leaves the results on disk to that user.
     TNestOutcome Finish();
 
 private:
@@ -71,6 +72,7 @@ private:
     TNestModules modules_;
     int numThreads_ = 1;
     std::atomic<bool> failed_{false};
+    std::atomic<bool> lockLost_{false};
     std::atomic<bool> updateInventory_{false};
     // Declared last: its work uses everything above.
     std::unique_ptr<TWorkerThread> worker_;

@@ -1,5 +1,6 @@
 #include "nesting/NestingEngine.h"
 
+#include "core/Folders.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/TimeRoutines.h"
 #include "platform/Error.h"
@@ -104,6 +105,10 @@ std::string NestingErrorMessage(const std::string &exceptionMessage) {
            "Technical Support Department until you have tried nesting the job after a re-start."
            "\r\n\r\n"
            "Click the Cancel button to abort the nest...";
+}
+
+std::string NestLostJobLockMessage() {
+    return "The nest could not be saved.\r\n\r\n" + LostJobLockMessage();
 }
 
 std::string NestingExceptionMessage(const std::exception_ptr &error) {

@@ -80,6 +80,9 @@ std::string OverallPassesText(uint64_t passes);
 std::string OverallTimeText(int32_t seconds);
 // The error box of a nest that ends by an exception.
 std::string NestingErrorMessage(const std::string &exceptionMessage);
+// A nest whose results were refused because another user holds the job now: told as the
+// save tells it.
+std::string NestLostJobLockMessage();
 // The message of any exception: the core error's text, else what() of a standard one.
 std::string NestingExceptionMessage(const std::exception_ptr &error);
 

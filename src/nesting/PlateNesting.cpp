@@ -1,6 +1,7 @@
 #include "nesting/PlateNesting.h"
 
 #include "core/Files.h"
+#include "core/JobCommit.h"
 #include "core/Strings2.h"
 #include "nesting/PlateNestingRun.h"
 
@@ -250,6 +251,8 @@ void TPlateNestingRun::Run() {
     thresholds_ =
         ReadShearingThresholds(request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index);
     OpenPlateNestingFiles();
+    // The job's lock is checked again when the new result is put in place (TSafeSaveFile).
+    CheckJobLockOfFile(resultName_);
     DeleteFileIfPresent(resultName_, true);
     // Written under a temporary name and put in place at the module's end (after an abort
     // too: the engine deletes an aborted result), so a failure never leaves half a file.

@@ -86,8 +86,11 @@ shown at the end.</p>
 fixed-column files and KISS files. A file may be ANSI (Windows-1252), UTF-8 or UTF-16 text.
 Up to six title lines (for example Mark,Qty,Type,Size) may come before the items; they are
 counted as header lines and ignored, and so are blank lines.</p>
-<p>A file none of whose first 100 lines is an item line is refused before anything is
-imported: it is not a file of material items. When ten lines in a row cannot be imported,
+<p>A file is refused with one message before anything is imported when, among its first
+1000 lines that are not blank, no item line can be imported, or more than 20 item lines
+cannot be and they outnumber those that can: it is not a file of material items. Any other
+file is imported line by line, each line that cannot be imported shown as it comes. When
+ten lines in a row cannot be imported,
 Tarnwick asks once whether to go on. A job holds at most 15000 lines, and at most 10000
 lines of one material type: when the job is full the import stops after one message, and
 when a type is full its further lines are left out after one message.</p>

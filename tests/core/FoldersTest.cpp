@@ -1,10 +1,11 @@
 #include "core/Folders.h"
-#include "common/SecondWorkstation.h"
+#include "common/SecondUser.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
 #include "core/JobTestData.h"
+#include "core/Jobs.h"
 #include "core/RetryTestSupport.h"
 #include "core/SafeSave.h"
 #include "mainwindow/ui/FolderComboBox.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +30,9 @@
 #include <vector>
 
 using namespace twk;
+using twk::test::ForgetLocksOf;
 using twk::test::ReadAllBytes;
+using twk::test::SecondUser;
 using twk::test::TempDir;
 using twk::test::WriteAllBytes;
 
@@ -39,51 +43,6 @@ const std::string kFF(1, '\xFF');
 std::string FreeSlots(int n) {
     return std::string(static_cast<std::size_t>(n), '\xFF');
 }
-
-// A second process of the program (tests/tools/h8_lockjob.cpp).
-class SecondUser {
-public:
-    explicit SecondUser(QStringList arguments) {
-        // The data root, reached as the second workstation reaches it.
-        if (arguments.size() > 1)
-            arguments[1] = QString::fromStdString(test::OnSecondWorkstation(arguments[1].toStdString()));
-        std::vector<std::string> args;
-        for (const QString &argument : arguments)
-            args.push_back(argument.toStdString());
-        args = test::OnSecondWorkstationCommand(test::TestToolPath("h8_lockjob"), args);
-        QStringList rest;
-        for (std::size_t i = 1; i < args.size(); ++i)
-            rest << QString::fromStdString(args[i]);
-        process_.start(QString::fromStdString(args[0]), rest);
-        process_.waitForStarted();
-    }
-    ~SecondUser() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.closeWriteChannel();
-            if (!process_.waitForFinished(5000))
-                process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    std::string ReadLine() {
-        while (!process_.canReadLine())
-            // A second workstation under load can take many seconds to start the program.
-            if (!process_.waitForReadyRead(60000))
-                return "(no answer)";
-        return process_.readLine().trimmed().toStdString();
-    }
-    void Send(const std::string &line) { process_.write(QByteArray::fromStdString(line + "\n")); }
-    void Kill() {
-        if (test::SecondHost())
-            ::kill(static_cast<pid_t>(process_.processId()), test::SecondWorkstationKillSignal());
-        else
-            process_.kill();
-        process_.waitForFinished();
-    }
-
-private:
-    QProcess process_;
-};
 
 class FolderListTest : public ::testing::Test {
 protected:
@@ -618,30 +577,6 @@ TEST_F(JobLockTest, AServerAwayIsWaitedForAndWhatNoWaitMendsIsSaidAtOnce) {
     }
 }
 
-namespace {
-
-// What a file server that restarts does to a held lock: it forgets it, while the program
-// keeps its descriptor open. Answers how many descriptors of the file lost their locks.
-int ForgetLocksOf(const std::string &name) {
-    const std::filesystem::path target = std::filesystem::canonical(name);
-    std::vector<int> descriptors;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (std::filesystem::read_symlink(entry.path(), ec) == target && !ec)
-            descriptors.push_back(std::stoi(entry.path().filename().string()));
-    }
-    int forgotten = 0;
-    for (int fd : descriptors) {
-        struct flock all {};
-        all.l_type = F_UNLCK;
-        all.l_whence = SEEK_SET;
-        forgotten += ::fcntl(fd, F_OFD_SETLK, &all) == 0;
-    }
-    return forgotten;
-}
-
-} // namespace
-
 // A lost lock is never written through: while another user holds the job the rewrite is
 // refused with nothing written; once the job is free the lock is taken again.
 TEST_F(JobLockTest, ALostLockRefusesTheWriteWhileAnotherHoldsTheJobAndIsTakenAgainWhenFree) {
@@ -728,6 +663,95 @@ TEST_F(JobLockTest, AReplacedLockFileIsTakenWhenFreeAndRefusesTheWriteWhenHeld) 
     save.ReplaceWithBytes(folder + "/Ww_0007", "new");
     save.Commit();
     EXPECT_EQ(ReadAllBytes(folder + "/Ww_0007"), "new");
+    EXPECT_TRUE(JobIsLocked(root, 1, 7));
+}
+
+// A job file written or deleted outside a transaction (a nest result, a settings file) is
+// checked at its rename or deletion as the save is: refused with nothing changed while
+// another user holds the job, and written once the lock is free again. Other jobs' files
+// are left to their own locks.
+TEST_F(JobLockTest, AJobFileChangedOutsideATransactionIsRefusedWhileAnotherHoldsTheLostJob) {
+    const std::string folder = DataFolderPath(root, 1);
+    const std::string length = LengthNestResultFileName(root, 1, 7);
+    const std::string plates = PlateNestResultFileName(root, 1, 7);
+    const std::string sequence = SequenceFileName(root, 1, 7);
+    WriteAllBytes(length, "old length");
+    WriteAllBytes(plates, "old plates");
+    WriteAllBytes(sequence, "A1  \r\n");
+    WriteAllBytes(folder + "/Ww_0007", "old items");
+    WriteAllBytes(folder + "/WwS_0007", "old sorted");
+    WriteAllBytes(SequenceFileName(root, 1, 8), "B2  \r\n");
+    TJobLockFile lock;
+    ASSERT_TRUE(LockJob(root, 1, 7, lock, CurrentPrompt()));
+    ASSERT_EQ(ForgetLocksOf(LockName()), 1);
+    SecondUser other(LockArguments());
+    ASSERT_EQ(other.ReadLine(), "locked");
+    // A job number with a 9 in it, lost the same way.
+    TJobLockFile lockOf19;
+    ASSERT_TRUE(LockJob(root, 1, 19, lockOf19, CurrentPrompt()));
+    ASSERT_EQ(ForgetLocksOf(JobLockFileName(root, 1, 19)), 1);
+    SecondUser otherOf19({"lock", QString::fromStdString(root), "1", "19"});
+    ASSERT_EQ(otherOf19.ReadLine(), "locked");
+
+    const auto saveAndCommit = [](const std::string &name, auto commit) {
+        return [name, commit] {
+            TSafeSaveFile save(name);
+            SafeBlockWrite(save.Create(1), "new", 3);
+            commit(save);
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        std::string message;
+    } cases[] = {
+        {"length result", [&] { SafeSaveBytes(length, "new"); }, LostJobLockMessage()},
+        {"plate result", [&] { SafeSaveBytes(plates, "new"); }, LostJobLockMessage()},
+        {"job 19's result", [&] { SafeSaveBytes(LengthNestResultFileName(root, 1, 19), "new"); },
+         LostJobLockMessage()},
+        {"the suffix after a second underscore", [&] { SafeSaveBytes(folder + "/Ww__0007", "new"); },
+         LostJobLockMessage()},
+        {"results deleted", [&] { DeleteNestingResultFiles(root, 1, 7); }, LostJobLockMessage()},
+        {"item files deleted", [&] { DeleteItemFiles(root, 1, 7); }, LostJobLockMessage()},
+        {"sorted copies deleted", [&] { DeleteSortedTypeFiles(root, 1, 7); }, LostJobLockMessage()},
+        {"settings deleted", [&] { DeleteJobSettingsFiles(root, 1, 7); }, LostJobLockMessage()},
+        {"settings copied in", [&] { CopyJobSettingsFiles(root, 1, 8, 1, 7); }, LostJobLockMessage()},
+        {"blank sequence deletes its file", [&] { WriteDefaultSequence(root, 1, 7, ""); },
+         LostJobLockMessage()},
+        {"new file if absent",
+         saveAndCommit(FunctionKeysFileName(root, 1, 7), [](TSafeSaveFile &s) { s.CommitIfAbsent(); }),
+         LostJobLockMessage()},
+        {"file handed on",
+         saveAndCommit(GradesFileName(root, 1, 7), [](TSafeSaveFile &s) { s.CommitAndHold(); }),
+         LostJobLockMessage()},
+        {"another job", [&] { SafeSaveBytes(folder + "/Ww_0008", "new"); }, "(no exception)"},
+        {"a longer number", [&] { SafeSaveBytes(folder + "/Ww_00070", "new"); }, "(no exception)"},
+        {"a name going on after the number", [&] { SafeSaveBytes(folder + "/Ww_0007x", "new"); },
+         "(no exception)"},
+        {"the same name in another folder", [&] { SafeSaveBytes(root + "/Linnest_0007", "new"); },
+         "(no exception)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(test::MessageOf(c.change), c.message) << c.name;
+    EXPECT_EQ(ReadAllBytes(length), "old length");
+    EXPECT_EQ(ReadAllBytes(plates), "old plates");
+    EXPECT_EQ(ReadAllBytes(sequence), "A1  \r\n");
+    EXPECT_EQ(ReadAllBytes(folder + "/Ww_0007"), "old items");
+    EXPECT_EQ(ReadAllBytes(folder + "/WwS_0007"), "old sorted");
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Job_0007.Lck", "Job_0019.Lck", "Linnest_0007", "Plates_0007.Nst",
+                                               "Sequence._0007", "Sequence._0008", "WwS_0007", "Ww_0007",
+                                               "Ww_00070", "Ww_0007x", "Ww_0008"}));
+
+    other.Send("unlock");
+    ASSERT_EQ(other.ReadLine(), "unlocked");
+    SafeSaveBytes(length, "new");
+    DeleteNestingResultFiles(root, 1, 7);
+    EXPECT_FALSE(std::filesystem::exists(length));
+    EXPECT_FALSE(std::filesystem::exists(plates));
     EXPECT_TRUE(JobIsLocked(root, 1, 7));
 }
 

@@ -1,5 +1,6 @@
 #include "estimating/Shipping.h"
 #include "HistoryWords.h"
+#include "common/SecondUser.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/ShippingHistory.h"
@@ -248,6 +249,30 @@ protected:
     ticket_line_array &quantity = shipping.ticket_quantity;
     TTicketSpecificInformation &read = shipping.ticket_specific_information;
 };
+
+// A ticket appended, stored anew or replaced while another user holds the job whose lock
+// this workstation lost leaves that user's history as it is.
+TEST_F(HistoryOfOpenJobTest, ATicketIsRefusedWhileAnotherHoldsTheLostJob) {
+    Marks({"A1", "B1"});
+    Record({{2, 5}}, false, false, 0, "6/21/2018");
+    const std::string before = test::ReadAllBytes(HistoryName());
+    TJobLockFile lock;
+    ASSERT_TRUE(LockJob(root, 1, 4, lock, prompt));
+    ASSERT_EQ(test::ForgetLocksOf(JobLockFileName(root, 1, 4)), 1);
+    test::SecondUser other({"lock", QString::fromStdString(root), "1", "4"});
+    ASSERT_EQ(other.ReadLine(), "locked");
+    for (const auto &[append, replace] : {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
+        try {
+            Record({{1, 3}}, append, replace, 1, "12/01/2019");
+            ADD_FAILURE() << append << replace;
+        } catch (const TwkError &error) {
+            EXPECT_EQ(error.message(), LostJobLockMessage());
+        }
+        EXPECT_TRUE(test::ReadAllBytes(HistoryName()) == before) << append << replace;
+    }
+    other.Send("unlock");
+    ASSERT_EQ(other.ReadLine(), "unlocked");
+}
 
 TEST_F(HistoryOfOpenJobTest, TicketsAreWrittenAsWordBlocks) {
     Marks({"A1", "B1", "C1"});

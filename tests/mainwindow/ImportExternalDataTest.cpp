@@ -1226,10 +1226,33 @@ const std::string ShopStockList =
 const std::string BankExport = "Date,Amount,Type,Description\n2026-12-01,125.00,C,Salary December\n"
                                "2026-12-02,45.10,D,Groceries\n2026-12-03,12.99,D,Books\n"
                                "2026-12-04,300.00,C,Refund\n2026-12-05,60.00,D,Fuel\n";
+std::string ServerLog() {
+    std::string log = "Date,Level,Message\n";
+    for (int k = 0; k < 3000; ++k)
+        log += "2026-12-15 23:" + std::to_string(k % 60) + ",INFO,worker " + std::to_string(k) + " started\n";
+    return log;
+}
 
-// The file is judged by its first lines that are not blank: at least half of its item lines
-// must be whole, a type code alone is not enough.
-TEST_F(Importing, AFileIsJudgedByTheShareOfWholeItemLines) {
+// A good line, a line of an unknown type and one the entry checks refuse (no such W size).
+const std::string GoodLine = "B1,2,W,12X26,20'-0";
+const std::string UnknownTypeLine = "B9,1,XYZ12,1";
+const std::string RefusedSizeLine = "B8,1,W,12X999,20'-0";
+
+// Good and bad lines taken in turn while both last, then the rest of either.
+std::string Interleaved(int good, int bad) {
+    std::string text;
+    for (int k = 0; k < std::max(good, bad); ++k) {
+        if (k < good)
+            text += GoodLine + "\n";
+        if (k < bad)
+            text += (k % 2 == 0 ? UnknownTypeLine : RefusedSizeLine) + "\n";
+    }
+    return text;
+}
+
+// The file is judged by its first lines that are not blank: it needs a whole item line (a
+// type code alone is not enough), and more than 20 bad lines must not outnumber the good.
+TEST_F(Importing, AFileIsJudgedByItsWholeAndBadItemLines) {
     const std::string good = "B1,2,W,12X26,20'-0\n";
     const struct {
         const char *name;
@@ -1243,7 +1266,22 @@ TEST_F(Importing, AFileIsJudgedByTheShareOfWholeItemLines) {
         {"unknown types before good lines", Repeated("B9,1,XYZ12,1", 3) + Repeated(good, 5), true},
         {"100 unknown types before as many good lines", Repeated("B9,1,XYZ12,1", 100) + Repeated(good, 100),
          true},
-        {"one good line in three", Repeated("B9,1,W,12X999,20'-0\n" + good + "B9,1,XYZ12,1", 10), false},
+        {"one good line in three", Repeated("B9,1,W,12X999,20'-0\n" + good + "B9,1,XYZ12,1", 10), true},
+        {"2 good then 3 of an unknown type", Repeated(good, 2) + Repeated(UnknownTypeLine, 3), true},
+        {"3 bad, none good", Interleaved(0, 3), false},
+        {"1 good, 20 bad", Interleaved(1, 20), true},
+        {"1 good, 21 bad", Interleaved(1, 21), false},
+        {"10 good interleaved with 11 bad", Interleaved(10, 11), true},
+        {"20 good, 21 bad", Interleaved(20, 21), false},
+        {"21 good, 21 bad", Interleaved(21, 21), true},
+        {"21 good, 22 bad", Interleaved(21, 22), false},
+        {"60 good, 59 bad", Interleaved(60, 59), true},
+        // Only the first 1000 lines that are not blank are judged.
+        {"999 bad, then good", Repeated(UnknownTypeLine, 999) + Repeated(good, 2000), false},
+        {"1000 good, then bad", Repeated(good, 1000) + Repeated(UnknownTypeLine, 2000), true},
+        {"499 good, 500 bad, then good", Interleaved(499, 500) + Repeated(good, 10), true},
+        {"500 good, 500 bad, then bad", Interleaved(500, 500) + Repeated(UnknownTypeLine, 10), true},
+        {"server log", ServerLog(), false},
         {"README with mm in columns 15-16", ReadmeWithMillimetres, false},
         {"shop stock list", ShopStockList, false},
         {"bank export", BankExport, false},
@@ -1287,9 +1325,44 @@ TEST_F(Importing, UnknownTypesBeforeGoodLinesGetAnErrorAndAPlaceholderEach) {
                                                "B3|", "B3|"}));
 }
 
+// A short file with a few bad lines is no flood: its good lines go in, and each bad line is
+// met with its own message and placeholder where it stands.
+TEST_F(Importing, AFewBadLinesAmongGoodOnesAreRefusedOneByOne) {
+    const TImportOutcome outcome = ImportText(Repeated(GoodLine, 2) + "B7,1,ZZ,1\nB8,1,QQ,1\nB9,1,XYZ12,1\n", host);
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{"Line #3 cannot be imported from the external file.  The line indicates a "
+                                        "material type code of ZZ, and Tarnwick does not recognize that type.",
+                                        "Line #4 cannot be imported from the external file.  The line indicates a "
+                                        "material type code of QQ, and Tarnwick does not recognize that type.",
+                                        "Line #5 cannot be imported from the external file.  The line indicates a "
+                                        "material type code of XYZ12, and Tarnwick does not recognize that type."}));
+    EXPECT_EQ(host.BadItemDialogsShown, 3);
+    EXPECT_EQ(outcome.Counters.LinesRead, 5);
+    EXPECT_EQ(outcome.Counters.LinesImported, 2);
+    EXPECT_EQ(outcome.Counters.ErrorLines, 3);
+    std::vector<std::string> added;
+    for (int k = 1; k <= openJob.JobItemCount; ++k)
+        added.push_back(openJob.JobMaterialList[k].PieceMark + "|" +
+                        TrimBlanks(openJob.JobMaterialList[k].Remarks.substr(0, 24)));
+    EXPECT_EQ(added, (std::vector<std::string>{"B1|", "B1|", "|ERROR: IMPORT LINE 3", "|ERROR: IMPORT LINE 4",
+                                               "|ERROR: IMPORT LINE 5"}));
+
+    // Ten good lines and eleven bad, taken in turn: every good line goes in.
+    EmptyJob();
+    THeadlessImportHost interleaved(openJob, *prompt);
+    const TImportOutcome mixed = ImportText(Interleaved(10, 11), interleaved);
+    EXPECT_EQ(interleaved.BadItemDialogsShown, 11);
+    EXPECT_EQ(interleaved.BadLineQuestions, 0);
+    EXPECT_EQ(mixed.Counters.LinesRead, 21);
+    EXPECT_EQ(mixed.Counters.LinesImported, 10);
+    EXPECT_EQ(mixed.Counters.ErrorLines, 11);
+    EXPECT_EQ(openJob.JobLineCountByType[mtW], 10);
+    EXPECT_EQ(openJob.JobLineCountByType[mtMiscItem], 11);
+}
+
 TEST_F(Importing, JunkIsRefusedWithOneMessageAndTheJobUntouched) {
     for (const std::string &junk :
-         {ReadmeWithMillimetres, ShopStockList, BankExport, PrintableJunk(1 << 20)}) {
+         {ServerLog(), ReadmeWithMillimetres, ShopStockList, BankExport, PrintableJunk(1 << 20)}) {
         EmptyJob();
         prompt->records.clear();
         THeadlessImportHost junkHost(openJob, *prompt);

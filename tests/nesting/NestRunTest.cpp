@@ -3,19 +3,24 @@
 #include "nesting/NestRun.h"
 
 #include "NestJobFixture.h"
+#include "common/SecondUser.h"
 #include "common/TempDir.h"
 #include "core/Folders.h"
 #include "core/Jobs.h"
+#include "core/SafeSave.h"
+#include "nesting/LengthNestFiles.h"
 #include "nesting/NestFinish.h"
 #include "nesting/NestLaunch.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 namespace twk {
@@ -187,6 +192,86 @@ TEST_F(NestRunTest, AJobNotYetSortedIsSortedFirstAndAFailedSortEndsTheRunAtOnce)
     EXPECT_FALSE(moduleRan);
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
               std::vector<std::string>{NestingErrorMessage("The sort failed.")});
+}
+
+// A workstation whose lock was lost while another user took the job: neither the new
+// results nor the abort's deletion touch that user's results, and the nest says so once,
+// as the save does, with no advice to restart the computer.
+TEST_F(NestRunTest, ALostLockLeavesTheResultsOfTheUserWhoHoldsTheJobNow) {
+    const std::string plates = PlateNestResultFileName(root.str(), 3, 12);
+    const std::string lostLock =
+        "The nest could not be saved.\r\n\r\nThe job's files were not changed: this workstation no longer "
+        "holds the job's lock (the file server may have been restarted), and another user has opened the job "
+        "since.\r\n\r\nNothing was written, and what you changed is still here.  Ask the other user to close "
+        "the job, then try again.";
+    const QStringList lockArguments = {"lock", QString::fromStdString(root.str()), "3", "12"};
+    const auto jobFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(jobDirectory))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        prompt->records.clear();
+        test::WriteAllBytes(ResultFile(), "old");
+        test::WriteAllBytes(plates, "old plates");
+        ASSERT_TRUE(LockJob(root.str(), 3, 12, lockFiles[1], *prompt));
+        std::unique_ptr<test::SecondUser> other;
+        // The module's result is under way when the file server restarts and the other
+        // user opens the job and nests it.
+        modules.Length = [&](const TNestRequest &, TNestingEngineLink &link) {
+            link.RecordNestStart();
+            TLengthNestResultFile result(root.str(), 3, 12);
+            EXPECT_EQ(test::ForgetLocksOf(JobLockFileName(root.str(), 3, 12)), 1);
+            other = std::make_unique<test::SecondUser>(lockArguments);
+            EXPECT_EQ(other->ReadLine(), "locked");
+            test::WriteAllBytes(ResultFile(), "theirs");
+            test::WriteAllBytes(plates, "their plates");
+            result.Finish();
+            return true;
+        };
+        // Side by side, the plate module meets the lost lock too: still one box.
+        modules.Plate = [&](const TNestRequest &, TNestingEngineLink &link) {
+            WorkUntilAborted(link);
+            SafeSaveBytes(plates, "mine");
+        };
+        TNestRun run(clock, *prompt);
+        run.Start(request, modules, threads);
+        ASSERT_TRUE(Eventually([&] { return !run.Running(); }));
+        const TNestOutcome outcome = run.Finish();
+        EXPECT_TRUE(outcome.Aborted);
+        EXPECT_TRUE(outcome.Failed);
+        EXPECT_FALSE(outcome.UpdateInventory);
+        EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{lostLock});
+        EXPECT_EQ(test::ReadAllBytes(ResultFile()), "theirs");
+        EXPECT_EQ(test::ReadAllBytes(plates), "their plates");
+        EXPECT_EQ(jobFiles(), (std::vector<std::string>{"ItmQuan_0012", "Job_0012.Lck", "Linnest_0012",
+                                                        "Plates_0012.Nst"}));
+
+        // A nest started while the other user still holds the job deletes nothing either.
+        prompt->records.clear();
+        bool moduleRan = false;
+        modules.Length = [&](const TNestRequest &, TNestingEngineLink &) { return moduleRan = true; };
+        TNestRun refused(clock, *prompt);
+        refused.Start(request, modules, threads);
+        ASSERT_TRUE(Eventually([&] { return !refused.Running(); }));
+        EXPECT_TRUE(refused.Finish().Failed);
+        EXPECT_FALSE(moduleRan);
+        EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{lostLock});
+        EXPECT_EQ(test::ReadAllBytes(ResultFile()), "theirs");
+        EXPECT_EQ(test::ReadAllBytes(plates), "their plates");
+        // Nor does a length result begun then.
+        EXPECT_THROW(TLengthNestResultFile(root.str(), 3, 12), TwkError);
+        EXPECT_EQ(test::ReadAllBytes(ResultFile()), "theirs");
+
+        other->Send("unlock");
+        EXPECT_EQ(other->ReadLine(), "unlocked");
+        other.reset();
+        TFolderAndJobCombo slot = jobSlots[1];
+        UnlockJob(slot, lockFiles[1]);
+    }
 }
 
 // A run dropped while its modules work stops them and waits for them.

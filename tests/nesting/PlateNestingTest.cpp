@@ -2,15 +2,19 @@
 // the result file word for word, the decisions in tables.
 #include "nesting/PlateNesting.h"
 
+#include "common/SecondUser.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/Jobs.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <gtest/gtest.h>
@@ -30,6 +34,8 @@ public:
     RowPlacer(TNestingEngineLink &link, const RowPlacer &from)
         : FillsFirstRows(from.FillsFirstRows), Clones(from.Clones), link_(link) {}
     int PlateNestingPlacementSearch(const TPlatePlacementInput &in, bool quickMode) override {
+        if (AtSearch)
+            AtSearch();
         ++(quickMode ? QuickSearches : NormalSearches);
         link_.PassCompleted();
         if (AbortAtSearch > 0 && NormalSearches + QuickSearches == AbortAtSearch) {
@@ -70,6 +76,7 @@ public:
     int NormalSearches = 0;
     int QuickSearches = 0;
     int AbortAtSearch = 0; // 0: never
+    std::function<void()> AtSearch; // before every search
     bool FillsFirstRows = false;
     bool Clones = false; // twins for searches side by side
     bool PackersEnd = false; // the packers' layout at the bound ends the group, unsearched
@@ -634,6 +641,43 @@ TEST_F(PlateNestingRunTest, CancelDuringTheSearchEndsTheFileInsideTheGroup) {
     EXPECT_EQ(Run(), expected);
     EXPECT_EQ(link.Calls.back().rfind("Finish", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir / "work" / "95307_42_Plate-_0001.Wip"));
+}
+
+// The file server restarts during the nest and another user opens the job and nests it: the
+// new result is refused and theirs stays; a nest started while they hold the job deletes
+// nothing. No temporary file is left.
+TEST_F(PlateNestingRunTest, ALostLockLeavesTheResultOfTheUserWhoHoldsTheJobNow) {
+    Job({Plate(4, 384, 768, 28)}, {Stock(4, 768, 1536, 10)});
+    const std::string result = PlateNestResultFileName(dir.str(), 1, 1);
+    test::WriteAllBytes(result, "old");
+    TJobLockFile lock;
+    ASSERT_TRUE(LockJob(dir.str(), 1, 1, lock, CurrentPrompt()));
+    std::unique_ptr<test::SecondUser> other;
+    placer.AtSearch = [&] {
+        if (other)
+            return;
+        EXPECT_EQ(test::ForgetLocksOf(JobLockFileName(dir.str(), 1, 1)), 1);
+        other = std::make_unique<test::SecondUser>(
+            QStringList{"lock", QString::fromStdString(dir.str()), "1", "1"});
+        EXPECT_EQ(other->ReadLine(), "locked");
+        test::WriteAllBytes(result, "theirs");
+    };
+    const auto failure = [&] {
+        try {
+            NestPlates(input, link, placer);
+        } catch (const TwkError &error) {
+            return error.message();
+        }
+        return std::string("(no failure)");
+    };
+    EXPECT_EQ(failure(), LostJobLockMessage());
+    EXPECT_EQ(test::ReadAllBytes(result), "theirs");
+    EXPECT_EQ(failure(), LostJobLockMessage());
+    EXPECT_EQ(test::ReadAllBytes(result), "theirs");
+    for (const auto &entry : std::filesystem::directory_iterator(DataFolderPath(dir.str(), 1)))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    other->Send("unlock");
+    EXPECT_EQ(other->ReadLine(), "unlocked");
 }
 
 TEST_F(PlateNestingRunTest, PresentTypeWithoutItemsWritesOnlyItsEndWord) {
