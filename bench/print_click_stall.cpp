@@ -3,9 +3,10 @@
 // behind a TCP relay that holds each of the server's answers for a while (2 s unless the
 // first argument gives other seconds), CUPS_SERVER pointed at the relay, the program's own
 // printers, printout printer and renderers over it. The Nested Report dialog of a small
-// plate nest prints to a text file (its form, which waits for the user, left out) and to the queue (the system print dialog answered OK);
-// a timer on the window's thread notes its longest gap from the click until the printout
-// has finished. Needs root (cupsd runs its backends as lp); never run by CTest.
+// plate nest prints to a text file (its form, which waits for the user, left out) and to the
+// queue (the system print dialog answered OK); a timer on the window's thread notes its
+// longest gap from the click until the printout has finished. Needs root (cupsd runs its
+// backends as lp); never run by CTest.
 #include "../tests/reports/PrivateCups.h"
 #include "NestedPlateJob.h"
 #include "ScratchFolder.h"
@@ -51,8 +52,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&address), length) != 0 || listen(fd_, 16) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            listen(fd_, 16) != 0 || getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
             return;
         port = ntohs(address.sin_port);
         listener_ = std::thread([this] { Listen(); });
@@ -183,8 +184,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cupsd does not start\n");
         return 2;
     }
-    const std::string error = scheduler.AddQueue("Office", "file:" + (scheduler.OutFolder() / "office.pdf").string(),
-                                                 "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+    const std::string error =
+        scheduler.AddQueue("Office", "file:" + (scheduler.OutFolder() / "office.pdf").string(),
+                           "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
     if (!error.empty()) {
         std::fprintf(stderr, "the queue cannot be added: %s\n", error.c_str());
         return 2;
@@ -233,8 +235,8 @@ int main(int argc, char **argv) {
                 bench::SecondsBetween(setUp, bench::Clock::now()), relay.answers.load());
 
     int status = 0;
-    for (const auto &[name, destination] :
-         {std::pair<const char *, int>{"text file", kDestinationTextFile}, {"printer", kDestinationPrinter}}) {
+    for (const auto &[name, destination] : {std::pair<const char *, int>{"text file", kDestinationTextFile},
+                                            {"printer", kDestinationPrinter}}) {
         const int before = relay.answers.load();
         const Figures figures = PrintOnce(form, destination);
         std::printf("  to the %-9s: the click returned after %6.3f s, longest stall of the window %6.3f s, "
