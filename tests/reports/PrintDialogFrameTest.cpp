@@ -205,7 +205,8 @@ TEST_F(PrintDialogFrame, ThePrintClickLeavesThePrintersAnswersAndTheRecordsToThe
     printers.system->Installed[0].MakeAndModel = "Generic / Text Only";
     SlowPrinterMember form(false, printing, userSettings, dir.str(), slot);
     HandJobTo(form);
-    form.SetDestinationIndex(kDestinationScreen);
+    // A report is laid out for a text-only printer whatever its destination.
+    form.SetDestinationIndex(kDestinationTextFile);
     TPrintoutInfo seen;
     bool textOnly = false;
     form.body = [&](BodyMember &member) {
@@ -263,6 +264,53 @@ TEST_F(PrintDialogFrame, ACancelWhileThePrinterIsAskedEndsTheRunAtTheBodysFirstE
     EXPECT_TRUE(renderers.calls.empty());
     EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
     EXPECT_FALSE(form.PrintingInProgress);
+}
+
+// A printout printer that only answers the questions of the page set-up.
+class PlainPrintoutPrinter : public TPrintoutPrinter {
+public:
+    TPrintCanvas canvas;
+    PlainPrintoutPrinter() { canvas.Surface = {600, 600, 5100, 6600, nullptr}; }
+    TPrintCanvas &Canvas() override { return canvas; }
+    bool ColorOn() override { return false; }
+    bool Portrait() override { return true; }
+    bool CanChangeOrientation() override { return false; }
+    void SetLandscape() override {}
+    std::int32_t Copies() override { return 1; }
+    void SetCopies(std::int32_t) override {}
+    bool CanCollate() override { return false; }
+    bool CanCopy() override { return false; }
+    void SetCollation(bool) override {}
+    void SetJobTitle(const std::string &) override {}
+    bool IsTextOnly() override { return false; }
+    void EndJob() override {}
+    void AbortJob() override {}
+};
+
+// The preview's Print of labels reaches a dot-matrix printer: the printers were asked for it
+// on the run's worker.
+TEST_F(PrintDialogFrame, LabelsPrintedFromThePreviewGoToADotMatrixPrinter) {
+    printers.system->Installed[0].MakeAndModel = "Epson 24-pin";
+    struct PreviewPrints : test::RecordingRenderers {
+        bool Preview(const std::string &workFile, bool labels) override {
+            RecordingRenderers::Preview(workFile, labels);
+            return true;
+        }
+    } previewPrints;
+    PlainPrintoutPrinter printer;
+    TPrintServices labelPrinting{printers, &printer, &previewPrints};
+    ScriptedMember form(true, labelPrinting, userSettings, dir.str(), slot);
+    HandJobTo(form);
+    form.SetDestinationIndex(kDestinationScreen);
+    form.body = [](BodyMember &member) {
+        test::WriteAllBytes(PrintDataFileName(member.Job, kTag), "label\r\n");
+        return 10;
+    };
+    form.show();
+    test::ClickPrint(form);
+    EXPECT_EQ(previewPrints.calls, (std::vector<std::string>{"preview", "printer"}));
+    EXPECT_EQ(prompt->Texts(PromptKind::Information), std::vector<std::string>{LabelAlignmentMessage});
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
 }
 
 TEST_F(PrintDialogFrame, TheProgressLineKeepsTheBoxsWidthAndItsButtonsInPlace) {
