@@ -7,6 +7,7 @@
 #include "core/Version.h"
 #include "platform/Prompt.h"
 
+#include <filesystem>
 
 namespace twk {
 
@@ -160,6 +161,16 @@ std::string DataComponentsMessage(const std::string &dataRoot, const std::string
            LineBreak + programFolder + DoubleLineBreak +
            "The problem thus involves the data path rathe than the executable one." + DoubleLineBreak +
            SupportSentence("when specifying a correct data path did not solve the problem");
+}
+
+std::vector<std::string> WithAbsoluteStartFolders(std::vector<std::string> parameters,
+                                                  const std::string &currentFolder) {
+    for (std::size_t index = 1; index < parameters.size() && index <= 2; ++index) {
+        std::string &folder = parameters[index];
+        if (!folder.empty() && folder.front() != '/')
+            folder = (std::filesystem::path(currentFolder) / folder).lexically_normal().string();
+    }
+    return parameters;
 }
 
 bool CheckProgramEnvironment(const std::vector<std::string> &parameters,

@@ -92,6 +92,12 @@ std::string ProgramComponentsMessage(const std::string &programFolder);
 std::string DataComponentsMessage(const std::string &dataRoot, const std::string &programFolder);
 inline constexpr char ShutDownMessage[] = "The program will now be shut down.";
 
+// The command line's program folder and data root (the second and third parameters) made
+// absolute against currentFolder, the folder the program was started from, as a user types
+// them relative to it; the rest, an empty folder and an absolute one stay as given.
+std::vector<std::string> WithAbsoluteStartFolders(std::vector<std::string> parameters,
+                                                  const std::string &currentFolder);
+
 // Checks the command line's folders (parameters without the program name: mutex, program
 // folder, data root, "DoBackgroundCopy") and the installation; sets programFolder and
 // dataRoot, and backgroundCopyPending on "DoBackgroundCopy". The program folder defaults to

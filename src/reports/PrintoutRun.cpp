@@ -47,6 +47,10 @@ TPrintoutRun::~TPrintoutRun() {
 }
 
 void TPrintoutRun::SetUpPages(const TPrinterMarginMetrics &printerMetrics) {
+    SetUpPages([&printerMetrics] { return printerMetrics; });
+}
+
+void TPrintoutRun::SetUpPages(const std::function<TPrinterMarginMetrics()> &printerMetrics) {
     TPrintoutInfo &info = Request.Info;
     if (!Request.Labels && info.ReportRedirectToPDF) {
         const bool portrait = info.NormalWidthCharsPerLine <= 164;
@@ -57,7 +61,7 @@ void TPrintoutRun::SetUpPages(const TPrinterMarginMetrics &printerMetrics) {
         return;
     }
     if (!Request.Labels)
-        MarginsInchesToPrinterPixels(MarginsInInches, Request.MarginsInPixels, printerMetrics);
+        MarginsInchesToPrinterPixels(MarginsInInches, Request.MarginsInPixels, printerMetrics());
     SetUpPrinterPageMetrics(Request);
     OfferLandscapeForWideReport(Request);
 }
@@ -154,6 +158,17 @@ void TPrintoutRun::StartBody(TPrintoutBody body) {
             status = body(Printout, events_);
         }
         finished_ = FinishPrintout(Request, status);
+    });
+}
+
+void TPrintoutRun::StartBody(TPrintoutPreparation preparation, TPrintoutBody body) {
+    StartBody([this, preparation = std::move(preparation), body = std::move(body)](TPrintout &printout,
+                                                                                   TEventPump &events) {
+        SetUpPages(preparation.PrinterMetrics);
+        if (preparation.SaveSettings)
+            preparation.SaveSettings();
+        Begin(preparation.Collate, preparation.TextOnlyPrinter && preparation.TextOnlyPrinter(prompt_));
+        return body(printout, events);
     });
 }
 

@@ -7,11 +7,13 @@
 // waits for the worker: it asks Running now and then (its window keeps working meanwhile),
 // shows the Progress snapshot, and calls Finish once the worker has ended. A box the worker
 // shows, and the renderers' forms, wait until the dialog lets them run (AnswerWaiting, at
-// the same moments). Cancel reaches the body the next time it lets events through, as the
-// user's Cancel always did, and a printer's pages or a PDF being drawn at the next piece
-// (an Abort: a PDF keeps the pages drawn so far, the printer job is aborted), and one that
-// came after the body's last event moment stops the drawing as it starts. The printer job
-// is begun, drawn and ended on the worker, never on two threads.
+// the same moments). The printer's page set-up, the printer-settings files and BeginPrintout
+// may run on the worker too, before the body (TPrintoutPreparation). Cancel reaches the body
+// the next time it lets events through, as the user's Cancel always did, and a printer's
+// pages or a PDF being drawn at the next piece (an Abort: a PDF keeps the pages drawn so far,
+// the printer job is aborted), and one that came after the body's last event moment stops
+// the drawing as it starts. The printer job is begun, drawn and ended on the worker, never
+// on two threads.
 #include "core/SystemOptions.h"
 #include "platform/EventPump.h"
 #include "platform/PromptHandOver.h"
@@ -45,6 +47,23 @@ struct TPrintoutInputs {
     TSystemOptions SystemOptions;
     // The time of day the shipping ticket was given.
     std::string ShipTimeText;
+};
+
+// What the run asks of the printer and writes before the body, on its worker, so that the
+// dialog never waits on a print server or the disk: the page set-up (SetUpPages, with the
+// landscape offer), the printer-settings files, the text-only question and BeginPrintout.
+struct TPrintoutPreparation {
+    // Copies collated by the program when the printer cannot.
+    bool Collate = false;
+    // The chosen printer's resolution and unprintable margins; asked only for a report's
+    // page on the printer.
+    std::function<TPrinterMarginMetrics()> PrinterMetrics;
+    // Writes the printer-settings files, after the page set-up (which may turn the printer to
+    // landscape); none when empty.
+    std::function<void()> SaveSettings;
+    // Whether the chosen printer is text-only or dot-matrix, asked with the run's prompt
+    // (the user may be asked); empty: not asked, and not.
+    std::function<bool(Prompt &prompt)> TextOnlyPrinter;
 };
 
 // What the dialog shows while the run works.
@@ -83,12 +102,18 @@ public:
     // A PDF printout gets its document and the document's page metrics; any other the
     // printer's (measured by printerMetrics) and the landscape offer.
     void SetUpPages(const TPrinterMarginMetrics &printerMetrics);
+    // The same with the printer's metrics asked only when the page set-up needs them.
+    void SetUpPages(const std::function<TPrinterMarginMetrics()> &printerMetrics);
     // BeginPrintout; textOnlyPrinter is the dialog's printers' answer for the printer chosen
     // (asked on the window's thread, as it may ask the user), for the body and the renderers.
     void Begin(bool collate, bool textOnlyPrinter = false);
 
     // Starts the body on the worker; FinishPrintout follows it there once it answered.
     void StartBody(TPrintoutBody body);
+    // The same after the preparation, also on the worker (SetUpPages and Begin are not called
+    // before). What the preparation raises is raised by Finish, and neither the body nor
+    // FinishPrintout runs.
+    void StartBody(TPrintoutPreparation preparation, TPrintoutBody body);
     bool BodyRunning() const { return worker_.Running(); }
     // On the dialog's thread: runs the box or form the worker waits on; true when it ran.
     bool AnswerWaiting() { return windowHandOver_.RunWaiting(); }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace twk {
 namespace {
 
@@ -33,6 +37,41 @@ TEST(MainStartupCheck, AReadySystemPassesAndSetsTheFolders) {
                                          NoEventPump(), *prompt, programFolder, dataRoot, copyPending));
     EXPECT_EQ(programFolder, system.program);
     EXPECT_TRUE(copyPending);
+}
+
+TEST(MainStartupCheck, StartFoldersTypedRelativeAreTakenFromTheStartingFolder) {
+    struct Case {
+        std::vector<std::string> typed;
+        std::vector<std::string> meant;
+    } cases[] = {
+        {{"", "run/BRK", "run/BRK"}, {"", "/home/ann/twk/run/BRK", "/home/ann/twk/run/BRK"}},
+        {{"m", "./run/BRK/", "../data", "DoBackgroundCopy"},
+         {"m", "/home/ann/twk/run/BRK/", "/home/ann/data", "DoBackgroundCopy"}},
+        // The mutex and the fourth parameter are no folders; absolute, network and empty
+        // folders stay as typed.
+        {{"run", "/opt/BRK", "//server/BRK", "run"}, {"run", "/opt/BRK", "//server/BRK", "run"}},
+        {{"", ""}, {"", ""}},
+        {{"", "BRK"}, {"", "/home/ann/twk/BRK"}},
+        {{}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WithAbsoluteStartFolders(c.typed, "/home/ann/twk"), c.meant) << c.typed.size();
+
+    // The start command as a user types it from the folder above the installation.
+    NewSystem system;
+    ScopedScriptedPrompt prompt;
+    const std::filesystem::path program(system.program), data(system.data);
+    ASSERT_EQ(program.parent_path(), data.parent_path());
+    bool copyPending = false;
+    std::string programFolder;
+    std::string dataRoot;
+    EXPECT_FALSE(CheckProgramEnvironment(
+        WithAbsoluteStartFolders({"", program.filename().string(), data.filename().string()},
+                                 program.parent_path().string()),
+        "/elsewhere", NoEventPump(), *prompt, programFolder, dataRoot, copyPending));
+    EXPECT_TRUE(prompt->records.empty());
+    EXPECT_EQ(programFolder, system.program);
+    EXPECT_EQ(dataRoot, system.data);
 }
 
 TEST(MainStartupCheck, ProgramFolderDefaultsToTheRunningProgramsAndTheDataRootToIt) {

@@ -1,4 +1,5 @@
 #include "FakePrinterSystem.h"
+#include "PrintoutWait.h"
 #include "ScriptedPrintDialog.h"
 #include "common/TempDir.h"
 #include "core/Globals.h"
@@ -9,13 +10,16 @@
 #include "reports/Printers2.h"
 #include "reports/Printout.h"
 #include "reports/PrintoutStartFinish.h"
+#include "reports/WorkFileRenderers.h"
 #include "reports/ui/TPrintDialogFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -174,6 +178,158 @@ TEST_F(PrintDialogFrame, ATextFilePrintoutSavesTheRecordRendersAndCloses) {
     EXPECT_EQ(renderers.calls[0], "text " + PrintoutTextFileName(dir.str()));
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.PrintingInProgress);
+}
+
+// A member whose printer answers its page set-up only when the test lets it, as a print
+// server across the network does.
+class SlowPrinterMember : public ScriptedMember {
+public:
+    using ScriptedMember::ScriptedMember;
+    std::atomic<bool> answer = false;
+    std::atomic<bool> asked = false;
+    std::thread::id askedOn;
+
+protected:
+    TPrinterMarginMetrics PrinterMarginMetrics() override {
+        askedOn = std::this_thread::get_id();
+        asked = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!answer && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        // 200 pixels per inch; unprintable 1/8" left, 1/20" top, 27/200" right and bottom.
+        return {200, 200, {0.125, 0.05, 0.135, 0.135}};
+    }
+};
+
+TEST_F(PrintDialogFrame, ThePrintClickLeavesThePrintersAnswersAndTheRecordsToTheRunsWorker) {
+    printers.system->Installed[0].MakeAndModel = "Generic / Text Only";
+    SlowPrinterMember form(false, printing, userSettings, dir.str(), slot);
+    HandJobTo(form);
+    // A report is laid out for a text-only printer whatever its destination.
+    form.SetDestinationIndex(kDestinationTextFile);
+    TPrintoutInfo seen;
+    bool textOnly = false;
+    form.body = [&](BodyMember &member) {
+        seen = member.CurrentPrintoutInfo;
+        textOnly = member.running->TextOnlyPrinter;
+        test::WriteAllBytes(PrintDataFileName(member.Job, kTag), "line\r\n");
+        return 10;
+    };
+    form.show();
+    form.btnPrintClick();
+    // The click has returned while the printer has not answered: the window goes on, Cancel
+    // is offered, and nothing has been written yet.
+    test::ProcessEventsWhile([&] { return !form.asked; });
+    bool windowTurned = false;
+    QTimer::singleShot(0, [&] { windowTurned = true; });
+    test::ProcessEventsWhile([&] { return !windowTurned; });
+    EXPECT_TRUE(windowTurned);
+    EXPECT_TRUE(form.PrintoutRunning());
+    EXPECT_TRUE(form.btnCancel->isEnabled());
+    EXPECT_FALSE(form.btnPrint->isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
+    EXPECT_FALSE(std::filesystem::exists(PrintInfoFileNameForCombo(slot)));
+    EXPECT_EQ(form.bodies, 0);
+    form.answer = true;
+    test::WaitForPrintout(form);
+    EXPECT_NE(form.askedOn, std::this_thread::get_id());
+    EXPECT_EQ(form.bodies, 1);
+    // The page set-up reached the body: margins of (0.525 - 0.125) x 200 = 80 left and
+    // (0.335 - 0.135) x 200 = 40 right, top and bottom, on the letter page at 600 per inch
+    // that stands for no printer (5100 x 6600).
+    EXPECT_EQ(seen.PrinterPageWidthMinusMargins, 5100 - 80 - 40);
+    EXPECT_EQ(seen.PrinterPageHeightMinusMargins, 6600 - 40 - 40);
+    EXPECT_EQ(seen.PrinterXRes, 600);
+    EXPECT_TRUE(textOnly);
+    EXPECT_TRUE(std::filesystem::exists(dir / "user" / "Nested.Rec"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "user" / "DefReprt.Rec"));
+    EXPECT_TRUE(std::filesystem::exists(PrintInfoFileNameForCombo(slot)));
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(PrintDialogFrame, ACancelWhileThePrinterIsAskedEndsTheRunAtTheBodysFirstEventMoment) {
+    SlowPrinterMember form(false, printing, userSettings, dir.str(), slot);
+    HandJobTo(form);
+    form.SetDestinationIndex(kDestinationScreen);
+    form.body = [](BodyMember &member) {
+        member.events->LetEventsThrough();
+        return member.running->PrintoutCanceled ? 9 : 10;
+    };
+    form.show();
+    form.btnPrintClick();
+    test::ProcessEventsWhile([&] { return !form.asked; });
+    form.btnCancel->click();
+    form.answer = true;
+    test::WaitForPrintout(form);
+    EXPECT_TRUE(renderers.calls.empty());
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+    EXPECT_FALSE(form.PrintingInProgress);
+}
+
+// A printout printer that only answers the questions of the page set-up.
+class PlainPrintoutPrinter : public TPrintoutPrinter {
+public:
+    TPrintCanvas canvas;
+    PlainPrintoutPrinter() { canvas.Surface = {600, 600, 5100, 6600, nullptr}; }
+    TPrintCanvas &Canvas() override { return canvas; }
+    bool ColorOn() override { return false; }
+    bool Portrait() override { return true; }
+    bool CanChangeOrientation() override { return false; }
+    void SetLandscape() override {}
+    std::int32_t Copies() override { return 1; }
+    void SetCopies(std::int32_t) override {}
+    bool CanCollate() override { return false; }
+    bool CanCopy() override { return false; }
+    void SetCollation(bool) override {}
+    void SetJobTitle(const std::string &) override {}
+    bool IsTextOnly() override { return false; }
+    void EndJob() override {}
+    void AbortJob() override {}
+};
+
+// The preview's Print of labels reaches a dot-matrix printer: the printers were asked for it
+// on the run's worker.
+TEST_F(PrintDialogFrame, LabelsPrintedFromThePreviewGoToADotMatrixPrinter) {
+    printers.system->Installed[0].MakeAndModel = "Epson 24-pin";
+    struct PreviewPrints : test::RecordingRenderers {
+        bool Preview(const std::string &workFile, bool labels) override {
+            RecordingRenderers::Preview(workFile, labels);
+            return true;
+        }
+    } previewPrints;
+    PlainPrintoutPrinter printer;
+    TPrintServices labelPrinting{printers, &printer, &previewPrints};
+    ScriptedMember form(true, labelPrinting, userSettings, dir.str(), slot);
+    HandJobTo(form);
+    form.SetDestinationIndex(kDestinationScreen);
+    form.body = [](BodyMember &member) {
+        test::WriteAllBytes(PrintDataFileName(member.Job, kTag), "label\r\n");
+        return 10;
+    };
+    form.show();
+    test::ClickPrint(form);
+    EXPECT_EQ(previewPrints.calls, (std::vector<std::string>{"preview", "printer"}));
+    EXPECT_EQ(prompt->Texts(PromptKind::Information), std::vector<std::string>{LabelAlignmentMessage});
+    EXPECT_TRUE(prompt->Texts(PromptKind::Error).empty());
+}
+
+TEST_F(PrintDialogFrame, TheProgressLineKeepsTheBoxsWidthAndItsButtonsInPlace) {
+    ScriptedMember form(false, printing, userSettings, dir.str(), slot);
+    form.show();
+    QCoreApplication::processEvents();
+    const int width = form.width();
+    const QPoint cancel = form.btnCancel->mapTo(&form, QPoint());
+    const QString progress = QString::fromLatin1(PrinterRenderingMessage) + "  page 1,234 of 5,678";
+    form.lblProgress->setText(progress);
+    form.lblProgress->show();
+    form.layout()->activate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.width(), width);
+    EXPECT_LE(form.minimumSizeHint().width(), width);
+    EXPECT_EQ(form.btnCancel->mapTo(&form, QPoint()), cancel);
+    // The label keeps its whole text, whatever part of it the width shows.
+    EXPECT_EQ(form.lblProgress->text(), progress);
+    EXPECT_LE(form.lblProgress->width(), width);
 }
 
 TEST_F(PrintDialogFrame, CancelDuringTheBodyStopsItRendersNothingAndCloses) {

@@ -530,6 +530,75 @@ TEST_F(PrintoutStartFinish, TheRunWritesAndPrintsOnItsWorkerAndAsksThroughTheWin
     EXPECT_EQ(printer.calls, std::vector<std::string>{"end"});
 }
 
+TEST_F(PrintoutStartFinish, ThePreparationAsksThePrinterAndWritesTheRecordsOnTheWorkerBeforeTheBody) {
+    // A wide report on a portrait letter printer that cannot copy: landscape is offered, and
+    // the program draws the three copies, collated by the printer.
+    CurrentPrintoutInfo.NormalWidthCharsPerLine = 165;
+    printer.copies = 3;
+    printer.canCollate = true;
+    prompt->answers = {PromptAnswer::Yes};
+    TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, printing, *prompt);
+    std::thread::id askedOn;
+    std::vector<std::string> turnedBeforeSaving;
+    TPrintoutPreparation preparation;
+    preparation.Collate = true;
+    preparation.PrinterMetrics = [&] {
+        askedOn = std::this_thread::get_id();
+        // 1/4" unprintable on each side at 600 per inch.
+        return TPrinterMarginMetrics{600, 600, {0.25, 0.25, 0.25, 0.25}};
+    };
+    preparation.SaveSettings = [&] { turnedBeforeSaving = printer.calls; };
+    preparation.TextOnlyPrinter = [](Prompt &asked) {
+        asked.ShowInformation("bins");
+        return true;
+    };
+    bool textOnly = false;
+    std::int32_t width = 0;
+    run.StartBody(std::move(preparation), [&](TPrintout &printout, TEventPump &) {
+        textOnly = printout.TextOnlyPrinter;
+        width = CurrentPrintoutInfo.PrinterPageWidthMinusMargins;
+        WorkFile();
+        return PrintoutStatusFinished;
+    });
+    while (run.BodyRunning())
+        if (!run.AnswerWaiting())
+            std::this_thread::yield();
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_NE(askedOn, std::thread::id());
+    EXPECT_NE(askedOn, std::this_thread::get_id());
+    EXPECT_EQ(turnedBeforeSaving, std::vector<std::string>{"landscape"});
+    // Asked through the window, and the text-only answer reached the finish too.
+    EXPECT_EQ(prompt->Texts(PromptKind::Information),
+              (std::vector<std::string>{"bins", ReportAlignmentMessage}));
+    EXPECT_TRUE(textOnly);
+    // Margins of (0.525 - 0.25) x 600 = 165 left and (0.335 - 0.25) x 600 = 51 right.
+    EXPECT_EQ(width, 5100 - 165 - 51);
+    EXPECT_TRUE(printer.collationOn);
+    EXPECT_EQ(run.Request.CollatedSetsToProduce, 3);
+    EXPECT_TRUE(std::filesystem::exists(PrintInfoFileNameForCombo(slot)));
+    EXPECT_EQ(renderers.calls, std::vector<std::string>{"printer x3"});
+
+    // A PDF's page needs nothing of the printer; nothing else is asked when nothing is handed.
+    CurrentPrintoutInfo.ReportRedirectToPDF = true;
+    TPrintoutRun pdf(CurrentPrintoutInfo, slot, tag, false, windowless, *prompt);
+    bool metricsAsked = false;
+    TPrintoutPreparation pdfPreparation;
+    pdfPreparation.PrinterMetrics = [&] {
+        metricsAsked = true;
+        return TPrinterMarginMetrics{600, 600, {}};
+    };
+    pdf.StartBody(std::move(pdfPreparation), [&](TPrintout &printout, TEventPump &) {
+        textOnly = printout.TextOnlyPrinter;
+        return PrintoutStatusCanceled;
+    });
+    while (pdf.BodyRunning())
+        if (!pdf.AnswerWaiting())
+            std::this_thread::yield();
+    EXPECT_EQ(pdf.Finish(), 0);
+    EXPECT_FALSE(metricsAsked);
+    EXPECT_FALSE(textOnly);
+}
+
 TEST_F(PrintoutStartFinish, CancelStopsTheBodyAtItsNextEventMomentAndNothingIsRendered) {
     TPrintoutRun run(CurrentPrintoutInfo, slot, tag, false, printing, *prompt);
     run.SetUpPages(TPrinterMarginMetrics{600, 600, {}});

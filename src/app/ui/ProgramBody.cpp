@@ -25,9 +25,11 @@
 #include "setup/Uninstall.h"
 #include "setup/ui/TfrmShell.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace twk {
@@ -68,6 +70,9 @@ int RunMainProgram(int argc, char **argv) {
     std::vector<std::string> parameters;
     for (int i = 1; i < argc; ++i)
         parameters.emplace_back(argv[i]);
+    // Folders typed relative to where the program was started; nothing later changes the
+    // current folder.
+    parameters = WithAbsoluteStartFolders(std::move(parameters), std::filesystem::current_path().string());
     const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
 
     // The run's one context: the open job and what goes with it, handed to the window.

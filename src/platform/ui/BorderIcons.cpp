@@ -67,8 +67,11 @@ protected:
             watchedWindow->setProperty(kMinimisedByProgram, QVariant());
         if (watched == window_) {
             WatchOwners(event->type());
-            // A question asked while the program is down brings it back.
-            if (event->type() == QEvent::Show && window_->isModal() && OwnerMinimised(*window_))
+            // A question asked while the program is down brings it back. A minimised window the
+            // window system maps again on its own is no question: Fluxbox does so with a modal
+            // window while it minimises the windows it belongs to.
+            if (event->type() == QEvent::Show && !(event->spontaneous() && window_->isMinimized()) &&
+                window_->isModal() && OwnerMinimised(*window_))
                 RestoreLater();
             if (event->type() == QEvent::WindowStateChange && (window_->windowState() & kNotNormal) &&
                 !MinimisedByProgram(*window_) && (window_->isModal() || !OwnerMinimised(*window_)))

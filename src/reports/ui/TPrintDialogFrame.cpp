@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -82,6 +83,28 @@ TDateRecord DateRecordOf(const QDate &date) {
     record.Day = static_cast<std::uint16_t>(date.day());
     return record;
 }
+
+// A progress line that never widens its box (some window managers let the box grow to a
+// label's full text, moving Cancel from under the pointer): the text is drawn cut in the
+// middle when the width does not hold it, and it keeps its full text.
+class TProgressLabel : public QLabel {
+public:
+    explicit TProgressLabel(QWidget *parent) : QLabel(parent) {
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // Its row is kept while it is hidden, so that the buttons stay where they are.
+        policy.setRetainSizeWhenHidden(true);
+        setSizePolicy(policy);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
 
 } // namespace
 
@@ -154,7 +177,7 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     btnPrint->setDefault(true);
     btnCancel = new QPushButton("Cancel", this);
     btnCancel->setObjectName("btnCancel");
-    lblProgress = new QLabel(this);
+    lblProgress = new TProgressLabel(this);
     lblProgress->setObjectName("lblProgress");
     lblProgress->hide();
     bodyWatch_ = new QTimer(this);
@@ -177,7 +200,6 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnRoundingOptions);
     buttons->addStretch();
-    buttons->addWidget(lblProgress);
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
@@ -186,6 +208,7 @@ TPrintDialogFrame::TPrintDialogFrame(const TPrintDialogKind &kind, TPrintService
     layout->addLayout(destinationRow);
     layout->addLayout(OptionsLayout);
     layout->addLayout(buttons);
+    layout->addWidget(lblProgress);
 
     connect(rgPrintoutDestinationButtons, &QButtonGroup::idClicked, this,
             Guarded([this] { rgPrintoutDestinationClick(); }));
@@ -441,22 +464,34 @@ void TPrintDialogFrame::btnPrintClick() {
             return;
     }
 
-    run->SetUpPages(PrinterMarginMetrics());
+    // The printer's page set-up, the settings files and BeginPrintout run on the run's worker:
+    // a print server that answers slowly never holds the window. The printer and the
+    // printers are left to the worker until the run has ended (the form is disabled).
+    TPrintoutPreparation preparation;
+    preparation.Collate = collate;
+    preparation.PrinterMetrics = [this] { return PrinterMarginMetrics(); };
     // With no printer installed there is no record to keep; screen, text and PDF go on.
     if (printers_.PrinterIndex() >= 0)
-        SavePrinterSettingsFiles(printers_, CurrentPrinterSettingsFileName,
-                                 kind_.Labels ? userSettings_.DefaultLabelPrinterSettingsFileName
-                                              : userSettings_.DefaultReportPrinterSettingsFileName);
-    // Asked here, on the window's thread, as it may ask the user: the report body lays out
-    // for it, and a printout that may reach the printer is finished by it. Labels reach the
-    // printer only from the printer or the preview.
+        preparation.SaveSettings = [&printers = printers_, fileName = CurrentPrinterSettingsFileName,
+                                    defaultFileName = kind_.Labels
+                                                          ? userSettings_.DefaultLabelPrinterSettingsFileName
+                                                          : userSettings_.DefaultReportPrinterSettingsFileName] {
+            SavePrinterSettingsFiles(printers, fileName, defaultFileName);
+        };
+    // The report body lays out for a text-only printer, and a printout that may reach the
+    // printer is finished by it. Labels reach the printer only from the printer or the
+    // preview.
     const bool mayPrintLabels = destination == kDestinationPrinter || destination == kDestinationScreen;
-    run->Begin(collate, (!kind_.Labels || mayPrintLabels) && printers_.PrinterIsTextOnly(CurrentPrompt()));
+    if (!kind_.Labels || mayPrintLabels)
+        preparation.TextOnlyPrinter = [&printers = printers_](Prompt &prompt) {
+            return printers.PrinterIsTextOnly(prompt);
+        };
     BeforeBody();
     PrintingInProgress = true;
     run_ = std::move(run);
     bodyStarted = true;
-    run_->StartBody([this](TPrintout &running, TEventPump &events) { return RunBody(running, events); });
+    run_->StartBody(std::move(preparation),
+                    [this](TPrintout &running, TEventPump &events) { return RunBody(running, events); });
     bodyWatch_->start();
 }
 

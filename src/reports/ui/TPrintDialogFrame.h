@@ -1,9 +1,9 @@
 #pragma once
 // The frame every report and label print dialog shares: printer choice and Printer Setup,
 // the title fields, the destination with its text-file group, Rounding Options, and Print:
-// the busy state, the fields stored, the print or PDF save dialog and the printer-settings
-// record saved here; the rest (page set-up, BeginPrintout, the member's body and
-// FinishPrintout on one worker thread) is a TPrintoutRun (reports/PrintoutRun.h) that the
+// the busy state, the fields stored and the print or PDF save dialog here; the rest (the
+// printer's page set-up, the printer-settings record saved, BeginPrintout, the member's body
+// and FinishPrintout on one worker thread) is a TPrintoutRun (reports/PrintoutRun.h) that the
 // dialog starts and watches. While it runs the window keeps working, shows the page written
 // (of a printer's pages or a PDF, the page drawn), and Cancel stops the body or the drawing.
 //
@@ -171,7 +171,8 @@ protected:
     // chosen in it (unchanged when printing to a file); collate in and out.
     virtual bool ExecutePrintDialog(std::string &printerName, bool &collate);
     virtual bool ExecutePrinterSetupDialog();
-    // The current printer's resolution and unprintable margins.
+    // The current printer's resolution and unprintable margins; asked on the print run's
+    // worker.
     virtual TPrinterMarginMetrics PrinterMarginMetrics();
 
     void closeEvent(QCloseEvent *event) override;
