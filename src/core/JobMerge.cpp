@@ -24,12 +24,12 @@ const char kAcceptKeepOrDiscard[] =
     "currently-open job's Production-Control history after the merge is complete.";
 
 // Appends the lines of one type of a merged job: the records as they are in a file read
-// whole, or written anew from the lines read when the file was damaged and set aside.
+// whole, or written anew from the lines read when the file was damaged.
 void AppendTypeRecords(const std::string &sourceName, int materialType, const TJobTypeItems &lines,
                        TRecordFile &target) {
     if (lines.Items.empty())
         return;
-    if (lines.SetAside) {
+    if (lines.Damaged) {
         for (const TMaterialItem &item : lines.Items)
             WriteUnsortedItemRecord(target, materialType, item);
         return;
@@ -159,10 +159,12 @@ int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &op
         for (int t = 1; t <= MaterialTypeCount; ++t) {
             const TJobTypeItems &openLines = openSide.Items.Types[std::size_t(t)];
             const TJobTypeItems &otherLines = otherSide.Items.Types[std::size_t(t)];
-            // A file set aside is written anew even when nothing is added to it.
-            if (otherLines.Items.empty() && !openLines.SetAside)
+            // A damaged file is written anew even when nothing is added to it.
+            if (otherLines.Items.empty() && !openLines.Damaged)
                 continue;
             const std::string openName = MaterialTypeFileName(t, dataRoot, of, oj);
+            if (openLines.Damaged && AnyEntryExists(openName))
+                KeepDamagedItemFileCopy(openName);
             TRecordFile &file = merge.Replace(openName, 1);
             WriteBigEndianWord(
                 file, int32_t(openLines.Items.size() + otherLines.Items.size() * std::size_t(times)));

@@ -90,6 +90,10 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     std::array<std::unique_ptr<TMaterialItem>, MaterialTypeCount + 1> damaged;
     // Types whose file is missing or holds not even its count: their lines are left out.
     std::array<bool, MaterialTypeCount + 1> leftOut{};
+    // Damaged files (kept as they are until a save writes them anew) and files that cannot be
+    // opened (nothing may write over them).
+    std::array<bool, MaterialTypeCount + 1> damagedFile{};
+    std::array<bool, MaterialTypeCount + 1> unreadable{};
     TMaterialLineCount lines;
     lines.Fill(0);
     int kept = 0;
@@ -108,13 +112,15 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                     report.ShowError(MissingItemFileMessage(t, name, listed[t]));
                 } else {
                     files[t] = std::make_unique<TRecordFile>(name, policy);
-                    SafeResetTypedFile(*files[t], 1, kOpenReadShared);
-                    sizes[t] = files[t]->FileSize();
-                    if (sizes[t] < 2) {
+                    if (!OpenItemFileOrLeaveOut(*files[t], t, listed[t], report)) {
+                        leftOut[t] = true;
+                        unreadable[t] = true;
+                        files[t].reset();
+                    } else if ((sizes[t] = files[t]->FileSize()) < 2) {
                         SafeCloseUntypedFile(*files[t]);
                         leftOut[t] = true;
-                        const std::string aside = SetDamagedItemFileAside(name);
-                        report.ShowError(ItemFileWithoutCountMessage(t, name, aside, listed[t]));
+                        damagedFile[t] = true;
+                        report.ShowError(ItemFileWithoutCountMessage(t, name, listed[t]));
                     } else {
                         ReadBigEndianWord(*files[t]);
                     }
@@ -130,8 +136,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                         damaged[t] = std::make_unique<TMaterialItem>(line);
                         damaged[t]->PieceMark.clear();
                         SafeCloseUntypedFile(*files[t]);
-                        const std::string aside = SetDamagedItemFileAside(files[t]->Name());
-                        report.ShowError(DamagedItemFileMessage(readError, files[t]->Name(), aside));
+                        damagedFile[t] = true;
+                        report.ShowError(DamagedItemFileMessage(readError, files[t]->Name()));
                     }
                 }
                 ++kept;
