@@ -58,6 +58,13 @@ std::string DamagedItemFileMessage(const std::string &readError, const std::stri
            "writes over it; the job's other lines have been opened.";
 }
 
+std::string UnreadableTypeNotSavedMessage(int materialType, const std::string &fileName) {
+    return "Lines of " + TypeName(materialType) + " cannot be written: their item file " + fileName +
+           " cannot be opened, and nothing is written over it while it cannot be read.  Delete the " +
+           TypeName(materialType) + " added since the job was opened, or have the file made readable and open "
+           "the job again.";
+}
+
 std::string KeepDamagedItemFileCopy(const std::string &fileName, TFileRetryPolicy &policy) {
     try {
         const std::string bytes = ReadWholeFileWithRetry(fileName, JobFileByteLimit, policy);
@@ -90,6 +97,7 @@ bool OpenItemFileOrLeaveOut(TRecordFile &file, int materialType, int listedLines
 TJobTypeItems ReadJobTypeItems(const std::string &fileName, int materialType, int listedLines, Prompt &report,
                                TFileRetryPolicy &policy) {
     TJobTypeItems read;
+    read.ListedLines = listedLines;
     if (!AnyEntryExists(fileName)) {
         read.LeftOut = true;
         report.ShowError(MissingItemFileMessage(materialType, fileName, listedLines));

@@ -31,6 +31,8 @@ std::string UnreadableItemFileMessage(int materialType, const std::string &fileN
                                       int lines);
 std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName, int lines);
 std::string DamagedItemFileMessage(const std::string &readError, const std::string &fileName);
+// Why a save or merge that would put lines into a type's file that cannot be opened is refused.
+std::string UnreadableTypeNotSavedMessage(int materialType, const std::string &fileName);
 // A byte-identical copy of a damaged item file beside it, under its name + ".Damaged" (a
 // number added when that is taken, so no earlier copy is ever written over); answers the
 // copy's name. Raises when the copy cannot be made: nothing may then write over the file.
@@ -56,6 +58,8 @@ struct TJobTypeItems {
     bool Unreadable = false;
     // In a file read whole, the byte where its listed records end.
     std::int64_t RecordsEnd = 0;
+    // The lines the job lists of the type, read or not.
+    int ListedLines = 0;
 };
 
 // The listed lines of one type from its item file, by the rules above.

@@ -143,15 +143,33 @@ int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &op
     const int of = open.Folder.Index;
     const int oj = open.Job.Index;
     TTypesPresent merged;
-    for (int t = 1; t <= MaterialTypeCount; ++t)
-        merged[t] = openSide.Types[t] || otherSide.Types[t];
+    // The lines of an item file of the open job that cannot be opened stay listed after the
+    // job's own; the file takes no line while it cannot be read.
+    std::string unreadableLines;
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const TJobTypeItems &openLines = openSide.Items.Types[std::size_t(t)];
+        merged[t] = openSide.Types[t] || otherSide.Types[t] || openLines.Unreadable;
+        if (!openLines.Unreadable)
+            continue;
+        if (!otherSide.Items.Types[std::size_t(t)].Items.empty())
+            throw TwkError(UnreadableTypeNotSavedMessage(t, MaterialTypeFileName(t, dataRoot, of, oj)),
+                           ErrorKind::InOut);
+        unreadableLines.append(std::size_t(openLines.ListedLines), char(t));
+    }
 
     // Every new file is written whole under a temporary name and the commit puts them all in
     // place at once, so a failure on the way leaves no count that promises missing records.
     TJobFileTransaction merge(DataFolderPath(dataRoot, of), JobNumberSuffix(oj), operations);
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const TJobTypeItems &openLines = openSide.Items.Types[std::size_t(t)];
+        if (openLines.Unreadable)
+            merge.LeaveUntouched(MaterialTypeFileName(t, dataRoot, of, oj));
+        else if (openLines.Damaged)
+            merge.KeepCopyIfWrittenOver(MaterialTypeFileName(t, dataRoot, of, oj));
+    }
     merge.ReplaceWithBytes(TypesFileName(dataRoot, of, oj), EncodeTypesFile(dimensionSystem, merged));
     if (FileExists(UnsortFileName(dataRoot, other.Folder.Index, other.Job.Index))) {
-        std::string bytes = openSide.Items.TypeSequence;
+        std::string bytes = openSide.Items.TypeSequence + unreadableLines;
         for (int k = 0; k < times; ++k)
             bytes += otherSide.Items.TypeSequence;
         merge.ReplaceWithBytes(UnsortFileName(dataRoot, of, oj), bytes);
@@ -163,8 +181,6 @@ int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &op
             if (otherLines.Items.empty() && !openLines.Damaged)
                 continue;
             const std::string openName = MaterialTypeFileName(t, dataRoot, of, oj);
-            if (openLines.Damaged && AnyEntryExists(openName))
-                KeepDamagedItemFileCopy(openName);
             TRecordFile &file = merge.Replace(openName, 1);
             WriteBigEndianWord(
                 file, int32_t(openLines.Items.size() + otherLines.Items.size() * std::size_t(times)));

@@ -1,7 +1,7 @@
 #pragma once
 // Copying the lines of the open job (JobSlots 1) whose sequences the user chose into a new
-// job (JobSlots 2, locked by the caller), in their list order. The open job is never changed, but for a
-// damaged item file set aside.
+// job (JobSlots 2, locked by the caller), in their list order. The open job is never changed,
+// not even a damaged item file of it.
 #include "core/Globals.h"
 #include "core/JobCommit.h"
 

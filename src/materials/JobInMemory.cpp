@@ -73,6 +73,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     const int jobNumber = job.Job.Index;
     openJob.JobLineCountByType.Fill(0);
     openJob.JobItemCount = 0;
+    openJob.DamagedItemFiles.Fill(false);
+    openJob.UnreadableItemLines.Fill(0);
     const std::string types = ReadCheckedTypeSequence(dataRoot, folder, jobNumber, policy);
     if (types.empty())
         return;
@@ -155,10 +157,15 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     openJob.JobItemCount = kept;
     openJob.JobLineCountByType = lines;
     // Lines left out or read as placeholders make the job in memory differ from its files: the
-    // next save puts them right, before any command reads the files again.
-    const bool repaired =
-        std::any_of(leftOut.begin(), leftOut.end(), [](bool out) { return out; }) ||
-        std::any_of(damaged.begin(), damaged.end(), [](const auto &item) { return !!item; });
+    // next save puts them right, before any command reads the files again. A file that cannot
+    // be opened is no such difference: the save leaves it and its lines as they are.
+    bool repaired = false;
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        openJob.DamagedItemFiles[t] = damagedFile[t];
+        if (unreadable[t])
+            openJob.UnreadableItemLines[t] = listed[t];
+        repaired = repaired || damagedFile[t] || (leftOut[t] && !unreadable[t]);
+    }
     if (repaired)
         ++openJob.JobChangeCount;
     progress.SetPosition(count);
@@ -170,8 +177,12 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     const int count = openJob.JobItemCount;
-    if (count < 0 || count > MaxMaterialItems)
-        throw TwkError("The job holds " + std::to_string(count) + " lines; at most " +
+    // The lines of item files that cannot be opened stay listed, after the others.
+    int kept = 0;
+    for (int t = 1; t <= MaterialTypeCount; ++t)
+        kept += std::max(0, openJob.UnreadableItemLines[t]);
+    if (count < 0 || count + kept > MaxMaterialItems)
+        throw TwkError("The job holds " + std::to_string(count + kept) + " lines; at most " +
                            std::to_string(MaxMaterialItems) + " can be saved.",
                        ErrorKind::Range);
 
@@ -199,10 +210,28 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
         progress.Hide();
         events.LetEventsThrough();
     }
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const int unreadable = openJob.UnreadableItemLines[t];
+        if (unreadable <= 0)
+            continue;
+        // Their file can take no line while it cannot be read, and none may be lost.
+        if (lines[t] > 0)
+            throw TwkError(UnreadableTypeNotSavedMessage(t, MaterialTypeFileName(t, dataRoot, folder, jobNumber)),
+                           ErrorKind::InOut);
+        types.append(static_cast<std::size_t>(unreadable), static_cast<char>(t));
+        present[t] = true;
+    }
 
     // Every file of the save is written under a temporary name first; the commit then
     // replaces them all at once, so the job reads back whole, old or new, whatever happens.
     TJobFileTransaction save(DataFolderPath(dataRoot, folder), JobNumberSuffix(jobNumber), operations);
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const std::string name = MaterialTypeFileName(t, dataRoot, folder, jobNumber);
+        if (openJob.UnreadableItemLines[t] > 0)
+            save.LeaveUntouched(name);
+        else if (openJob.DamagedItemFiles[t])
+            save.KeepCopyIfWrittenOver(name);
+    }
     std::array<TRecordFile *, MaterialTypeCount + 1> itemFiles{};
     if (count > 0) {
         progress.Show(ItemsBeingWrittenLabel(count), count);
@@ -222,7 +251,7 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
         progress.SetPosition(count);
     }
 
-    if (count > 0)
+    if (!types.empty())
         save.ReplaceWithBytes(UnsortFileName(dataRoot, folder, jobNumber), types);
     else
         save.Delete(UnsortFileName(dataRoot, folder, jobNumber));
@@ -247,8 +276,12 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
     save.Commit();
     openJob.TypesPresentInJob = present;
     openJob.JobLineCountByType = lines;
-    for (int t = 1; t <= MaterialTypeCount; ++t)
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
         openJob.TypesPresentOnDisk[t] = present[t];
+        // Written anew or deleted: what is on disk now is what was read.
+        if (!present[t] || (lines[t] > 0 && TypeSelectedForWrite(typesToWrite, t)))
+            openJob.DamagedItemFiles[t] = false;
+    }
 
     progress.Hide();
     openJob.JobChangeCount = 0;
