@@ -422,6 +422,10 @@ int TFileRetryPolicy::BeforeFileCall(FileCall) {
     return 0;
 }
 
+int TFileRetryPolicy::BeforeOpen(const std::string &) {
+    return BeforeFileCall(FileCall::Open);
+}
+
 TFileRetryPolicy &ProgramFileRetryPolicy() {
     static TFileRetryPolicy policy;
     return policy;

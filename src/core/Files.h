@@ -100,6 +100,8 @@ public:
     // Before each call of the kind: a system error code other than 0 fails the call with
     // that error without making it.
     virtual int BeforeFileCall(FileCall call);
+    // Before a file object opens the named file: by default BeforeFileCall(FileCall::Open).
+    virtual int BeforeOpen(const std::string &name);
 };
 
 // The program's own policy (it holds no state).

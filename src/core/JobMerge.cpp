@@ -77,10 +77,11 @@ std::string OnlyOpenHistoryQuestion() {
            DoubleLineBreak + kKeepHistoryByDefault + DoubleLineBreak + kAcceptKeepOrDiscard;
 }
 
-TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report) {
+TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report,
+                         TFileRetryPolicy &policy) {
     TMergeSide side;
     ReadTypesFile(dataRoot, job.Folder.Index, job.Job.Index, side.DimensionSystem, side.Types);
-    side.Items = ReadJobItems(dataRoot, job.Folder.Index, job.Job.Index, report);
+    side.Items = ReadJobItems(dataRoot, job.Folder.Index, job.Job.Index, report, policy);
     return side;
 }
 

@@ -41,7 +41,8 @@ struct TMergeSide {
     TTypesPresent Types{};
     TJobItems Items;
 };
-TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report);
+TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report,
+                         TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // The line count of each type of a job read.
 TMaterialLineCount JobLineCounts(const TJobItems &items);
