@@ -168,7 +168,8 @@ TEST_F(ShippingTicketEntryTest, EachDamagedItemFileListsTheSameMarksTwiceAndStay
     const Case cases[] = {
         {test::ItemFileDamage::Missing, {"P1"}, test::MissingText("Miscellaneous Items", misc, "3 lines")},
         {test::ItemFileDamage::CutShort, {"A1", "P1", "B1"}, test::DamagedRecordText("Miscellaneous Items", "B1", misc)},
-        {test::ItemFileDamage::ZeroFilled, {}, // the first line, a placeholder, has no major mark test::DamagedRecordText("Miscellaneous Items", "", misc)},
+        // The first line, a placeholder, has no major mark: the ticket is refused.
+        {test::ItemFileDamage::ZeroFilled, {}, test::DamagedRecordText("Miscellaneous Items", "", misc)},
         {test::ItemFileDamage::Unreadable, {"P1"}, test::UnreadableText("Miscellaneous Items", misc, "3 lines")},
     };
     for (const Case &c : cases) {
