@@ -180,7 +180,7 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
     // The lines of item files that cannot be opened stay listed, after the others.
     int kept = 0;
     for (int t = 1; t <= MaterialTypeCount; ++t)
-        kept += std::max(0, openJob.UnreadableItemLines[t]);
+        kept += openJob.UnreadableItemLines[t];
     if (count < 0 || count + kept > MaxMaterialItems)
         throw TwkError("The job holds " + std::to_string(count + kept) + " lines; at most " +
                            std::to_string(MaxMaterialItems) + " can be saved.",

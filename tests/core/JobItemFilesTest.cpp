@@ -103,8 +103,18 @@ TEST_F(JobItemFilesTest, EachDamageGivesTheSameLinesAndMessageAtEveryReadAndLeav
     }
 }
 
-// A file of its count alone or less: its type is left out, and it stays as it is.
-TEST_F(JobItemFilesTest, AFileWithoutItsCountLeavesTheTypeOut) {
+// A file of its count alone is damaged from its first record on; one shorter than its count
+// leaves its type out. Both stay as they are.
+TEST_F(JobItemFilesTest, AFileOfItsCountAloneOrLessThanThat) {
+    WriteAllBytes(plates, std::string("\x00\x03", 2));
+    {
+        ScopedScriptedPrompt prompt;
+        EXPECT_EQ(Shown(ReadJobItems(root, 1, 1, *prompt)),
+                  (std::vector<std::string>{"W1|", Error, "W2|", Error, Error}));
+        EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{DamagedRecordText("Plates", "", plates)});
+        EXPECT_EQ(ReadAllBytes(plates), std::string("\x00\x03", 2));
+    }
+
     WriteAllBytes(plates, std::string(1, '\x03'));
     for (int read = 1; read <= 2; ++read) {
         ScopedScriptedPrompt prompt;

@@ -227,22 +227,35 @@ TEST_F(JobMergeTest, EachDamageOfTheOpenJobReadsTheSameAndTheMergeKeepsWhatWasTh
     }
 }
 
-// Plates of the other job cannot go into an open job's plates file that cannot be opened:
-// the merge is refused with nothing changed.
-TEST_F(JobMergeTest, NoLineIsMergedIntoAFileThatCannotBeOpened) {
-    WriteJobLines(root, 1, 1, openLines);
-    WriteJobLines(root, 1, 2, {Line(10, "Q1")});
-    const std::string plates = MaterialTypeFileName(10, root, 1, 1);
+// Lines of the other job cannot go into an open job's item file that cannot be opened: the
+// merge is refused with nothing changed. A damaged one is copied before it is written anew.
+// (Miscellaneous items, the last material type, as the others.)
+TEST_F(JobMergeTest, NoLineIsMergedIntoAFileThatCannotBeOpenedAndADamagedOneIsCopied) {
+    WriteJobLines(root, 1, 1, {Line(1, "A1"), Line(23, "M1")});
+    WriteJobLines(root, 1, 2, {Line(23, "Q1")});
+    const std::string misc = MaterialTypeFileName(23, root, 1, 1);
     RefusingPolicy refusing;
-    refusing.Refused.insert(plates);
+    refusing.Refused.insert(misc);
     const auto before = FolderSnapshot(root, 1);
-    const TMergeSide openSide = ReadMergeSide(root, slots[1], *prompt, refusing);
     const TMergeSide otherSide = ReadMergeSide(root, slots[2], *prompt);
-    EXPECT_EQ(MessageOf([&] { AppendJobToOpenJob(root, slots[1], slots[2], 1, openSide, otherSide, 'E'); }),
-              "The jobs could not be merged.\r\n\r\nLines of Plates cannot be written: their item file " + plates +
-                  " cannot be opened, and nothing is written over it while it cannot be read.  Delete the Plates "
-                  "added since the job was opened, or have the file made readable and open the job again.");
+    const TMergeSide unreadable = ReadMergeSide(root, slots[1], *prompt, refusing);
+    EXPECT_EQ(MessageOf([&] { AppendJobToOpenJob(root, slots[1], slots[2], 1, unreadable, otherSide, 'E'); }),
+              "The jobs could not be merged.\r\n\r\nLines of Miscellaneous Items cannot be written: their item "
+              "file " +
+                  misc +
+                  " cannot be opened, and nothing is written over it while it cannot be read.  Delete the "
+                  "Miscellaneous Items added since the job was opened, or have the file made readable and open "
+                  "the job again.");
     EXPECT_EQ(FolderSnapshot(root, 1), before);
+
+    const std::string cut = ReadAllBytes(misc).substr(0, 2 + 3);
+    WriteAllBytes(misc, cut);
+    AppendJobToOpenJob(root, slots[1], slots[2], 1, ReadMergeSide(root, slots[1], *prompt), otherSide, 'E');
+    EXPECT_EQ(ReadAllBytes(misc + ".Damaged"), cut);
+    std::vector<std::string> merged;
+    for (const TMaterialItem &item : ReadItemFile(misc, 23, nullptr))
+        merged.push_back(item.PieceMark + (item.Remarks == "*** DATA READ ERROR! ***" ? "!" : ""));
+    EXPECT_EQ(merged, (std::vector<std::string>{"!", "Q1"})); // cut inside M1's mark
 }
 
 TEST_F(JobMergeTest, CancelledCountChangesNothing) {

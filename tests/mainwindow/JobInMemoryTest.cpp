@@ -456,8 +456,14 @@ TEST_F(DamagedJobTest, ASaveWithNewLinesOfAnUnreadableTypeIsRefused) {
 TEST_F(DamagedJobTest, AnItemFileWithoutItsCountOrThatIsAFolder) {
     SetLines({mtW, mtPlate, mtW});
     Save();
-    WriteAllBytes(ItemFile(mtPlate), std::string{'\x01'});
+    // Its count alone: damaged from its first record on.
+    WriteAllBytes(ItemFile(mtPlate), std::string{'\0', '\x01'});
     ScopedScriptedPrompt prompt;
+    EXPECT_EQ(Open().first, "");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"M1", "!", "M3"}));
+    prompt->records.clear();
+    WriteAllBytes(ItemFile(mtPlate), std::string{'\x01'});
+    openJob.JobChangeCount = 0;
     EXPECT_EQ(Open().first, "");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"M1", "M3"}));
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
@@ -485,6 +491,66 @@ TEST_F(DamagedJobTest, AnItemFileWithoutItsCountOrThatIsAFolder) {
                                        "file while it cannot be read."});
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_TRUE(fs::is_directory(ItemFile(mtPlate)));
+}
+
+// The last material type is remembered like the first: unopenable, its lines stay listed;
+// damaged, its file is copied before the save deletes it.
+TEST_F(DamagedJobTest, TheLastMaterialTypeIsKeptAndCopiedLikeTheOthers) {
+    SetLines({mtMiscItem, mtW});
+    Save();
+    const std::string misc = ItemFile(mtMiscItem);
+    const std::string bytes = ReadAllBytes(misc);
+    test::RefusingPolicy refusing;
+    refusing.Refused.insert(misc);
+    ScopedScriptedPrompt prompt;
+    openJob.JobChangeCount = 0;
+    Open(&refusing);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"M2"});
+    EXPECT_EQ(openJob.UnreadableItemLines[mtMiscItem], 1);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
+    Save();
+    EXPECT_EQ(ReadAllBytes(Unsort()), std::string("\x01\x17"));
+    EXPECT_EQ(ReadAllBytes(misc), bytes);
+
+    WriteAllBytes(misc, std::string(1, '\x01'));
+    Open();
+    EXPECT_TRUE(openJob.DamagedItemFiles[mtMiscItem]);
+    EXPECT_EQ(openJob.UnreadableItemLines[mtMiscItem], 0);
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+    Save();
+    EXPECT_EQ(ReadAllBytes(misc + ".Damaged"), std::string(1, '\x01'));
+    EXPECT_FALSE(fs::exists(misc));
+    EXPECT_FALSE(openJob.DamagedItemFiles[mtMiscItem]);
+}
+
+// The lines kept listed for a file that cannot be opened count toward the 15,000 a job holds.
+TEST_F(DamagedJobTest, KeptLinesCountTowardTheJobLimit) {
+    openJob.JobItemCount = 14999;
+    for (int k = 1; k <= 14999; ++k)
+        openJob.JobMaterialList[k] = SampleItem(mtW, 1);
+    openJob.UnreadableItemLines[mtPlate] = 1;
+    Save();
+    EXPECT_EQ(ReadAllBytes(Unsort()).size(), 15000u);
+    openJob.UnreadableItemLines[mtPlate] = 2;
+    EXPECT_EQ(test::MessageOf([&] { Save(); }), "The job holds 15001 lines; at most 15000 can be saved.");
+}
+
+// A fault while an item file is read keeps the job closed, with no file left open.
+TEST_F(DamagedJobTest, AReadFaultAfterTheFirstFileIsOpenKeepsTheJobClosed) {
+    SetLines({mtW, mtPlate});
+    Save();
+    test::PauseCounter faulty;
+    int reads = 0;
+    faulty.onCall = [&](FileCall call) {
+        if (call == FileCall::Read && ++reads == 2) // the type sequence is read, then the W file
+            faulty.Fail(EIO, 1000, {FileCall::Read});
+    };
+    ScopedScriptedPrompt prompt;
+    openJob.JobItemCount = 0;
+    EXPECT_THROW(ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), *prompt, faulty),
+                 TwkError);
+    EXPECT_GE(faulty.calls[FileCall::Close], 2); // the sequence file's and the W file's
+    EXPECT_TRUE(prompt->AllTexts().empty());
 }
 
 // A second copy of a damaged file never writes over the first.
