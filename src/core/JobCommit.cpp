@@ -326,7 +326,8 @@ void TJobFileTransaction::Commit() {
         CheckJobLockBeforeWrite(folder_, suffix_);
         for (const std::string &name : damaged_)
             for (auto &step : steps_)
-                if (step->Target == name && (step->Remove || !step->Temporary.empty()) && AnyEntryExists(name))
+                if (step->Target == name && (step->Remove || !step->Temporary.empty()) &&
+                    AnyEntryExists(name))
                     KeepDamagedItemFileCopy(name, operations_.FilePolicy());
         for (auto &step : steps_) {
             if (!step->Temporary.empty()) {

@@ -23,12 +23,12 @@ std::string LinesLeftOut(int materialType, int count) {
            (count == 1 ? " is left out." : " are left out.");
 }
 
-// What the system said, in plain words where there are some.
+// What the system said, in plain words where there are some, followed by two blanks.
 std::string FailureCause(int systemErrorCode) {
     const std::string words = PlainFailureWords(systemErrorCode);
     if (!words.empty())
-        return words;
-    return systemErrorCode == 0 ? std::string() : std::string(std::strerror(systemErrorCode)) + ".";
+        return words + "  ";
+    return systemErrorCode == 0 ? std::string() : std::string(std::strerror(systemErrorCode)) + ".  ";
 }
 
 } // namespace
@@ -41,8 +41,8 @@ std::string MissingItemFileMessage(int materialType, const std::string &fileName
 std::string UnreadableItemFileMessage(int materialType, const std::string &fileName, int systemErrorCode,
                                       int lines) {
     return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
-           " cannot be opened.  " + FailureCause(systemErrorCode) + "  " +
-           LinesLeftOut(materialType, lines) + "  Nothing is written over that file while it cannot be read.";
+           " cannot be opened.  " + FailureCause(systemErrorCode) + LinesLeftOut(materialType, lines) +
+           "  Nothing is written over that file while it cannot be read.";
 }
 
 std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName, int lines) {
@@ -61,7 +61,8 @@ std::string DamagedItemFileMessage(const std::string &readError, const std::stri
 std::string UnreadableTypeNotSavedMessage(int materialType, const std::string &fileName) {
     return "Lines of " + TypeName(materialType) + " cannot be written: their item file " + fileName +
            " cannot be opened, and nothing is written over it while it cannot be read.  Delete the " +
-           TypeName(materialType) + " added since the job was opened, or have the file made readable and open "
+           TypeName(materialType) +
+           " added since the job was opened, or have the file made readable and open "
            "the job again.";
 }
 

@@ -40,7 +40,8 @@ int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo 
     char dimensionSystem = 'E';
     TTypesPresent present;
     ReadTypesFile(dataRoot, receiver.Folder.Index, receiver.Job.Index, dimensionSystem, present);
-    const TJobItems sourceItems = ReadJobItems(dataRoot, source.Folder.Index, source.Job.Index, report, policy);
+    const TJobItems sourceItems =
+        ReadJobItems(dataRoot, source.Folder.Index, source.Job.Index, report, policy);
 
     // The lines are taken in list order.
     std::array<std::size_t, MaterialTypeCount + 1> next{};

@@ -216,8 +216,9 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
             continue;
         // Their file can take no line while it cannot be read, and none may be lost.
         if (lines[t] > 0)
-            throw TwkError(UnreadableTypeNotSavedMessage(t, MaterialTypeFileName(t, dataRoot, folder, jobNumber)),
-                           ErrorKind::InOut);
+            throw TwkError(
+                UnreadableTypeNotSavedMessage(t, MaterialTypeFileName(t, dataRoot, folder, jobNumber)),
+                ErrorKind::InOut);
         types.append(static_cast<std::size_t>(unreadable), static_cast<char>(t));
         present[t] = true;
     }

@@ -29,7 +29,8 @@ inline const char *DamageName(ItemFileDamage damage) {
 }
 
 inline constexpr ItemFileDamage AllItemFileDamages[] = {ItemFileDamage::Missing, ItemFileDamage::CutShort,
-                                                        ItemFileDamage::ZeroFilled, ItemFileDamage::Unreadable};
+                                                        ItemFileDamage::ZeroFilled,
+                                                        ItemFileDamage::Unreadable};
 
 // Refuses to open the files named in Refused as a file without read permission is refused.
 class RefusingPolicy : public TFileRetryPolicy {
@@ -61,7 +62,8 @@ inline std::string DamageItemFile(const std::string &name, ItemFileDamage damage
 }
 
 // The readers' literal texts. typeWords as the messages name the type ("Plates").
-inline std::string MissingText(const std::string &typeWords, const std::string &file, const std::string &lines) {
+inline std::string MissingText(const std::string &typeWords, const std::string &file,
+                               const std::string &lines) {
     return "The job's " + typeWords + " cannot be shown: their item file " + file +
            " is missing.  The job's other lines have been opened; its " + lines + " of " + typeWords +
            " are left out.";
@@ -71,12 +73,14 @@ inline std::string UnreadableText(const std::string &typeWords, const std::strin
     return "The job's " + typeWords + " cannot be shown: their item file " + file +
            " cannot be opened.  You are not allowed to use this file or its folder.  The job's other lines "
            "have been opened; its " +
-           lines + " of " + typeWords + " are left out.  Nothing is written over that file while it cannot be read.";
+           lines + " of " + typeWords +
+           " are left out.  Nothing is written over that file while it cannot be read.";
 }
 // A record that cannot be read: pieceMark is the mark as far as it was read (none: no line).
 inline std::string DamagedRecordText(const std::string &typeWords, const std::string &pieceMark,
                                      const std::string &file) {
-    return "An error occurred while reading an item from an unsorted material file.\r\n\r\nThe affected item is "
+    return "An error occurred while reading an item from an unsorted material file.\r\n\r\nThe affected item "
+           "is "
            "of this material type: " +
            typeWords + (pieceMark.empty() ? "" : "\r\n\r\nThe item has this piece mark: " + pieceMark) +
            "\r\n\r\nLater, look for a special item remark of \"*** DATA READ ERROR! ***\", and delete that "

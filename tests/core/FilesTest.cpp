@@ -88,22 +88,19 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              TRecordFile f(noFolder, p);
              SafeRewriteTypedFile(f, 1);
          },
-         "The file " + noFolder + " could not be opened for writing." + Missing, 0,
-         0},
+         "The file " + noFolder + " could not be opened for writing." + Missing, 0, 0},
         {"rewrite text",
          [&](PauseCounter &p) {
              TTextFile f(noFolder, p);
              SafeRewriteTextFile(f);
          },
-         "The file " + noFolder + " could not be opened for writing." + Missing, 0,
-         0},
+         "The file " + noFolder + " could not be opened for writing." + Missing, 0, 0},
         {"append text",
          [&](PauseCounter &p) {
              TTextFile f(missing, p);
              SafeAppendTextFile(f);
          },
-         "The file " + missing + " could not be opened for adding to it." + Missing, 0,
-         0},
+         "The file " + missing + " could not be opened for adding to it." + Missing, 0, 0},
         {"close typed",
          [&](PauseCounter &p) {
              TRecordFile f(missing, p);
@@ -151,8 +148,7 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
         {"rename", [&](PauseCounter &p) { RenameFileVerified(missing, target, true, p); },
          "The file " + missing + " could not be renamed to " + target + "." + Missing, 0, 0},
         {"copy", [&](PauseCounter &p) { CopyFileWithMessage(missing, target, p); },
-         "An error occurred while attempting to copy " + missing + " to " + target + "." + Missing,
-         0, 0},
+         "An error occurred while attempting to copy " + missing + " to " + target + "." + Missing, 0, 0},
         {"create directory", [&](PauseCounter &p) { CreateDirectoryVerified(noFolder, p); },
          "The folder " + noFolder + " could not be created." + Missing, 0, 0},
         {"force directories", [&](PauseCounter &p) { ForceDirectoriesVerified(plainFile + "/sub", p); },
@@ -164,8 +160,7 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              ", and it has been verified that it does still exist.",
          0, 17},
         {"change directory", [&](PauseCounter &p) { ChangeDirectoryVerified(missing, p); },
-         "The folder " + missing + " could not be opened." + Missing, 0,
-         0},
+         "The folder " + missing + " could not be opened." + Missing, 0, 0},
         {"get attributes", [&](PauseCounter &p) { GetFileAttributesVerified(missing, p); },
          "Could not get file attributes of " + missing, 0, 0},
         {"set attributes", [&](PauseCounter &p) { SetFileAttributesVerified(missing, faReadOnly, p); },
@@ -360,16 +355,15 @@ TEST(FilesTest, OtherExceptionsAreRetriedAndDescribedByTheirCode) {
         int pauses;
     };
     const Case cases[] = {
-        {"plain", [] { throw std::runtime_error("odd"); },
-         head + "odd.",
-         ErrorKind::General, 0, 17},
+        {"plain", [] { throw std::runtime_error("odd"); }, head + "odd.", ErrorKind::General, 0, 17},
         {"system", [] { throw std::system_error(EIO, std::generic_category(), "disk"); },
-         head + "The disk or the file server that holds this file reported a fault while the file was read or "
+         head +
+             "The disk or the file server that holds this file reported a fault while the file was read or "
              "written.",
          ErrorKind::InOut, EIO, 17},
         {"system, full disk", [] { throw std::system_error(ENOSPC, std::generic_category(), "disk"); },
-         head + "The disk that holds this file is full. Make room on it, then try again.",
-         ErrorKind::InOut, ENOSPC, 0},
+         head + "The disk that holds this file is full. Make room on it, then try again.", ErrorKind::InOut,
+         ENOSPC, 0},
     };
     for (const Case &c : cases) {
         PauseCounter pauses;
@@ -495,7 +489,8 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
         SafeBlockWrite(f, "data", 4);
         pauses.Fail(c.code, 100);
         const std::string message = MessageOf([&] { SafeCloseUntypedFile(f); });
-        EXPECT_EQ(message, "The file " + name + " could not be closed." + (c.words.empty() ? Tail(c.code) : DLB + c.words))
+        EXPECT_EQ(message, "The file " + name + " could not be closed." +
+                               (c.words.empty() ? Tail(c.code) : DLB + c.words))
             << std::strerror(c.code);
         EXPECT_EQ(pauses.longPauses, c.pauses) << std::strerror(c.code);
         f.Abandon();
@@ -507,7 +502,8 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
                   TRecordFile f(tooLong, pauses);
                   SafeRewriteTypedFile(f, 1);
               }),
-              "The file " + tooLong + " could not be opened for writing." + DLB + "The name of this file is longer than its disk allows.");
+              "The file " + tooLong + " could not be opened for writing." + DLB +
+                  "The name of this file is longer than its disk allows.");
     EXPECT_EQ(pauses.shortPauses, 0);
 }
 

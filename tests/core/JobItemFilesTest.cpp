@@ -50,8 +50,8 @@ protected:
     TempDir dir;
     std::string root = dir.str();
     std::string plates = MaterialTypeFileName(10, root, 1, 1);
-    const std::vector<TMaterialItem> lines = {Line(1, "W1"), Line(10, "P1"), Line(1, "W2"),
-                                              Line(10, "P2"), Line(10, "P3")};
+    const std::vector<TMaterialItem> lines = {Line(1, "W1"), Line(10, "P1"), Line(1, "W2"), Line(10, "P2"),
+                                              Line(10, "P3")};
     // Inside the second plate's record, after its two header bytes and its mark "P2".
     std::size_t cutAt = 2 + EncodeUnsortedItemRecord(10, lines[1]).size() + 4;
 };
@@ -77,7 +77,11 @@ TEST_F(JobItemFilesTest, EachDamageGivesTheSameLinesAndMessageAtEveryReadAndLeav
          DamagedRecordText("Plates", "", plates),
          true,
          false},
-        {ItemFileDamage::Unreadable, {"W1|", "W2|"}, UnreadableText("Plates", plates, "3 lines"), false, true},
+        {ItemFileDamage::Unreadable,
+         {"W1|", "W2|"},
+         UnreadableText("Plates", plates, "3 lines"),
+         false,
+         true},
     };
     const std::string whole = ReadAllBytes(plates);
     for (const Case &c : cases) {
@@ -111,7 +115,8 @@ TEST_F(JobItemFilesTest, AFileOfItsCountAloneOrLessThanThat) {
         ScopedScriptedPrompt prompt;
         EXPECT_EQ(Shown(ReadJobItems(root, 1, 1, *prompt)),
                   (std::vector<std::string>{"W1|", Error, "W2|", Error, Error}));
-        EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{DamagedRecordText("Plates", "", plates)});
+        EXPECT_EQ(prompt->Texts(PromptKind::Error),
+                  std::vector<std::string>{DamagedRecordText("Plates", "", plates)});
         EXPECT_EQ(ReadAllBytes(plates), std::string("\x00\x03", 2));
     }
 
@@ -120,12 +125,13 @@ TEST_F(JobItemFilesTest, AFileOfItsCountAloneOrLessThanThat) {
         ScopedScriptedPrompt prompt;
         const TJobItems items = ReadJobItems(root, 1, 1, *prompt);
         EXPECT_EQ(Shown(items), (std::vector<std::string>{"W1|", "W2|"}));
-        EXPECT_EQ(prompt->Texts(PromptKind::Error),
-                  std::vector<std::string>{
-                      "The job's Plates cannot be shown: their item file " + plates +
-                      " is damaged (it ends before its item count).  It is left as it is, and a copy of it is "
-                      "kept before anything writes over it.  The job's other lines have been opened; its 3 "
-                      "lines of Plates are left out."});
+        EXPECT_EQ(
+            prompt->Texts(PromptKind::Error),
+            std::vector<std::string>{
+                "The job's Plates cannot be shown: their item file " + plates +
+                " is damaged (it ends before its item count).  It is left as it is, and a copy of it is "
+                "kept before anything writes over it.  The job's other lines have been opened; its 3 "
+                "lines of Plates are left out."});
         EXPECT_TRUE(items.Types[10].Damaged);
         EXPECT_TRUE(items.Types[10].LeftOut);
         EXPECT_EQ(ReadAllBytes(plates), std::string(1, '\x03'));
@@ -150,12 +156,13 @@ TEST_F(JobItemFilesTest, CopiesOfADamagedFileAreByteIdenticalAndNeverWrittenOver
     RefusingPolicy policy;
     policy.Refused.insert(plates);
     const std::string message = MessageOf([&] { KeepDamagedItemFileCopy(plates, policy); });
-    EXPECT_EQ(message.rfind("The item file " + plates +
-                                " is damaged, and a copy of it could not be kept before it is written anew, so "
-                                "it is left as it is.\r\n\r\nThe file " +
-                                plates + " could not be opened for reading.",
-                            0),
-              0u)
+    EXPECT_EQ(
+        message.rfind("The item file " + plates +
+                          " is damaged, and a copy of it could not be kept before it is written anew, so "
+                          "it is left as it is.\r\n\r\nThe file " +
+                          plates + " could not be opened for reading.",
+                      0),
+        0u)
         << message;
     EXPECT_FALSE(fs::exists(plates + ".Damaged4"));
 }

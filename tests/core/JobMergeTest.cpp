@@ -142,10 +142,10 @@ TEST_F(JobMergeTest, MissingAndDamagedPlatesFilesLeaveTheOtherLinesMerged) {
     EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), MergeDone);
 
     EXPECT_EQ(prompt->Texts(PromptKind::Error),
-              (std::vector<std::string>{DamagedRecordText("Plates", "P1", openPlates),
-                                        MissingText("Plates", otherPlates, "1 line").replace(
-                                            MissingText("Plates", otherPlates, "1 line").find("are left"), 3,
-                                            "is")}));
+              (std::vector<std::string>{
+                  DamagedRecordText("Plates", "P1", openPlates),
+                  MissingText("Plates", otherPlates, "1 line")
+                      .replace(MissingText("Plates", otherPlates, "1 line").find("are left"), 3, "is")}));
     EXPECT_EQ(prompt->Texts(PromptKind::Information),
               std::vector<std::string>{"Job \"OTHER\" has been merged once into Job \"OPEN\"."});
     EXPECT_EQ(ReadAllBytes(openPlates + ".Damaged"), cut);
@@ -178,16 +178,22 @@ TEST_F(JobMergeTest, EachDamageOfTheOpenJobReadsTheSameAndTheMergeKeepsWhatWasTh
     struct Case {
         ItemFileDamage damage;
         std::string message;
-        std::string sequence; // after the merge
+        std::string sequence;            // after the merge
         std::vector<std::string> plates; // of the next read, the file readable again
     };
     const Case cases[] = {
         {ItemFileDamage::Missing, MissingText("Plates", plates, "3 lines"), "\x01\x01\x05\x01", {}},
-        {ItemFileDamage::CutShort, DamagedRecordText("Plates", "P2", plates), "\x01\x0A\x01\x0A\x0A\x05\x01",
+        {ItemFileDamage::CutShort,
+         DamagedRecordText("Plates", "P2", plates),
+         "\x01\x0A\x01\x0A\x0A\x05\x01",
          {"P1", "P2!", "!"}},
-        {ItemFileDamage::ZeroFilled, DamagedRecordText("Plates", "", plates), "\x01\x0A\x01\x0A\x0A\x05\x01",
+        {ItemFileDamage::ZeroFilled,
+         DamagedRecordText("Plates", "", plates),
+         "\x01\x0A\x01\x0A\x0A\x05\x01",
          {"!", "!", "!"}},
-        {ItemFileDamage::Unreadable, UnreadableText("Plates", plates, "3 lines"), "\x01\x01\x0A\x0A\x0A\x05\x01",
+        {ItemFileDamage::Unreadable,
+         UnreadableText("Plates", plates, "3 lines"),
+         "\x01\x01\x0A\x0A\x0A\x05\x01",
          {"P1", "P2", "P3"}},
     };
     for (const Case &c : cases) {
@@ -205,7 +211,8 @@ TEST_F(JobMergeTest, EachDamageOfTheOpenJobReadsTheSameAndTheMergeKeepsWhatWasTh
             EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << read;
             EXPECT_EQ(FolderSnapshot(root, 1), before);
         }
-        AppendJobToOpenJob(root, slots[1], slots[2], 1, openSide, ReadMergeSide(root, slots[2], *prompt), 'E');
+        AppendJobToOpenJob(root, slots[1], slots[2], 1, openSide, ReadMergeSide(root, slots[2], *prompt),
+                           'E');
         EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 1, 1)), c.sequence);
         // The merge keeps the open job's types flags as its types file gives them.
         EXPECT_EQ(ReadAllBytes(TypesFileName(root, 1, 1)).substr(10, 1), "1");
@@ -229,31 +236,31 @@ TEST_F(JobMergeTest, EachDamageOfTheOpenJobReadsTheSameAndTheMergeKeepsWhatWasTh
 
 // Lines of the other job cannot go into an open job's item file that cannot be opened: the
 // merge is refused with nothing changed. A damaged one is copied before it is written anew.
-// (Miscellaneous items, the last material type, as the others.)
+// (Main members, the last material type, as the others.)
 TEST_F(JobMergeTest, NoLineIsMergedIntoAFileThatCannotBeOpenedAndADamagedOneIsCopied) {
-    WriteJobLines(root, 1, 1, {Line(1, "A1"), Line(23, "M1")});
-    WriteJobLines(root, 1, 2, {Line(23, "Q1")});
-    const std::string misc = MaterialTypeFileName(23, root, 1, 1);
+    WriteJobLines(root, 1, 1, {Line(1, "A1"), Line(24, "M1")});
+    WriteJobLines(root, 1, 2, {Line(24, "Q1")});
+    const std::string members = MaterialTypeFileName(24, root, 1, 1);
     RefusingPolicy refusing;
-    refusing.Refused.insert(misc);
+    refusing.Refused.insert(members);
     const auto before = FolderSnapshot(root, 1);
     const TMergeSide otherSide = ReadMergeSide(root, slots[2], *prompt);
     const TMergeSide unreadable = ReadMergeSide(root, slots[1], *prompt, refusing);
     EXPECT_EQ(MessageOf([&] { AppendJobToOpenJob(root, slots[1], slots[2], 1, unreadable, otherSide, 'E'); }),
-              "The jobs could not be merged.\r\n\r\nLines of Miscellaneous Items cannot be written: their item "
+              "The jobs could not be merged.\r\n\r\nLines of Main Members cannot be written: their item "
               "file " +
-                  misc +
+                  members +
                   " cannot be opened, and nothing is written over it while it cannot be read.  Delete the "
-                  "Miscellaneous Items added since the job was opened, or have the file made readable and open "
+                  "Main Members added since the job was opened, or have the file made readable and open "
                   "the job again.");
     EXPECT_EQ(FolderSnapshot(root, 1), before);
 
-    const std::string cut = ReadAllBytes(misc).substr(0, 2 + 3);
-    WriteAllBytes(misc, cut);
+    const std::string cut = ReadAllBytes(members).substr(0, 2 + 3);
+    WriteAllBytes(members, cut);
     AppendJobToOpenJob(root, slots[1], slots[2], 1, ReadMergeSide(root, slots[1], *prompt), otherSide, 'E');
-    EXPECT_EQ(ReadAllBytes(misc + ".Damaged"), cut);
+    EXPECT_EQ(ReadAllBytes(members + ".Damaged"), cut);
     std::vector<std::string> merged;
-    for (const TMaterialItem &item : ReadItemFile(misc, 23, nullptr))
+    for (const TMaterialItem &item : ReadItemFile(members, 24, nullptr))
         merged.push_back(item.PieceMark + (item.Remarks == "*** DATA READ ERROR! ***" ? "!" : ""));
     EXPECT_EQ(merged, (std::vector<std::string>{"!", "Q1"})); // cut inside M1's mark
 }

@@ -131,8 +131,13 @@ TEST_F(SequenceExtractionTest, EachDamagedItemFileExtractsTheSameLinesTwiceAndSt
     };
     const Case cases[] = {
         {ItemFileDamage::Missing, MissingText("Plates", plates, "3 lines"), "\x01\x01", {}},
-        {ItemFileDamage::CutShort, DamagedRecordText("Plates", "P2", plates), "\x01\x01\x0A\x0A", {"P2!", "!"}},
-        {ItemFileDamage::ZeroFilled, DamagedRecordText("Plates", "", plates), "\x01\x0A\x01\x0A\x0A",
+        {ItemFileDamage::CutShort,
+         DamagedRecordText("Plates", "P2", plates),
+         "\x01\x01\x0A\x0A",
+         {"P2!", "!"}},
+        {ItemFileDamage::ZeroFilled,
+         DamagedRecordText("Plates", "", plates),
+         "\x01\x0A\x01\x0A\x0A",
          {"!", "!", "!"}},
         {ItemFileDamage::Unreadable, UnreadableText("Plates", plates, "3 lines"), "\x01\x01", {}},
     };
@@ -152,8 +157,10 @@ TEST_F(SequenceExtractionTest, EachDamagedItemFileExtractsTheSameLinesTwiceAndSt
             EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), c.sequence);
             std::vector<std::string> copied;
             if (std::filesystem::exists(MaterialTypeFileName(10, root, 2, 3)))
-                for (const TMaterialItem &item : ReadItemFile(MaterialTypeFileName(10, root, 2, 3), 10, nullptr))
-                    copied.push_back(item.PieceMark + (item.Remarks == "*** DATA READ ERROR! ***" ? "!" : ""));
+                for (const TMaterialItem &item :
+                     ReadItemFile(MaterialTypeFileName(10, root, 2, 3), 10, nullptr))
+                    copied.push_back(item.PieceMark +
+                                     (item.Remarks == "*** DATA READ ERROR! ***" ? "!" : ""));
             EXPECT_EQ(copied, c.copied) << run;
             EXPECT_EQ(FolderSnapshot(root, 1), source);
         }

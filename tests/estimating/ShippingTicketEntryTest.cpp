@@ -2,8 +2,8 @@
 // what is left to ship against a history written here byte by byte, and the ticket's lines.
 #include "estimating/ShippingTicketEntry.h"
 
-#include "common/DamagedItemFiles.h"
 #include "ShippingTicketFixture.h"
+#include "common/DamagedItemFiles.h"
 
 #include "core/Time_Mod.h"
 
@@ -167,10 +167,14 @@ TEST_F(ShippingTicketEntryTest, EachDamagedItemFileListsTheSameMarksTwiceAndStay
     };
     const Case cases[] = {
         {test::ItemFileDamage::Missing, {"P1"}, test::MissingText("Miscellaneous Items", misc, "3 lines")},
-        {test::ItemFileDamage::CutShort, {"A1", "P1", "B1"}, test::DamagedRecordText("Miscellaneous Items", "B1", misc)},
+        {test::ItemFileDamage::CutShort,
+         {"A1", "P1", "B1"},
+         test::DamagedRecordText("Miscellaneous Items", "B1", misc)},
         // The first line, a placeholder, has no major mark: the ticket is refused.
         {test::ItemFileDamage::ZeroFilled, {}, test::DamagedRecordText("Miscellaneous Items", "", misc)},
-        {test::ItemFileDamage::Unreadable, {"P1"}, test::UnreadableText("Miscellaneous Items", misc, "3 lines")},
+        {test::ItemFileDamage::Unreadable,
+         {"P1"},
+         test::UnreadableText("Miscellaneous Items", misc, "3 lines")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(test::DamageName(c.damage));
@@ -178,13 +182,15 @@ TEST_F(ShippingTicketEntryTest, EachDamagedItemFileListsTheSameMarksTwiceAndStay
                      "type=23|mark=B1|qty=1|camber=1\ntype=23|mark=C1|qty=1|camber=1\n");
         // Past the count, A1's record (its size from its header bytes), B1's header and mark.
         const std::string bytes = ReadAllBytes(misc);
-        const auto header = ItemRecordHeaderOf(static_cast<unsigned char>(bytes[2]), static_cast<unsigned char>(bytes[3]));
+        const auto header =
+            ItemRecordHeaderOf(static_cast<unsigned char>(bytes[2]), static_cast<unsigned char>(bytes[3]));
         const std::size_t cutAt = 2 + std::size_t(ItemRecordSize(mtMiscItem, header)) + 4;
         test::RefusingPolicy refusing;
         const std::string onDisk = test::DamageItemFile(misc, c.damage, cutAt, refusing);
         for (int read = 1; read <= 2; ++read) {
             job.prompt->records.clear();
-            const bool noFirstMark = ReadEntireJob(shipping, 2, false, true, false, *job.prompt, refusing).FirstItemNotMajorMark;
+            const bool noFirstMark =
+                ReadEntireJob(shipping, 2, false, true, false, *job.prompt, refusing).FirstItemNotMajorMark;
             EXPECT_EQ(noFirstMark, c.damage == test::ItemFileDamage::ZeroFilled);
             EXPECT_EQ(job.prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << read;
             std::vector<std::string> marks;

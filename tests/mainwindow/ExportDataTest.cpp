@@ -345,9 +345,12 @@ TEST_F(Export, EachDamagedItemFileExportsTheSameLinesTwiceAndStaysAsItIs) {
     };
     const Case cases[] = {
         {test::ItemFileDamage::Missing, {"PL1|"}, test::MissingText("W Shapes", wFile, "3 lines")},
-        {test::ItemFileDamage::CutShort, {"B1|", "PL1|", "B2" + error, error},
+        {test::ItemFileDamage::CutShort,
+         {"B1|", "PL1|", "B2" + error, error},
          test::DamagedRecordText("W Shapes", "B2", wFile)},
-        {test::ItemFileDamage::ZeroFilled, {error, "PL1|", error, error}, test::DamagedRecordText("W Shapes", "", wFile)},
+        {test::ItemFileDamage::ZeroFilled,
+         {error, "PL1|", error, error},
+         test::DamagedRecordText("W Shapes", "", wFile)},
         {test::ItemFileDamage::Unreadable, {"PL1|"}, test::UnreadableText("W Shapes", wFile, "3 lines")},
     };
     for (const Case &c : cases) {
@@ -357,8 +360,9 @@ TEST_F(Export, EachDamagedItemFileExportsTheSameLinesTwiceAndStaysAsItIs) {
         const std::string onDisk = test::DamageItemFile(wFile, c.damage, cutAt, refusing);
         for (int run = 1; run <= 2; ++run) {
             prompt->records.clear();
-            ExportJobToDelimitedFile(tree.Root(), slots[1], Output(), TExportDelimitingMethod::TabDelimitedNoEncapsulator,
-                                     customer, false, progress, *prompt, refusing);
+            ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
+                                     TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
+                                     progress, *prompt, refusing);
             EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << run;
             std::vector<std::string> exported;
             const std::string text = test::ReadAllBytes(Output());

@@ -365,29 +365,45 @@ TEST_F(DamagedJobTest, EachDamageOpensTheSameTwiceAndTheSaveKeepsWhatWasThere) {
         test::ItemFileDamage damage;
         std::vector<std::string> shown;
         std::string message;
-        int changes;           // JobChangeCount after an open
-        std::string sequence;  // the type sequence after the save
+        int changes;                        // JobChangeCount after an open
+        std::string sequence;               // the type sequence after the save
         std::vector<std::string> afterSave; // the lines of the next open, the file readable again
     };
     const std::string plates = ItemFile(mtPlate);
     const std::vector<std::string> all = {"M1", "M2", "M3", "M4", "M5"};
     const Case cases[] = {
-        {test::ItemFileDamage::Missing, {"M1", "M3"}, test::MissingText("Plates", plates, "3 lines"), 1,
-         "\x01\x01", {"M1", "M3"}},
-        {test::ItemFileDamage::CutShort, {"M1", "M2", "M3", "M4!", "!"},
-         test::DamagedRecordText("Plates", "M4", plates), 1, "\x01\x0A\x01\x0A\x0A",
+        {test::ItemFileDamage::Missing,
+         {"M1", "M3"},
+         test::MissingText("Plates", plates, "3 lines"),
+         1,
+         "\x01\x01",
+         {"M1", "M3"}},
+        {test::ItemFileDamage::CutShort,
+         {"M1", "M2", "M3", "M4!", "!"},
+         test::DamagedRecordText("Plates", "M4", plates),
+         1,
+         "\x01\x0A\x01\x0A\x0A",
          {"M1", "M2", "M3", "M4!", "!"}},
-        {test::ItemFileDamage::ZeroFilled, {"M1", "!", "M3", "!", "!"}, test::DamagedRecordText("Plates", "", plates),
-         1, "\x01\x0A\x01\x0A\x0A", {"M1", "!", "M3", "!", "!"}},
-        {test::ItemFileDamage::Unreadable, {"M1", "M3"}, test::UnreadableText("Plates", plates, "3 lines"), 0,
-         "\x01\x01\x0A\x0A\x0A", {"M1", "M3", "M2", "M4", "M5"}},
+        {test::ItemFileDamage::ZeroFilled,
+         {"M1", "!", "M3", "!", "!"},
+         test::DamagedRecordText("Plates", "", plates),
+         1,
+         "\x01\x0A\x01\x0A\x0A",
+         {"M1", "!", "M3", "!", "!"}},
+        {test::ItemFileDamage::Unreadable,
+         {"M1", "M3"},
+         test::UnreadableText("Plates", plates, "3 lines"),
+         0,
+         "\x01\x01\x0A\x0A\x0A",
+         {"M1", "M3", "M2", "M4", "M5"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(test::DamageName(c.damage));
         SetLines({mtW, mtPlate, mtW, mtPlate, mtPlate});
         Save();
         fs::remove(plates + ".Damaged");
-        const std::size_t cutAt = 2 + EncodeUnsortedItemRecord(mtPlate, openJob.JobMaterialList[2]).size() + 4;
+        const std::size_t cutAt =
+            2 + EncodeUnsortedItemRecord(mtPlate, openJob.JobMaterialList[2]).size() + 4;
         test::RefusingPolicy refusing;
         const std::string onDisk = test::DamageItemFile(plates, c.damage, cutAt, refusing);
         const std::vector<std::string> files = FolderFiles();
@@ -398,7 +414,8 @@ TEST_F(DamagedJobTest, EachDamageOpensTheSameTwiceAndTheSaveKeepsWhatWasThere) {
             EXPECT_EQ(Shown(), c.shown) << open;
             EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << open;
             EXPECT_EQ(openJob.JobChangeCount, c.changes);
-            EXPECT_EQ(openJob.UnreadableItemLines[mtPlate], c.damage == test::ItemFileDamage::Unreadable ? 3 : 0);
+            EXPECT_EQ(openJob.UnreadableItemLines[mtPlate],
+                      c.damage == test::ItemFileDamage::Unreadable ? 3 : 0);
             EXPECT_EQ(FolderFiles(), files);
             if (c.damage != test::ItemFileDamage::Missing) {
                 EXPECT_EQ(ReadAllBytes(plates), onDisk);
@@ -406,7 +423,8 @@ TEST_F(DamagedJobTest, EachDamageOpensTheSameTwiceAndTheSaveKeepsWhatWasThere) {
         }
         Save();
         EXPECT_EQ(ReadAllBytes(Unsort()), c.sequence);
-        const bool damaged = c.damage == test::ItemFileDamage::CutShort || c.damage == test::ItemFileDamage::ZeroFilled;
+        const bool damaged =
+            c.damage == test::ItemFileDamage::CutShort || c.damage == test::ItemFileDamage::ZeroFilled;
         if (damaged) {
             EXPECT_EQ(ReadAllBytes(plates + ".Damaged"), onDisk);
         } else {
@@ -448,7 +466,7 @@ TEST_F(DamagedJobTest, ASaveWithNewLinesOfAnUnreadableTypeIsRefused) {
     EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), plates);
     EXPECT_EQ(ReadAllBytes(Unsort()), sequence);
     EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"Directry", "Directry.Lck", "Pl_0003", "Types_0003",
-                                                     "Unsort_0003", "Ww_0003"}));
+                                                       "Unsort_0003", "Ww_0003"}));
 }
 
 // A file too short for its count leaves its type out; a save deletes it after keeping a copy.
@@ -466,11 +484,12 @@ TEST_F(DamagedJobTest, AnItemFileWithoutItsCountOrThatIsAFolder) {
     openJob.JobChangeCount = 0;
     EXPECT_EQ(Open().first, "");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"M1", "M3"}));
-    EXPECT_EQ(prompt->Texts(PromptKind::Error),
-              std::vector<std::string>{"The job's Plates cannot be shown: their item file " + ItemFile(mtPlate) +
-                                       " is damaged (it ends before its item count).  It is left as it is, and a "
-                                       "copy of it is kept before anything writes over it.  The job's other lines "
-                                       "have been opened; its 1 line of Plates is left out."});
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"The job's Plates cannot be shown: their item file " + ItemFile(mtPlate) +
+                                 " is damaged (it ends before its item count).  It is left as it is, and a "
+                                 "copy of it is kept before anything writes over it.  The job's other lines "
+                                 "have been opened; its 1 line of Plates is left out."});
     EXPECT_EQ(openJob.JobChangeCount, 1);
     Save();
     EXPECT_FALSE(fs::exists(ItemFile(mtPlate)));
@@ -484,11 +503,12 @@ TEST_F(DamagedJobTest, AnItemFileWithoutItsCountOrThatIsAFolder) {
     openJob.JobChangeCount = 0;
     EXPECT_EQ(Open().first, "");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"M1", "M3"}));
-    EXPECT_EQ(prompt->Texts(PromptKind::Error),
-              std::vector<std::string>{"The job's Plates cannot be shown: their item file " + ItemFile(mtPlate) +
-                                       " cannot be opened.  Is a directory.  The job's other lines have been "
-                                       "opened; its 1 line of Plates is left out.  Nothing is written over that "
-                                       "file while it cannot be read."});
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"The job's Plates cannot be shown: their item file " + ItemFile(mtPlate) +
+                                 " cannot be opened.  Is a directory.  The job's other lines have been "
+                                 "opened; its 1 line of Plates is left out.  Nothing is written over that "
+                                 "file while it cannot be read."});
     EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_TRUE(fs::is_directory(ItemFile(mtPlate)));
 }
@@ -496,31 +516,31 @@ TEST_F(DamagedJobTest, AnItemFileWithoutItsCountOrThatIsAFolder) {
 // The last material type is remembered like the first: unopenable, its lines stay listed;
 // damaged, its file is copied before the save deletes it.
 TEST_F(DamagedJobTest, TheLastMaterialTypeIsKeptAndCopiedLikeTheOthers) {
-    SetLines({mtMiscItem, mtW});
+    SetLines({mtMainMember, mtW});
     Save();
-    const std::string misc = ItemFile(mtMiscItem);
-    const std::string bytes = ReadAllBytes(misc);
+    const std::string members = ItemFile(mtMainMember);
+    const std::string bytes = ReadAllBytes(members);
     test::RefusingPolicy refusing;
-    refusing.Refused.insert(misc);
+    refusing.Refused.insert(members);
     ScopedScriptedPrompt prompt;
     openJob.JobChangeCount = 0;
     Open(&refusing);
     EXPECT_EQ(Shown(), std::vector<std::string>{"M2"});
-    EXPECT_EQ(openJob.UnreadableItemLines[mtMiscItem], 1);
+    EXPECT_EQ(openJob.UnreadableItemLines[mtMainMember], 1);
     EXPECT_EQ(openJob.JobChangeCount, 0);
     Save();
-    EXPECT_EQ(ReadAllBytes(Unsort()), std::string("\x01\x17"));
-    EXPECT_EQ(ReadAllBytes(misc), bytes);
+    EXPECT_EQ(ReadAllBytes(Unsort()), std::string("\x01\x18"));
+    EXPECT_EQ(ReadAllBytes(members), bytes);
 
-    WriteAllBytes(misc, std::string(1, '\x01'));
+    WriteAllBytes(members, std::string(1, '\x01'));
     Open();
-    EXPECT_TRUE(openJob.DamagedItemFiles[mtMiscItem]);
-    EXPECT_EQ(openJob.UnreadableItemLines[mtMiscItem], 0);
+    EXPECT_TRUE(openJob.DamagedItemFiles[mtMainMember]);
+    EXPECT_EQ(openJob.UnreadableItemLines[mtMainMember], 0);
     EXPECT_EQ(openJob.JobChangeCount, 1);
     Save();
-    EXPECT_EQ(ReadAllBytes(misc + ".Damaged"), std::string(1, '\x01'));
-    EXPECT_FALSE(fs::exists(misc));
-    EXPECT_FALSE(openJob.DamagedItemFiles[mtMiscItem]);
+    EXPECT_EQ(ReadAllBytes(members + ".Damaged"), std::string(1, '\x01'));
+    EXPECT_FALSE(fs::exists(members));
+    EXPECT_FALSE(openJob.DamagedItemFiles[mtMainMember]);
 }
 
 // The lines kept listed for a file that cannot be opened count toward the 15,000 a job holds.
@@ -547,8 +567,9 @@ TEST_F(DamagedJobTest, AReadFaultAfterTheFirstFileIsOpenKeepsTheJobClosed) {
     };
     ScopedScriptedPrompt prompt;
     openJob.JobItemCount = 0;
-    EXPECT_THROW(ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), *prompt, faulty),
-                 TwkError);
+    EXPECT_THROW(
+        ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), *prompt, faulty),
+        TwkError);
     EXPECT_GE(faulty.calls[FileCall::Close], 2); // the sequence file's and the W file's
     EXPECT_TRUE(prompt->AllTexts().empty());
 }

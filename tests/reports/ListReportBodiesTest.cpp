@@ -1,10 +1,10 @@
+#include "reports/ListReportBodies.h"
 #include "FakePrinterSystem.h"
 #include "common/DamagedItemFiles.h"
 #include "common/ListReportJob.h"
 #include "common/TempDir.h"
 #include "core/Math2.h"
 #include "estimating/EstimatingValues.h"
-#include "reports/ListReportBodies.h"
 #include "reports/PageRenderer.h"
 #include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
@@ -236,11 +236,15 @@ TEST_F(ListReportBodies, EachDamagedItemFileReadsTheSameLinesTwiceAndStaysAsItIs
     };
     const Case cases[] = {
         {test::ItemFileDamage::Missing, {"P1"}, test::MissingText("Miscellaneous Items", misc, "3 lines")},
-        {test::ItemFileDamage::CutShort, {"A1", "P1", "B1!", "!"},
+        {test::ItemFileDamage::CutShort,
+         {"A1", "P1", "B1!", "!"},
          test::DamagedRecordText("Miscellaneous Items", "B1", misc)},
-        {test::ItemFileDamage::ZeroFilled, {"!", "P1", "!", "!"},
+        {test::ItemFileDamage::ZeroFilled,
+         {"!", "P1", "!", "!"},
          test::DamagedRecordText("Miscellaneous Items", "", misc)},
-        {test::ItemFileDamage::Unreadable, {"P1"}, test::UnreadableText("Miscellaneous Items", misc, "3 lines")},
+        {test::ItemFileDamage::Unreadable,
+         {"P1"},
+         test::UnreadableText("Miscellaneous Items", misc, "3 lines")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(test::DamageName(c.damage));
