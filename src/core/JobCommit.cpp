@@ -273,7 +273,7 @@ TJobFileTransaction::TStep &TJobFileTransaction::StepFor(const std::string &targ
                        ErrorKind::Range);
     if (std::find(untouchable_.begin(), untouchable_.end(), targetName) != untouchable_.end())
         throw TwkError("The file " + targetName +
-                           " cannot be read now, so nothing is written over it or deletes it.",
+                           " cannot be read now, so nothing may write over it or delete it.",
                        ErrorKind::InOut);
     for (auto &step : steps_)
         if (step->Target == targetName)

@@ -206,7 +206,7 @@ TEST_F(JobItemFilesTest, TheCommitCopiesADamagedFileItWritesOverAndNeverTouchesA
     TJobFileTransaction tx(folder, JobNumberSuffix(1));
     tx.LeaveUntouched(plates);
     const std::string refused =
-        "The file " + plates + " cannot be read now, so nothing is written over it or deletes it.";
+        "The file " + plates + " cannot be read now, so nothing may write over it or delete it.";
     EXPECT_EQ(MessageOf([&] { tx.ReplaceWithBytes(plates, "x"); }), refused);
     EXPECT_EQ(MessageOf([&] { tx.Delete(plates); }), refused);
     tx.Commit();

@@ -548,10 +548,10 @@ TEST_F(DamagedJobTest, KeptLinesCountTowardTheJobLimit) {
     openJob.JobItemCount = 14999;
     for (int k = 1; k <= 14999; ++k)
         openJob.JobMaterialList[k] = SampleItem(mtW, 1);
-    openJob.UnreadableItemLines[mtPlate] = 1;
+    openJob.UnreadableItemLines[mtMainMember] = 1;
     Save();
     EXPECT_EQ(ReadAllBytes(Unsort()).size(), 15000u);
-    openJob.UnreadableItemLines[mtPlate] = 2;
+    openJob.UnreadableItemLines[mtMainMember] = 2;
     EXPECT_EQ(test::MessageOf([&] { Save(); }), "The job holds 15001 lines; at most 15000 can be saved.");
 }
 
