@@ -134,7 +134,7 @@ void TRecordFile::openFile(std::uint16_t recordSize, FileOpenMode mode, ShareOpe
         Close();
     if (recordSize == 0)
         RaiseSystemFileError(EINVAL);
-    if (int code = policy_->BeforeFileCall(FileCall::Open))
+    if (int code = policy_->BeforeOpen(name_))
         RaiseSystemFileError(code);
     file_.open(name_, mode.access, mode.sharing, disposition);
     if (disposition == ShareOpenDisposition::CreateOrTruncate)
@@ -370,7 +370,7 @@ void TTextFile::requireOpen() const {
 void TTextFile::open(FileAccess access, ShareOpenDisposition disposition, bool atEnd) {
     if (IsOpen())
         Close();
-    if (int code = policy_->BeforeFileCall(FileCall::Open))
+    if (int code = policy_->BeforeOpen(name_))
         RaiseSystemFileError(code);
     file_.open(name_, access, FileSharing::Read, disposition);
     if (disposition == ShareOpenDisposition::CreateOrTruncate)

@@ -208,8 +208,7 @@ void DeleteTreeBelow(int dirFd, const std::string &folder, const struct stat &fo
             try {
                 RaiseSystemFileError(code);
             } catch (...) {
-                RaiseDescribed("Could not switch into the following directory: " + std::string(LineBreak) +
-                               path + ".");
+                RaiseDescribed("The folder " + path + " could not be opened.");
             }
         }
         struct stat subStat {};

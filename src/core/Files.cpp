@@ -2,7 +2,6 @@
 // holder with their messages, and the time-of-day names.
 #include "core/Files.h"
 
-#include "core/Excepts.h"
 #include "core/FilesInternal.h"
 #include "core/Strings2.h"
 #include "core/Time_Mod.h"
@@ -44,7 +43,7 @@ int CurrentErrorCode() {
 
 // Runs op until it succeeds; after the last failed attempt, or at once when no wait can
 // mend the failure, raises the exception being handled again with failureText() passed
-// through DescribeCurrentException. A name that the file system's cache may answer
+// with its cause in plain words (RaiseDescribed). A name that the file system's cache may answer
 // wrongly is looked up afresh before the next attempt.
 template <typename Op, typename Text>
 void Retry(TFileRetryPolicy &policy, RetryPauseKind pause, const std::string &name, Op &&op,
@@ -64,8 +63,13 @@ void Retry(TFileRetryPolicy &policy, RetryPauseKind pause, const std::string &na
     }
 }
 
-std::string Described(const char *sentence, const std::string &name) {
-    return sentence + (LineBreak + name);
+// "The file <name> could not be <what>." — the command in plain words, never the routine's name.
+std::string Described(const char *what, const std::string &name) {
+    return "The file " + name + " could not be " + what + ".";
+}
+
+std::string DescribedFolder(const char *what, const std::string &name) {
+    return "The folder " + name + " could not be " + what + ".";
 }
 
 // The kind of the entry a name bears, asked of the file server rather than a network file
@@ -232,11 +236,30 @@ bool TRetryCourse::GoOn(int systemErrorCode, bool &pause) {
 
 // ------------------------------------------------------------------------ shared helpers
 
-[[noreturn]] void RaiseDescribed(const std::string &text) {
-    std::string message = DescribeCurrentException(text);
-    const std::string words = PlainFailureWords(CurrentErrorCode());
+std::string PlainCauseOfCurrentException() {
+    const int code = CurrentErrorCode();
+    std::string words = PlainFailureWords(code);
     if (!words.empty())
-        message += DoubleLineBreak + words;
+        return words;
+    try {
+        throw;
+    } catch (const TwkError &e) {
+        words = e.message();
+    } catch (const std::system_error &e) {
+        words = std::strerror(e.code().value());
+    } catch (const std::exception &e) {
+        words = e.what();
+    } catch (...) {
+    }
+    if (words.empty())
+        return "The system gave no reason.";
+    if (words.back() != '.')
+        words += '.';
+    return words;
+}
+
+[[noreturn]] void RaiseDescribed(const std::string &text) {
+    std::string message = text + DoubleLineBreak + PlainCauseOfCurrentException();
     try {
         throw;
     } catch (TwkError &e) {
@@ -359,7 +382,7 @@ int OpenFolderVerified(const std::string &folder, bool followLastLink, TFileRetr
             if (fd < 0)
                 RaiseSystemFileError(errno);
         },
-        [&] { return Described("Could not switch into the following directory: ", folder) + "."; });
+        [&] { return DescribedFolder("opened", folder); });
     return fd;
 }
 
@@ -399,6 +422,10 @@ int TFileRetryPolicy::BeforeFileCall(FileCall) {
     return 0;
 }
 
+int TFileRetryPolicy::BeforeOpen(const std::string &) {
+    return BeforeFileCall(FileCall::Open);
+}
+
 TFileRetryPolicy &ProgramFileRetryPolicy() {
     static TFileRetryPolicy policy;
     return policy;
@@ -409,37 +436,37 @@ TFileRetryPolicy &ProgramFileRetryPolicy() {
 void SafeResetTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
     Retry(
         file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Reset(recordSize, mode); },
-        [&] { return Described("The following file could not be opened with Reset: ", file.ShownName()); });
+        [&] { return Described("opened for reading", file.ShownName()); });
 }
 
 void SafeResetTextFile(TTextFile &file) {
     Retry(
         file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Reset(); },
-        [&] { return Described("The following file could not be opened with Reset: ", file.ShownName()); });
+        [&] { return Described("opened for reading", file.ShownName()); });
 }
 
 void SafeRewriteTypedFile(TRecordFile &file, std::uint16_t recordSize, FileOpenMode mode) {
     Retry(
         file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(recordSize, mode); },
-        [&] { return Described("The following file could not be opened with Rewrite: ", file.ShownName()); });
+        [&] { return Described("opened for writing", file.ShownName()); });
 }
 
 void SafeRewriteTextFile(TTextFile &file) {
     Retry(
         file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Rewrite(); },
-        [&] { return Described("The following file could not be opened with Rewrite: ", file.ShownName()); });
+        [&] { return Described("opened for writing", file.ShownName()); });
 }
 
 void SafeAppendTextFile(TTextFile &file) {
     Retry(
         file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Append(); },
-        [&] { return Described("The following file could not be opened with Append: ", file.ShownName()); });
+        [&] { return Described("opened for adding to it", file.ShownName()); });
 }
 
 void SafeCloseUntypedFile(TRecordFile &file) {
     Retry(
         file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
-        [&] { return Described("The following file could not be closed: ", file.ShownName()); });
+        [&] { return Described("closed", file.ShownName()); });
 }
 
 void ShareNewEntryWithFolderGroup(int fd, const std::string &name) noexcept {
@@ -472,7 +499,7 @@ void ShareNewFolderWithFolderGroup(const std::string &folder) noexcept {
 void SafeSyncFile(TRecordFile &file) {
     Retry(
         file.Policy(), RetryPauseKind::Short, file.Name(), [&] { file.Sync(); },
-        [&] { return Described("A BlockWrite to the following file failed: ", file.ShownName()); });
+        [&] { return Described("written", file.ShownName()); });
 }
 
 void RaiseNamingOperation(const std::string &operationSentence) {
@@ -491,7 +518,7 @@ void RaiseNamingOperation(const std::string &operationSentence) {
 void SafeCloseTextFile(TTextFile &file) {
     Retry(
         file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Close(); },
-        [&] { return Described("The following file could not be closed: ", file.ShownName()); });
+        [&] { return Described("closed", file.ShownName()); });
 }
 
 std::string SafeReadFirstLine(const std::string &name, std::size_t maxLength, TFileRetryPolicy &policy) {
@@ -539,8 +566,7 @@ void RaiseDamagedFileError(const std::string &fileName, const std::string &detai
     try {
         RaiseInOutError(detail);
     } catch (TwkError &error) {
-        error.setMessage(DescribeCurrentException(
-            std::string("A BlockRead from the following file failed: ") + LineBreak + fileName));
+        error.setMessage(Described("read", fileName) + DoubleLineBreak + "It is damaged: " + detail);
         throw;
     }
 }
@@ -560,9 +586,9 @@ void SafeBlockRead(TRecordFile &file, void *buffer, std::uint32_t count) {
     }
     try {
         if (file.BlockRead(buffer, count) != count)
-            throw TwkError("Read beyond end of file", ErrorKind::InOut);
+            throw TwkError("The file ends before the bytes that were to be read.", ErrorKind::InOut);
     } catch (...) {
-        RaiseDescribed(Described("A BlockRead from the following file failed: ", file.ShownName()));
+        RaiseDescribed(Described("read", file.ShownName()));
     }
 }
 
@@ -571,12 +597,12 @@ void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) 
     for (int counter = 0;;) {
         try {
             if (file.BlockWrite(buffer, count) != count)
-                RaiseInOutError("AmtTransferred does not match Count after BlockWrite.");
+                RaiseInOutError("Fewer bytes were written than were to be written.");
             return;
         } catch (...) {
             ++counter;
             if (counter >= kRetryAttempts || !RetryCanHelp(CurrentErrorCode(), false))
-                RaiseDescribed(Described("A BlockWrite to the following file failed: ", file.ShownName()));
+                RaiseDescribed(Described("written", file.ShownName()));
         }
         file.Policy().Pause(RetryPauseKind::Short);
         SafeSeek(file, start);
@@ -586,21 +612,21 @@ void SafeBlockWrite(TRecordFile &file, const void *buffer, std::uint32_t count) 
 void SafeSeek(TRecordFile &file, std::int64_t record) {
     Retry(
         file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Seek(record); },
-        [&] { return Described("A Seek within following file failed: ", file.ShownName()); });
+        [&] { return Described("read or written at the place wanted", file.ShownName()); });
 }
 
 void SafeTruncate(TRecordFile &file) {
     Retry(
         file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Truncate(); },
-        [&] { return Described("A Truncate operation on the following file failed: ", file.ShownName()); });
+        [&] { return Described("shortened", file.ShownName()); });
 }
 
 void EraseFileVerified(TRecordFile &file, const std::string &name) {
     Retry(
         file.Policy(), RetryPauseKind::Long, file.Name(), [&] { file.Erase(); },
-        [&] { return Described("Could not erase the following file: ", file.ShownName()); });
+        [&] { return Described("deleted", file.ShownName()); });
     if (!WaitUntil([&] { return !AnyEntryExists(name); }))
-        throw TwkError(Described("Could not erase the following file: ", file.ShownName()), ErrorKind::InOut);
+        throw TwkError(Described("deleted", file.ShownName()), ErrorKind::InOut);
 }
 
 void DeleteFileVerified(const std::string &name, bool clearReadOnly, TFileRetryPolicy &policy) {
@@ -676,7 +702,7 @@ void CreateDirectoryVerified(const std::string &folder, TFileRetryPolicy &policy
                 RaiseSystemFileError(errno);
             ShareNewFolderWithFolderGroup(folder);
         },
-        [&] { return Described("Could not create the following directory: ", folder); });
+        [&] { return DescribedFolder("created", folder); });
     for (int check = 1; check <= kRetryAttempts; ++check) {
         if (policy.BeforeFileCall(FileCall::ReadAttributes) == 0 && FolderExists(folder))
             return;

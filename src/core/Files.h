@@ -100,6 +100,8 @@ public:
     // Before each call of the kind: a system error code other than 0 fails the call with
     // that error without making it.
     virtual int BeforeFileCall(FileCall call);
+    // Before a file object opens the named file: by default BeforeFileCall(FileCall::Open).
+    virtual int BeforeOpen(const std::string &name);
 };
 
 // The program's own policy (it holds no state).
@@ -304,8 +306,8 @@ std::string ReadWholeFileWithRetry(const std::string &name, std::int64_t maxByte
                                    TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // The failure of a stored file that is shorter than its layout, longer than its format
-// allows or holds impossible values: the text of a failed block read of that file, with the
-// detail as the system's message. Found at once, never by waiting on short reads.
+// allows or holds impossible values: "The file <name> could not be read.", then "It is
+// damaged: " and the detail. Found at once, never by waiting on short reads.
 [[noreturn]] void RaiseDamagedFileError(const std::string &fileName, const std::string &detail);
 // Reads exactly count records; a short read is retried from the same position, any
 // other read error passes out at once.

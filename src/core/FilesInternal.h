@@ -10,9 +10,12 @@ namespace twk {
 
 inline constexpr int kRetryAttempts = 18;
 
-// Called inside a catch handler: raises the exception being handled again with the
-// text passed through DescribeCurrentException as its message.
+// Called inside a catch handler: raises the exception being handled again with the text,
+// a double line break and its cause as its message (PlainCauseOfCurrentException).
 [[noreturn]] void RaiseDescribed(const std::string &text);
+// The cause of the exception being handled in plain words: PlainFailureWords of its system
+// error code where there are some, else its own message ending in a full stop.
+std::string PlainCauseOfCurrentException();
 
 // An entry of that name that is not a folder (a symbolic link counts as a file).
 bool FileExistsNoFollow(const std::string &name);

@@ -1,11 +1,13 @@
 #include "core/JobCommit.h"
 
 #include "core/Folders.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -282,6 +284,10 @@ TJobFileTransaction::TStep &TJobFileTransaction::StepFor(const std::string &targ
         throw TwkError("The file " + targetName + " is not one of the job " + suffix_ + " in " + folder_ +
                            ".",
                        ErrorKind::Range);
+    if (std::find(untouchable_.begin(), untouchable_.end(), targetName) != untouchable_.end())
+        throw TwkError("The file " + targetName +
+                           " cannot be read now, so nothing may write over it or delete it.",
+                       ErrorKind::InOut);
     for (auto &step : steps_)
         if (step->Target == targetName)
             return *step;
@@ -313,6 +319,15 @@ void TJobFileTransaction::Delete(const std::string &targetName) {
     step.Remove = true;
 }
 
+void TJobFileTransaction::KeepCopyIfWrittenOver(const std::string &targetName) {
+    if (std::find(damaged_.begin(), damaged_.end(), targetName) == damaged_.end())
+        damaged_.push_back(targetName);
+}
+
+void TJobFileTransaction::LeaveUntouched(const std::string &targetName) {
+    untouchable_.push_back(targetName);
+}
+
 void TJobFileTransaction::Commit() {
     if (committed_)
         throw TwkError("The rewrite of the job " + suffix_ + " has already been committed.",
@@ -322,6 +337,11 @@ void TJobFileTransaction::Commit() {
     const std::string journalTemporary = NewTemporaryNameFor(journalName);
     try {
         CheckJobLockBeforeWrite(folder_, suffix_);
+        for (const std::string &name : damaged_)
+            for (auto &step : steps_)
+                if (step->Target == name && (step->Remove || !step->Temporary.empty()) &&
+                    AnyEntryExists(name))
+                    KeepDamagedItemFileCopy(name, operations_.FilePolicy());
         for (auto &step : steps_) {
             if (!step->Temporary.empty()) {
                 SafeSyncFile(step->File);

@@ -85,6 +85,15 @@ public:
     // targetName is deleted at the commit when it exists (an earlier Replace is dropped).
     void Delete(const std::string &targetName);
 
+    // targetName was read damaged: should this transaction replace or delete it, a
+    // byte-identical copy is kept beside it first (KeepDamagedItemFileCopy), after the lock
+    // check and before the commit; a copy that cannot be made refuses the commit with
+    // nothing changed.
+    void KeepCopyIfWrittenOver(const std::string &targetName);
+    // targetName cannot be read now: a Replace or Delete of it raises, so that nothing is
+    // written over what cannot be read.
+    void LeaveUntouched(const std::string &targetName);
+
     // Commits; raises on failure (see above). Afterwards the transaction is spent.
     void Commit();
 
@@ -97,6 +106,8 @@ private:
     std::string suffix_;
     TJobFileOperations &operations_;
     std::vector<std::unique_ptr<TStep>> steps_;
+    std::vector<std::string> damaged_;
+    std::vector<std::string> untouchable_;
     bool committed_ = false;
 };
 

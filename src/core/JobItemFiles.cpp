@@ -2,9 +2,12 @@
 
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
+#include "core/SafeSave.h"
 #include "core/Strings2.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
+
+#include <cstring>
 
 namespace twk {
 
@@ -20,6 +23,14 @@ std::string LinesLeftOut(int materialType, int count) {
            (count == 1 ? " is left out." : " are left out.");
 }
 
+// What the system said, in plain words where there are some, followed by two blanks.
+std::string FailureCause(int systemErrorCode) {
+    const std::string words = PlainFailureWords(systemErrorCode);
+    if (!words.empty())
+        return words + "  ";
+    return systemErrorCode == 0 ? std::string() : std::string(std::strerror(systemErrorCode)) + ".  ";
+}
+
 } // namespace
 
 std::string MissingItemFileMessage(int materialType, const std::string &fileName, int lines) {
@@ -27,49 +38,86 @@ std::string MissingItemFileMessage(int materialType, const std::string &fileName
            " is missing.  " + LinesLeftOut(materialType, lines);
 }
 
-std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName,
-                                        const std::string &aside, int lines) {
+std::string UnreadableItemFileMessage(int materialType, const std::string &fileName, int systemErrorCode,
+                                      int lines) {
     return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
-           " is damaged (it ends before its item count).  It has been renamed " + aside +
-           " and kept as it was.  " + LinesLeftOut(materialType, lines);
+           " cannot be opened.  " + FailureCause(systemErrorCode) + LinesLeftOut(materialType, lines) +
+           "  Nothing is written over that file while it cannot be read.";
 }
 
-std::string DamagedItemFileMessage(const std::string &readError, const std::string &fileName,
-                                   const std::string &aside) {
+std::string ItemFileWithoutCountMessage(int materialType, const std::string &fileName, int lines) {
+    return "The job's " + TypeName(materialType) + " cannot be shown: their item file " + fileName +
+           " is damaged (it ends before its item count).  It is left as it is, and a copy of it is kept "
+           "before anything writes over it.  " +
+           LinesLeftOut(materialType, lines);
+}
+
+std::string DamagedItemFileMessage(const std::string &readError, const std::string &fileName) {
     return readError + DoubleLineBreak + "The item file " + fileName +
-           " is damaged from that item on.  It has been renamed " + aside +
-           " and kept as it was, so that nothing is written over it; the job's other lines have been opened.";
+           " is damaged from that item on.  It is left as it is, and a copy of it is kept before anything "
+           "writes over it; the job's other lines have been opened.";
 }
 
-std::string SetDamagedItemFileAside(const std::string &fileName) {
-    const std::string aside = SetDamagedFileAside(fileName);
-    if (aside.empty())
+std::string UnreadableTypeNotSavedMessage(int materialType, const std::string &fileName) {
+    return "Lines of " + TypeName(materialType) + " cannot be written: their item file " + fileName +
+           " cannot be opened, and nothing is written over it while it cannot be read.  Delete the " +
+           TypeName(materialType) +
+           " added since the job was opened, or have the file made readable and open "
+           "the job again.";
+}
+
+std::string KeepDamagedItemFileCopy(const std::string &fileName, TFileRetryPolicy &policy) {
+    try {
+        const std::string bytes = ReadWholeFileWithRetry(fileName, JobFileByteLimit, policy);
+        std::string copy = fileName + ".Damaged";
+        for (int n = 2; AnyEntryExists(copy); ++n)
+            copy = fileName + ".Damaged" + std::to_string(n);
+        SafeSaveBytes(copy, bytes, policy);
+        return copy;
+    } catch (const TwkError &e) {
         throw TwkError("The item file " + fileName +
-                           " of this job is damaged and could not be renamed to keep it as it is, so the job "
-                           "cannot be opened.",
-                       ErrorKind::InOut);
-    return aside;
+                           " is damaged, and a copy of it could not be kept before it is written anew, so it "
+                           "is left as it is." +
+                           DoubleLineBreak + e.message(),
+                       ErrorKind::InOut, e.systemErrorCode());
+    }
+}
+
+bool OpenItemFileOrLeaveOut(TRecordFile &file, int materialType, int listedLines, Prompt &report) {
+    try {
+        SafeResetTypedFile(file, 1, kOpenReadShared);
+        return true;
+    } catch (const TwkError &e) {
+        if (e.kind() != ErrorKind::InOut || !AnyEntryExists(file.Name()))
+            throw;
+        report.ShowError(UnreadableItemFileMessage(materialType, file.Name(), e.systemErrorCode(), listedLines));
+        return false;
+    }
 }
 
 TJobTypeItems ReadJobTypeItems(const std::string &fileName, int materialType, int listedLines, Prompt &report,
                                TFileRetryPolicy &policy) {
     TJobTypeItems read;
+    read.ListedLines = listedLines;
     if (!AnyEntryExists(fileName)) {
         read.LeftOut = true;
         report.ShowError(MissingItemFileMessage(materialType, fileName, listedLines));
         return read;
     }
     TRecordFile file(fileName, policy);
-    SafeResetTypedFile(file, 1, kOpenReadShared);
-    std::string aside;
+    if (!OpenItemFileOrLeaveOut(file, materialType, listedLines, report)) {
+        read.LeftOut = true;
+        read.Unreadable = true;
+        return read;
+    }
     std::string readError;
     try {
         const std::int64_t fileSize = file.FileSize();
         if (fileSize < 2) {
             SafeCloseUntypedFile(file);
             read.LeftOut = true;
-            aside = SetDamagedItemFileAside(fileName);
-            report.ShowError(ItemFileWithoutCountMessage(materialType, fileName, aside, listedLines));
+            read.Damaged = true;
+            report.ShowError(ItemFileWithoutCountMessage(materialType, fileName, listedLines));
             return read;
         }
         ReadBigEndianWord(file);
@@ -93,9 +141,8 @@ TJobTypeItems ReadJobTypeItems(const std::string &fileName, int materialType, in
         throw;
     }
     if (!readError.empty()) {
-        aside = SetDamagedItemFileAside(fileName);
-        read.SetAside = true;
-        report.ShowError(DamagedItemFileMessage(readError, fileName, aside));
+        read.Damaged = true;
+        report.ShowError(DamagedItemFileMessage(readError, fileName));
     }
     return read;
 }

@@ -24,12 +24,12 @@ const char kAcceptKeepOrDiscard[] =
     "currently-open job's Production-Control history after the merge is complete.";
 
 // Appends the lines of one type of a merged job: the records as they are in a file read
-// whole, or written anew from the lines read when the file was damaged and set aside.
+// whole, or written anew from the lines read when the file was damaged.
 void AppendTypeRecords(const std::string &sourceName, int materialType, const TJobTypeItems &lines,
                        TRecordFile &target) {
     if (lines.Items.empty())
         return;
-    if (lines.SetAside) {
+    if (lines.Damaged) {
         for (const TMaterialItem &item : lines.Items)
             WriteUnsortedItemRecord(target, materialType, item);
         return;
@@ -77,10 +77,11 @@ std::string OnlyOpenHistoryQuestion() {
            DoubleLineBreak + kKeepHistoryByDefault + DoubleLineBreak + kAcceptKeepOrDiscard;
 }
 
-TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report) {
+TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report,
+                         TFileRetryPolicy &policy) {
     TMergeSide side;
     ReadTypesFile(dataRoot, job.Folder.Index, job.Job.Index, side.DimensionSystem, side.Types);
-    side.Items = ReadJobItems(dataRoot, job.Folder.Index, job.Job.Index, report);
+    side.Items = ReadJobItems(dataRoot, job.Folder.Index, job.Job.Index, report, policy);
     return side;
 }
 
@@ -143,15 +144,33 @@ int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &op
     const int of = open.Folder.Index;
     const int oj = open.Job.Index;
     TTypesPresent merged;
-    for (int t = 1; t <= MaterialTypeCount; ++t)
-        merged[t] = openSide.Types[t] || otherSide.Types[t];
+    // The lines of an item file of the open job that cannot be opened stay listed after the
+    // job's own; the file takes no line while it cannot be read.
+    std::string unreadableLines;
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const TJobTypeItems &openLines = openSide.Items.Types[std::size_t(t)];
+        merged[t] = openSide.Types[t] || otherSide.Types[t] || openLines.Unreadable;
+        if (!openLines.Unreadable)
+            continue;
+        if (!otherSide.Items.Types[std::size_t(t)].Items.empty())
+            throw TwkError(UnreadableTypeNotSavedMessage(t, MaterialTypeFileName(t, dataRoot, of, oj)),
+                           ErrorKind::InOut);
+        unreadableLines.append(std::size_t(openLines.ListedLines), char(t));
+    }
 
     // Every new file is written whole under a temporary name and the commit puts them all in
     // place at once, so a failure on the way leaves no count that promises missing records.
     TJobFileTransaction merge(DataFolderPath(dataRoot, of), JobNumberSuffix(oj), operations);
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const TJobTypeItems &openLines = openSide.Items.Types[std::size_t(t)];
+        if (openLines.Unreadable)
+            merge.LeaveUntouched(MaterialTypeFileName(t, dataRoot, of, oj));
+        else if (openLines.Damaged)
+            merge.KeepCopyIfWrittenOver(MaterialTypeFileName(t, dataRoot, of, oj));
+    }
     merge.ReplaceWithBytes(TypesFileName(dataRoot, of, oj), EncodeTypesFile(dimensionSystem, merged));
     if (FileExists(UnsortFileName(dataRoot, other.Folder.Index, other.Job.Index))) {
-        std::string bytes = openSide.Items.TypeSequence;
+        std::string bytes = openSide.Items.TypeSequence + unreadableLines;
         for (int k = 0; k < times; ++k)
             bytes += otherSide.Items.TypeSequence;
         merge.ReplaceWithBytes(UnsortFileName(dataRoot, of, oj), bytes);
@@ -159,8 +178,8 @@ int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &op
         for (int t = 1; t <= MaterialTypeCount; ++t) {
             const TJobTypeItems &openLines = openSide.Items.Types[std::size_t(t)];
             const TJobTypeItems &otherLines = otherSide.Items.Types[std::size_t(t)];
-            // A file set aside is written anew even when nothing is added to it.
-            if (otherLines.Items.empty() && !openLines.SetAside)
+            // A damaged file is written anew even when nothing is added to it.
+            if (otherLines.Items.empty() && !openLines.Damaged)
                 continue;
             const std::string openName = MaterialTypeFileName(t, dataRoot, of, oj);
             TRecordFile &file = merge.Replace(openName, 1);

@@ -34,14 +34,15 @@ std::string OnlyOtherHistoryQuestion();
 std::string OnlyOpenHistoryQuestion();
 
 // A job of the merge as it is read once: its types file and its lines (core/JobItemFiles.h:
-// a missing item file gives no lines of its type, a damaged one is set aside after its
-// message on report).
+// a missing or unopenable item file gives no lines of its type, a damaged one its lines read
+// and placeholders after its message on report; no file is changed by the read).
 struct TMergeSide {
     char DimensionSystem = 'E';
     TTypesPresent Types{};
     TJobItems Items;
 };
-TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report);
+TMergeSide ReadMergeSide(const std::string &dataRoot, const TFolderAndJobCombo &job, Prompt &report,
+                         TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // The line count of each type of a job read.
 TMaterialLineCount JobLineCounts(const TJobItems &items);
@@ -67,8 +68,10 @@ struct TMergeHistoryChange {
 // with the merged flags; its sorted copies and nest results go, and the history changes as
 // asked, all in the one commit of the open job's files: a failure leaves the job as it
 // was. The lines are those of the two reads: the records of a file read whole are copied
-// as they are, a type left out adds nothing, and a file set aside is written anew from its
-// lines read. Answers 0.
+// as they are, a type left out adds nothing, and a damaged file is written anew from its
+// lines read after a byte-identical copy of it is kept. An open job's item file that cannot
+// be opened is left untouched and its lines stay listed after the job's own; a merge that
+// would add lines of that type is refused with nothing written. Answers 0.
 int AppendJobToOpenJob(const std::string &dataRoot, const TFolderAndJobCombo &open,
                        const TFolderAndJobCombo &other, int times, const TMergeSide &openSide,
                        const TMergeSide &otherSide, char dimensionSystem,

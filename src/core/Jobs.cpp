@@ -627,8 +627,7 @@ int OpenListedItemFile(TRecordFile &file) {
         try {
             file.Reset(1, kOpenReadShared); // one attempt, for the system's own message
         } catch (...) {
-            RaiseDescribed("The following file could not be opened with Reset: " + std::string(LineBreak) +
-                           file.Name());
+            RaiseDescribed("The file " + file.Name() + " could not be opened for reading.");
         }
     } else {
         SafeResetTypedFile(file, 1, kOpenReadShared);

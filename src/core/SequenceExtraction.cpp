@@ -23,8 +23,8 @@ std::string SequenceKey(const std::string &sequence) {
 }
 
 void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                      std::vector<std::string> &list, Prompt &report) {
-    const TJobItems items = ReadJobItems(dataRoot, job.Folder.Index, job.Job.Index, report);
+                      std::vector<std::string> &list, Prompt &report, TFileRetryPolicy &policy) {
+    const TJobItems items = ReadJobItems(dataRoot, job.Folder.Index, job.Job.Index, report, policy);
     for (int t = 1; t <= MaterialTypeCount; ++t) {
         for (const TMaterialItem &item : items.Types[std::size_t(t)].Items) {
             const std::string key = SequenceKey(item.Sequence);
@@ -36,11 +36,12 @@ void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job
 
 int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo &source,
                           const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys,
-                          Prompt &report, TJobFileOperations &operations) {
+                          Prompt &report, TJobFileOperations &operations, TFileRetryPolicy &policy) {
     char dimensionSystem = 'E';
     TTypesPresent present;
     ReadTypesFile(dataRoot, receiver.Folder.Index, receiver.Job.Index, dimensionSystem, present);
-    const TJobItems sourceItems = ReadJobItems(dataRoot, source.Folder.Index, source.Job.Index, report);
+    const TJobItems sourceItems =
+        ReadJobItems(dataRoot, source.Folder.Index, source.Job.Index, report, policy);
 
     // The lines are taken in list order.
     std::array<std::size_t, MaterialTypeCount + 1> next{};

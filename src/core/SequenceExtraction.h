@@ -1,7 +1,7 @@
 #pragma once
 // Copying the lines of the open job (JobSlots 1) whose sequences the user chose into a new
-// job (JobSlots 2, locked by the caller), in their list order. The open job is never changed, but for a
-// damaged item file set aside.
+// job (JobSlots 2, locked by the caller), in their list order. The open job is never changed,
+// not even a damaged item file of it.
 #include "core/Globals.h"
 #include "core/JobCommit.h"
 
@@ -23,7 +23,8 @@ std::string SequenceKey(const std::string &sequence);
 // The item files are read as core/JobItemFiles.h says: a missing one gives no lines, and a
 // damaged record is reported on report and counts as the placeholder line (blank sequence).
 void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job,
-                      std::vector<std::string> &list, Prompt &report);
+                      std::vector<std::string> &list, Prompt &report,
+                      TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // Copies the lines of JobSlots 1 whose keys are among keys into JobSlots 2's job: its item,
 // type-sequence and types files (its dimension letter kept) are written in one commit, so a
@@ -31,6 +32,7 @@ void ListJobSequences(const std::string &dataRoot, const TFolderAndJobCombo &job
 // written. Missing and damaged item files are taken as ListJobSequences takes them.
 int ExtractSequencesToJob(const std::string &dataRoot, const TFolderAndJobCombo &source,
                           const TFolderAndJobCombo &receiver, const std::vector<std::string> &keys,
-                          Prompt &report, TJobFileOperations &operations = ProgramJobFileOperations());
+                          Prompt &report, TJobFileOperations &operations = ProgramJobFileOperations(),
+                          TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 } // namespace twk

@@ -44,6 +44,12 @@ struct TOpenJob {
     TTypesPresent TypesPresentInJob{};
     // Types whose item files exist as far as the program knows (after the last open or save).
     TTypesPresent TypesPresentOnDisk{};
+    // Types whose item file was read damaged and has not been written anew since: whatever
+    // writes over or deletes it keeps a copy first.
+    TTypesPresent DamagedItemFiles{};
+    // The lines the job lists of each type whose item file could not be opened: they are
+    // not in JobMaterialList, and a save keeps them listed and leaves the file untouched.
+    TMaterialLineCount UnreadableItemLines{};
     // 'E' feet and inches, 'I' inches only, 'M' millimetres for lengths and plate widths;
     // the two flags follow the letter (SetDimensionSystem).
     char DimensionSystemIndicator = 'E';

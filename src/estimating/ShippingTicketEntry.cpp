@@ -171,7 +171,8 @@ bool MarkTextSortsAfter(const std::string &left, const std::string &right) {
 } // namespace
 
 TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp,
-                                   bool normalMarkScheme, bool customAluminumIBeamSizes, Prompt &report) {
+                                   bool normalMarkScheme, bool customAluminumIBeamSizes, Prompt &report,
+                                   TFileRetryPolicy &policy) {
     TMajorMarkListResult result;
     const std::string &dataRoot = shipping.DataRoot;
     const int folder = shipping.Job.Folder.Index;
@@ -185,7 +186,7 @@ TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool 
     TTypesPresent present{};
     ReadTypesFile(dataRoot, folder, job, dimension, present);
     const bool metric = dimension == 'M';
-    const TJobItems lines = ReadJobItems(dataRoot, folder, job, report);
+    const TJobItems lines = ReadJobItems(dataRoot, folder, job, report, policy);
     const std::string &sequence = lines.TypeSequence;
 
     shipping.num_main_marks = 0;

@@ -152,7 +152,8 @@ struct TMajorMarkListResult {
 // reported on report and taken as core/JobItemFiles.h says; a damaged type sequence or
 // types file raises the file error.
 TMajorMarkListResult ReadEntireJob(TShippingState &shipping, int decimals, bool roundUp,
-                                   bool normalMarkScheme, bool customAluminumIBeamSizes, Prompt &report);
+                                   bool normalMarkScheme, bool customAluminumIBeamSizes, Prompt &report,
+                                   TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 // The message that ends the entry for the result (too many marks, first item, empty job, in
 // that order), or empty when none does.
 std::string MajorMarkListRefusal(const TMajorMarkListResult &result);

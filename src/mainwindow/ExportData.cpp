@@ -461,7 +461,7 @@ private:
 bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
                               const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
-                              TExportProgress &progress, Prompt &prompt) {
+                              TExportProgress &progress, Prompt &prompt, TFileRetryPolicy &policy) {
     TExportRun run;
     run.Method = method;
     run.CustomerLayout = customer.ExportInCustomerLayout;
@@ -485,7 +485,7 @@ bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCo
     const std::string listed = ReadCheckedTypeSequence(dataRoot, folder, job);
     // The lines are read before anything is written: a missing or damaged item file is
     // reported first, and the export holds the job's other lines.
-    const TJobItems lines = ReadJobItemsOfSequence(dataRoot, folder, job, listed, prompt);
+    const TJobItems lines = ReadJobItemsOfSequence(dataRoot, folder, job, listed, prompt, policy);
 
     TTemporaryOutput temporary(fileName);
     TPrintoutFileSink output(prompt);

@@ -144,7 +144,8 @@ struct TExportRun {
 bool ExportJobToDelimitedFile(const std::string &dataRoot, const TFolderAndJobCombo &openJob,
                               const std::string &fileName, TExportDelimitingMethod method,
                               TCustomerLayoutExport &customer, bool miscTextInDescriptionColumn,
-                              TExportProgress &progress, Prompt &prompt);
+                              TExportProgress &progress, Prompt &prompt,
+                              TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 void WriteExportHeader(TExportRun &run, bool &canceled);
 // Builds the display line, computes weight and price, writes the line.

@@ -73,6 +73,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     const int jobNumber = job.Job.Index;
     openJob.JobLineCountByType.Fill(0);
     openJob.JobItemCount = 0;
+    openJob.DamagedItemFiles.Fill(false);
+    openJob.UnreadableItemLines.Fill(0);
     const std::string types = ReadCheckedTypeSequence(dataRoot, folder, jobNumber, policy);
     if (types.empty())
         return;
@@ -90,6 +92,10 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     std::array<std::unique_ptr<TMaterialItem>, MaterialTypeCount + 1> damaged;
     // Types whose file is missing or holds not even its count: their lines are left out.
     std::array<bool, MaterialTypeCount + 1> leftOut{};
+    // Damaged files (kept as they are until a save writes them anew) and files that cannot be
+    // opened (nothing may write over them).
+    std::array<bool, MaterialTypeCount + 1> damagedFile{};
+    std::array<bool, MaterialTypeCount + 1> unreadable{};
     TMaterialLineCount lines;
     lines.Fill(0);
     int kept = 0;
@@ -108,13 +114,15 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                     report.ShowError(MissingItemFileMessage(t, name, listed[t]));
                 } else {
                     files[t] = std::make_unique<TRecordFile>(name, policy);
-                    SafeResetTypedFile(*files[t], 1, kOpenReadShared);
-                    sizes[t] = files[t]->FileSize();
-                    if (sizes[t] < 2) {
+                    if (!OpenItemFileOrLeaveOut(*files[t], t, listed[t], report)) {
+                        leftOut[t] = true;
+                        unreadable[t] = true;
+                        files[t].reset();
+                    } else if ((sizes[t] = files[t]->FileSize()) < 2) {
                         SafeCloseUntypedFile(*files[t]);
                         leftOut[t] = true;
-                        const std::string aside = SetDamagedItemFileAside(name);
-                        report.ShowError(ItemFileWithoutCountMessage(t, name, aside, listed[t]));
+                        damagedFile[t] = true;
+                        report.ShowError(ItemFileWithoutCountMessage(t, name, listed[t]));
                     } else {
                         ReadBigEndianWord(*files[t]);
                     }
@@ -130,8 +138,8 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
                         damaged[t] = std::make_unique<TMaterialItem>(line);
                         damaged[t]->PieceMark.clear();
                         SafeCloseUntypedFile(*files[t]);
-                        const std::string aside = SetDamagedItemFileAside(files[t]->Name());
-                        report.ShowError(DamagedItemFileMessage(readError, files[t]->Name(), aside));
+                        damagedFile[t] = true;
+                        report.ShowError(DamagedItemFileMessage(readError, files[t]->Name()));
                     }
                 }
                 ++kept;
@@ -149,10 +157,15 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
     openJob.JobItemCount = kept;
     openJob.JobLineCountByType = lines;
     // Lines left out or read as placeholders make the job in memory differ from its files: the
-    // next save puts them right, before any command reads the files again.
-    const bool repaired =
-        std::any_of(leftOut.begin(), leftOut.end(), [](bool out) { return out; }) ||
-        std::any_of(damaged.begin(), damaged.end(), [](const auto &item) { return !!item; });
+    // next save puts them right, before any command reads the files again. A file that cannot
+    // be opened is no such difference: the save leaves it and its lines as they are.
+    bool repaired = false;
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        openJob.DamagedItemFiles[t] = damagedFile[t];
+        if (unreadable[t])
+            openJob.UnreadableItemLines[t] = listed[t];
+        repaired = repaired || damagedFile[t] || (leftOut[t] && !unreadable[t]);
+    }
     if (repaired)
         ++openJob.JobChangeCount;
     progress.SetPosition(count);
@@ -164,8 +177,12 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
     const int folder = job.Folder.Index;
     const int jobNumber = job.Job.Index;
     const int count = openJob.JobItemCount;
-    if (count < 0 || count > MaxMaterialItems)
-        throw TwkError("The job holds " + std::to_string(count) + " lines; at most " +
+    // The lines of item files that cannot be opened stay listed, after the others.
+    int kept = 0;
+    for (int t = 1; t <= MaterialTypeCount; ++t)
+        kept += openJob.UnreadableItemLines[t];
+    if (count < 0 || count + kept > MaxMaterialItems)
+        throw TwkError("The job holds " + std::to_string(count + kept) + " lines; at most " +
                            std::to_string(MaxMaterialItems) + " can be saved.",
                        ErrorKind::Range);
 
@@ -193,10 +210,29 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
         progress.Hide();
         events.LetEventsThrough();
     }
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const int unreadable = openJob.UnreadableItemLines[t];
+        if (unreadable <= 0)
+            continue;
+        // Their file can take no line while it cannot be read, and none may be lost.
+        if (lines[t] > 0)
+            throw TwkError(
+                UnreadableTypeNotSavedMessage(t, MaterialTypeFileName(t, dataRoot, folder, jobNumber)),
+                ErrorKind::InOut);
+        types.append(static_cast<std::size_t>(unreadable), static_cast<char>(t));
+        present[t] = true;
+    }
 
     // Every file of the save is written under a temporary name first; the commit then
     // replaces them all at once, so the job reads back whole, old or new, whatever happens.
     TJobFileTransaction save(DataFolderPath(dataRoot, folder), JobNumberSuffix(jobNumber), operations);
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
+        const std::string name = MaterialTypeFileName(t, dataRoot, folder, jobNumber);
+        if (openJob.UnreadableItemLines[t] > 0)
+            save.LeaveUntouched(name);
+        else if (openJob.DamagedItemFiles[t])
+            save.KeepCopyIfWrittenOver(name);
+    }
     std::array<TRecordFile *, MaterialTypeCount + 1> itemFiles{};
     if (count > 0) {
         progress.Show(ItemsBeingWrittenLabel(count), count);
@@ -216,7 +252,7 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
         progress.SetPosition(count);
     }
 
-    if (count > 0)
+    if (!types.empty())
         save.ReplaceWithBytes(UnsortFileName(dataRoot, folder, jobNumber), types);
     else
         save.Delete(UnsortFileName(dataRoot, folder, jobNumber));
@@ -241,8 +277,12 @@ void WriteJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJ
     save.Commit();
     openJob.TypesPresentInJob = present;
     openJob.JobLineCountByType = lines;
-    for (int t = 1; t <= MaterialTypeCount; ++t)
+    for (int t = 1; t <= MaterialTypeCount; ++t) {
         openJob.TypesPresentOnDisk[t] = present[t];
+        // Written anew or deleted: what is on disk now is what was read.
+        if (!present[t] || (lines[t] > 0 && TypeSelectedForWrite(typesToWrite, t)))
+            openJob.DamagedItemFiles[t] = false;
+    }
 
     progress.Hide();
     openJob.JobChangeCount = 0;

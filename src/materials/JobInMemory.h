@@ -57,16 +57,19 @@ bool TypeSelectedForWrite(TTypesToWrite typesToWrite, int materialType);
 // Loads openJob's JobMaterialList, JobItemCount and JobLineCountByType from the job's files. A
 // missing type-sequence file is an empty job. A type-sequence file longer than a job can
 // be or holding a byte that is no material type is refused as a damaged file. One type's
-// damaged or missing item file never keeps the job's other lines out of reach:
+// damaged, missing or unopenable item file never keeps the job's other lines out of reach
+// (core/JobItemFiles.h), and no file is renamed or changed by the read:
 // - a missing item file: one message on report names the type and the file, and the
 //   type's lines are left out;
-// - a file too short for its count: set aside (SetDamagedFileAside) untouched, one message,
-//   and the type's lines are left out;
+// - a file that cannot be opened: one message in plain words, the type's lines are left out
+//   and counted in UnreadableItemLines, so that a save keeps them listed;
+// - a file too short for its count: one message, the type's lines are left out and the
+//   type is marked in DamagedItemFiles;
 // - a record that cannot be read: it and the later lines of that type become the
-//   "*** DATA READ ERROR! ***" item, and the file is set aside after one message.
-// After any of these JobChangeCount goes up by one, so that the job is saved as it now is.
-// A damaged file that cannot be set aside raises, as do other open, read and close
-// failures; nothing is then changed in memory that a caller relies on.
+//   "*** DATA READ ERROR! ***" item after one message, and the type is marked damaged.
+// After a missing or damaged file JobChangeCount goes up by one, so that the job is saved
+// as it now is (never for a file that cannot be opened). Other open, read and close
+// failures raise; nothing is then changed in memory that a caller relies on.
 void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, TOpenJob &openJob,
                    TJobFileProgress &progress, TEventPump &events, Prompt &report,
                    TFileRetryPolicy &policy = ProgramFileRetryPolicy());
@@ -77,6 +80,11 @@ void ReadEntireJob(const std::string &dataRoot, const TFolderAndJobCombo &job, T
 // the derived files (sorted copies and the item totals; the nest results too when the job
 // has them). Recomputes TypesPresentInJob and JobLineCountByType, sets TypesPresentOnDisk,
 // resets JobChangeCount and TimeOfLastJobSave.
+//
+// A type marked in DamagedItemFiles keeps a byte-identical copy of its file before the save
+// writes over it or deletes it (the mark goes then). A type with UnreadableItemLines keeps
+// its file untouched and its lines listed at the end of the type sequence, its types byte
+// "1"; a save that holds lines of such a type is refused with nothing written.
 //
 // All of it is one TJobFileTransaction: a save that fails before its commit leaves the
 // job's files as they were; one that fails or is killed after it is finished by whoever

@@ -24,7 +24,7 @@ void TListTypeTotals::CopyTo(TJobSummaryInput &summary) const {
 }
 
 bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &slot, TListReportJob &job,
-                       Prompt &prompt) {
+                       Prompt &prompt, TFileRetryPolicy &policy) {
     job.DataRoot = dataRoot;
     job.FolderNumber = slot.Folder.Index;
     job.JobNumber = slot.Job.Index;
@@ -34,7 +34,7 @@ bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &sl
             prompt.ShowError(EmptyJobReportMessage);
             return false;
         }
-        job.Items = ReadJobItemsOfSequence(dataRoot, job.FolderNumber, job.JobNumber, listed, prompt);
+        job.Items = ReadJobItemsOfSequence(dataRoot, job.FolderNumber, job.JobNumber, listed, prompt, policy);
         if (job.Items.TypeSequence.empty()) {
             prompt.ShowError(EmptyJobReportMessage);
             return false;

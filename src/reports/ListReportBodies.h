@@ -53,7 +53,7 @@ struct TListTypeTotals {
 // with the message shown, when the job has no items left (EmptyJobReportMessage) or a file
 // cannot be read (its own message); the body then ends canceled without a work file.
 bool ReadListReportJob(const std::string &dataRoot, const TFolderAndJobCombo &slot, TListReportJob &job,
-                       Prompt &prompt);
+                       Prompt &prompt, TFileRetryPolicy &policy = ProgramFileRetryPolicy());
 
 // The printout's lines, through the writers, onto its work file and counters.
 class TReportLineWriter {

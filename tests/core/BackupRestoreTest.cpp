@@ -365,11 +365,8 @@ TEST_F(RestoreFixture, CancelDamageAndFailuresLeaveTheFolderAsItWas) {
         EXPECT_FALSE(RestoreFolderFromArchive(request, *prompt));
         const auto errors = prompt->Texts(PromptKind::Error);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].rfind(RestoreFailedText(request.ArchivePath) +
-                                      "\r\n\r\nA BlockRead from the following "
-                                      "file failed: ",
-                                  0),
-                  0u);
+        EXPECT_EQ(errors[0].rfind(RestoreFailedText(request.ArchivePath) + "\r\n\r\nThe file ", 0), 0u);
+        EXPECT_NE(errors[0].find(" could not be read.\r\n\r\nIt is damaged: "), std::string::npos);
         EXPECT_NE(errors[0].find("The old list holds 5 bytes, fewer than the 1840 of its 46 slots."),
                   std::string::npos);
     }

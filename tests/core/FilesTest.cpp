@@ -41,10 +41,9 @@ std::string SystemText(int code) {
     return std::strerror(code);
 }
 
-// The standard tail that DescribeCurrentException adds for a system error.
+// The cause after the failure's sentence, for a system error without plainer words.
 std::string Tail(int code) {
-    return DLB + "Standard exception message: " + SystemText(code) + DLB +
-           "Exception occurred at address: " + std::to_string(code);
+    return DLB + SystemText(code) + ".";
 }
 
 // The plain words that end the text of a missing file or folder.
@@ -77,59 +76,56 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              TRecordFile f(missing, p);
              SafeResetTypedFile(f, 1);
          },
-         "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
+         "The file " + missing + " could not be opened for reading." + Missing, 0, 0},
         {"reset text",
          [&](PauseCounter &p) {
              TTextFile f(missing, p);
              SafeResetTextFile(f);
          },
-         "The following file could not be opened with Reset: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
+         "The file " + missing + " could not be opened for reading." + Missing, 0, 0},
         {"rewrite typed",
          [&](PauseCounter &p) {
              TRecordFile f(noFolder, p);
              SafeRewriteTypedFile(f, 1);
          },
-         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0,
-         0},
+         "The file " + noFolder + " could not be opened for writing." + Missing, 0, 0},
         {"rewrite text",
          [&](PauseCounter &p) {
              TTextFile f(noFolder, p);
              SafeRewriteTextFile(f);
          },
-         "The following file could not be opened with Rewrite: " + LB + noFolder + Tail(ENOENT) + Missing, 0,
-         0},
+         "The file " + noFolder + " could not be opened for writing." + Missing, 0, 0},
         {"append text",
          [&](PauseCounter &p) {
              TTextFile f(missing, p);
              SafeAppendTextFile(f);
          },
-         "The following file could not be opened with Append: " + LB + missing + Tail(ENOENT) + Missing, 0,
-         0},
+         "The file " + missing + " could not be opened for adding to it." + Missing, 0, 0},
         {"close typed",
          [&](PauseCounter &p) {
              TRecordFile f(missing, p);
              SafeCloseUntypedFile(f);
          },
-         "The following file could not be closed: " + LB + missing + Tail(EBADF), 0, 17},
+         "The file " + missing + " could not be closed." + Tail(EBADF), 0, 17},
         {"close text",
          [&](PauseCounter &p) {
              TTextFile f(missing, p);
              SafeCloseTextFile(f);
          },
-         "The following file could not be closed: " + LB + missing + Tail(EBADF), 0, 17},
+         "The file " + missing + " could not be closed." + Tail(EBADF), 0, 17},
         {"seek",
          [&](PauseCounter &p) {
              TRecordFile f(missing, p);
              SafeSeek(f, 3);
          },
-         "A Seek within following file failed: " + LB + missing + Tail(EBADF), 0, 17},
+         "The file " + missing + " could not be read or written at the place wanted." + Tail(EBADF), 0, 17},
         {"truncate read-only",
          [&](PauseCounter &p) {
              TRecordFile f(plainFile, p);
              f.Reset(1, kOpenReadShared);
              SafeTruncate(f);
          },
-         "A Truncate operation on the following file failed: " + LB + plainFile + Tail(EBADF), 0, 17},
+         "The file " + plainFile + " could not be shortened." + Tail(EBADF), 0, 17},
         {"truncate past the size limit",
          [&](PauseCounter &p) {
              TRecordFile f(grown, p);
@@ -138,7 +134,7 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              const FileSizeLimit limit(10);
              SafeTruncate(f);
          },
-         "A Truncate operation on the following file failed: " + LB + grown + Tail(EFBIG) + DLB +
+         "The file " + grown + " could not be shortened." + DLB +
              "The file would grow larger than its disk allows.",
          0, 0},
         {"erase",
@@ -146,17 +142,15 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              TRecordFile f(missing, p);
              EraseFileVerified(f, missing);
          },
-         "Could not erase the following file: " + LB + missing + Tail(ENOENT) + Missing, 0, 0},
+         "The file " + missing + " could not be deleted." + Missing, 0, 0},
         {"delete", [&](PauseCounter &p) { DeleteFileVerified(missing, true, p); },
          "Could not delete the file " + missing + " as it does not exist.", 0, 0},
         {"rename", [&](PauseCounter &p) { RenameFileVerified(missing, target, true, p); },
-         "The file " + missing + " could not be renamed to " + target + "." + Tail(ENOENT) + Missing, 0, 0},
+         "The file " + missing + " could not be renamed to " + target + "." + Missing, 0, 0},
         {"copy", [&](PauseCounter &p) { CopyFileWithMessage(missing, target, p); },
-         "An error occurred while attempting to copy " + missing + " to " + target + "." + Tail(ENOENT) +
-             Missing,
-         0, 0},
+         "An error occurred while attempting to copy " + missing + " to " + target + "." + Missing, 0, 0},
         {"create directory", [&](PauseCounter &p) { CreateDirectoryVerified(noFolder, p); },
-         "Could not create the following directory: " + LB + noFolder + Tail(ENOENT) + Missing, 0, 0},
+         "The folder " + noFolder + " could not be created." + Missing, 0, 0},
         {"force directories", [&](PauseCounter &p) { ForceDirectoriesVerified(plainFile + "/sub", p); },
          "Could not create the directory " + plainFile + "/sub", 0, 0}, // a file where a folder should be
         {"remove missing directory", [&](PauseCounter &p) { RemoveDirectoryVerified(missing, p); },
@@ -166,8 +160,7 @@ TEST(FilesTest, FinalFailureTextsAndPauses) {
              ", and it has been verified that it does still exist.",
          0, 17},
         {"change directory", [&](PauseCounter &p) { ChangeDirectoryVerified(missing, p); },
-         "Could not switch into the following directory: " + LB + missing + "." + Tail(ENOENT) + Missing, 0,
-         0},
+         "The folder " + missing + " could not be opened." + Missing, 0, 0},
         {"get attributes", [&](PauseCounter &p) { GetFileAttributesVerified(missing, p); },
          "Could not get file attributes of " + missing, 0, 0},
         {"set attributes", [&](PauseCounter &p) { SetFileAttributesVerified(missing, faReadOnly, p); },
@@ -214,20 +207,20 @@ TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
              TRecordFile f(file, p);
              EraseFileVerified(f, file);
          }),
-         "Could not erase the following file: " + LB + file + Tail(EBUSY) + Held, 0, 17},
+         "The file " + file + " could not be deleted." + Held, 0, 17},
         {"remove directory", FileCall::Delete,
          message([&](PauseCounter &p) { RemoveDirectoryVerified(folder, p); }),
          "Could not remove the directory " + folder + ", and it has been verified that it does still exist.",
          0, 17},
         {"create directory", FileCall::MakeFolder,
          message([&](PauseCounter &p) { CreateDirectoryVerified(made, p); }),
-         "Could not create the following directory: " + LB + made + Tail(EBUSY) + Held, 17, 0},
+         "The folder " + made + " could not be created." + Held, 17, 0},
         {"force directories", FileCall::MakeFolder,
          message([&](PauseCounter &p) { ForceDirectoriesVerified(made, p); }),
          "Could not create the directory " + made, 0, 17},
         {"change directory", FileCall::Open,
          message([&](PauseCounter &p) { ChangeDirectoryVerified(folder, p); }),
-         "Could not switch into the following directory: " + LB + folder + "." + Tail(EBUSY) + Held, 17, 0},
+         "The folder " + folder + " could not be opened." + Held, 17, 0},
         {"create directory, then not seen", FileCall::ReadAttributes,
          message([&](PauseCounter &p) { CreateDirectoryVerified(unseen, p); }),
          "Folder " + unseen + " was successfully created, but for some reason it now cannot be detected.", 17,
@@ -237,19 +230,19 @@ TEST(FilesTest, RetryableFailuresOfTheOperationsByName) {
              SafeResetTypedFile(f, 1);
              SafeCloseUntypedFile(f);
          }),
-         "The following file could not be closed: " + LB + file + Tail(EBUSY) + Held, 0, 17},
+         "The file " + file + " could not be closed." + Held, 0, 17},
         {"close text", FileCall::Close, message([&](PauseCounter &p) {
              TTextFile f(file, p);
              SafeResetTextFile(f);
              SafeCloseTextFile(f);
          }),
-         "The following file could not be closed: " + LB + file + Tail(EBUSY) + Held, 0, 17},
+         "The file " + file + " could not be closed." + Held, 0, 17},
         {"rename", FileCall::Rename,
          message([&](PauseCounter &p) { RenameFileVerified(file, renamed, false, p); }),
-         "The file " + file + " could not be renamed to " + renamed + "." + Tail(EBUSY) + Held, 17, 0},
+         "The file " + file + " could not be renamed to " + renamed + "." + Held, 17, 0},
         {"rename over", FileCall::Rename,
          message([&](PauseCounter &p) { RenameFileVerified(file, other, true, p); }),
-         "The file " + file + " could not be renamed to " + other + "." + Tail(EBUSY) + Held, 17, 0},
+         "The file " + file + " could not be renamed to " + other + "." + Held, 17, 0},
         {"get attributes", FileCall::ReadAttributes,
          message([&](PauseCounter &p) { GetFileAttributesVerified(file, p); }),
          "Could not get file attributes of " + file, 0, 17},
@@ -352,7 +345,7 @@ TEST(FilesTest, OtherExceptionsAreRetriedAndDescribedByTheirCode) {
     TempDir dir;
     const std::string name = dir / "odd.dat";
     WriteAllBytes(name, "x");
-    const std::string head = "The following file could not be opened with Reset: " + LB + name + DLB;
+    const std::string head = "The file " + name + " could not be opened for reading." + DLB;
     struct Case {
         const char *what;
         std::function<void()> raise;
@@ -362,20 +355,15 @@ TEST(FilesTest, OtherExceptionsAreRetriedAndDescribedByTheirCode) {
         int pauses;
     };
     const Case cases[] = {
-        {"plain", [] { throw std::runtime_error("odd"); },
-         head + "Standard exception message: odd" + DLB + "Exception occurred at address: 0",
-         ErrorKind::General, 0, 17},
+        {"plain", [] { throw std::runtime_error("odd"); }, head + "odd.", ErrorKind::General, 0, 17},
         {"system", [] { throw std::system_error(EIO, std::generic_category(), "disk"); },
-         head + "Standard exception message: disk: " + SystemText(EIO) + DLB +
-             "Exception occurred at address: 5" + DLB +
+         head +
              "The disk or the file server that holds this file reported a fault while the file was read or "
              "written.",
          ErrorKind::InOut, EIO, 17},
         {"system, full disk", [] { throw std::system_error(ENOSPC, std::generic_category(), "disk"); },
-         head + "Standard exception message: disk: " + SystemText(ENOSPC) + DLB +
-             "Exception occurred at address: 28" + DLB +
-             "The disk that holds this file is full. Make room on it, then try again.",
-         ErrorKind::InOut, ENOSPC, 0},
+         head + "The disk that holds this file is full. Make room on it, then try again.", ErrorKind::InOut,
+         ENOSPC, 0},
     };
     for (const Case &c : cases) {
         PauseCounter pauses;
@@ -501,8 +489,8 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
         SafeBlockWrite(f, "data", 4);
         pauses.Fail(c.code, 100);
         const std::string message = MessageOf([&] { SafeCloseUntypedFile(f); });
-        EXPECT_EQ(message, "The following file could not be closed: " + LB + name + Tail(c.code) +
-                               (c.words.empty() ? "" : DLB + c.words))
+        EXPECT_EQ(message, "The file " + name + " could not be closed." +
+                               (c.words.empty() ? Tail(c.code) : DLB + c.words))
             << std::strerror(c.code);
         EXPECT_EQ(pauses.longPauses, c.pauses) << std::strerror(c.code);
         f.Abandon();
@@ -514,8 +502,8 @@ TEST(FilesTest, FailuresNoWaitCanMendAreAnsweredAtOnceInPlainWords) {
                   TRecordFile f(tooLong, pauses);
                   SafeRewriteTypedFile(f, 1);
               }),
-              "The following file could not be opened with Rewrite: " + LB + tooLong + Tail(ENAMETOOLONG) +
-                  DLB + "The name of this file is longer than its disk allows.");
+              "The file " + tooLong + " could not be opened for writing." + DLB +
+                  "The name of this file is longer than its disk allows.");
     EXPECT_EQ(pauses.shortPauses, 0);
 }
 
@@ -547,7 +535,7 @@ TEST(FilesTest, AStaleHandleIsLookedUpAfreshWithinTheAttempts) {
     TRecordFile f(name, pauses);
     EXPECT_EQ(
         MessageOf([&] { SafeResetTypedFile(f, 1); }),
-        "The following file could not be opened with Reset: " + LB + name + Tail(ESTALE) + DLB +
+        "The file " + name + " could not be opened for reading." + DLB +
             "The network file system kept losing track of this file while another workstation changed it.");
     EXPECT_EQ(pauses.shortPauses, 16);
 }
@@ -614,9 +602,8 @@ TEST(FilesTest, ShortReadsAreRetriedFromTheSamePositionThenFail) {
     char buffer[8] = {};
     {
         std::string message = MessageOf([&] { SafeBlockRead(f, buffer, 8); });
-        EXPECT_EQ(message, "A BlockRead from the following file failed: " + LB + name + DLB +
-                               "Standard exception message: Read beyond end of file" + DLB +
-                               "Exception occurred at address: 0");
+        EXPECT_EQ(message, "The file " + name + " could not be read." + DLB +
+                               "The file ends before the bytes that were to be read.");
         EXPECT_EQ(pauses.shortPauses, 17);
         EXPECT_EQ(pauses.longPauses, 0);
         EXPECT_EQ(pauses.calls[FileCall::Read], 19); // 18 short reads, then the one that fails
@@ -659,9 +646,8 @@ TEST(FilesTest, ShortWritesAreRepeatedFromTheRememberedPositionThenFail) {
     {
         FileSizeLimit limit(100000);
         EXPECT_EQ(MessageOf([&] { SafeBlockWrite(f, data.data(), std::uint32_t(data.size())); }),
-                  "A BlockWrite to the following file failed: " + LB + name + DLB +
-                      "Standard exception message: AmtTransferred does not match Count after BlockWrite." +
-                      DLB + "Exception occurred at address: 0");
+                  "The file " + name + " could not be written." + DLB +
+                      "Fewer bytes were written than were to be written.");
         EXPECT_EQ(pauses.shortPauses, 17);
         EXPECT_EQ(pauses.longPauses, 0);
     }
@@ -694,10 +680,10 @@ TEST(FilesTest, AWriteRefusedBeforeItsFirstByteIsAnsweredAtOnce) {
     {
         FileSizeLimit limit(4);
         EXPECT_EQ(MessageOf([&] { SafeCloseUntypedFile(f); }),
-                  "The following file could not be closed: " + LB + name + Tail(EFBIG) + DLB +
+                  "The file " + name + " could not be closed." + DLB +
                       "The file would grow larger than its disk allows.");
         EXPECT_EQ(MessageOf([&] { SafeBlockWrite(f, big.data(), std::uint32_t(big.size())); }),
-                  "A BlockWrite to the following file failed: " + LB + name + Tail(EFBIG) + DLB +
+                  "The file " + name + " could not be written." + DLB +
                       "The file would grow larger than its disk allows.");
     }
     EXPECT_EQ(pauses.shortPauses + pauses.longPauses, 0);

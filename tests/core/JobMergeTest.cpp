@@ -2,9 +2,11 @@
 // merged files and the all-or-nothing append.
 #include "core/JobMerge.h"
 
+#include "common/DamagedItemFiles.h"
 #include "common/FailingJobFileOperations.h"
 #include "core/JobFileSets.h"
 #include "core/JobMaintenanceTestData.h"
+#include "core/RetryTestSupport.h"
 #include "estimating/Shipping.h"
 #include "platform/Prompt.h"
 
@@ -127,8 +129,8 @@ TEST_F(JobMergeTest, MergedFilesAreWhatASaveOfTheMergedLinesWrites) {
 }
 
 // The other job without its plates file and the open job's plates file cut inside its
-// record: the merge holds every other line, after one message each; the cut file is set
-// aside and written anew with the read-error line.
+// record: the merge holds every other line, after one message each; a copy of the cut file
+// is kept byte for byte before it is written anew with the read-error line.
 TEST_F(JobMergeTest, MissingAndDamagedPlatesFilesLeaveTheOtherLinesMerged) {
     WriteJobLines(root, 1, 1, openLines);
     WriteJobLines(root, 1, 2, {Line(5, "C1"), Line(10, "Q1"), Line(1, "B1", "", 300)});
@@ -139,17 +141,11 @@ TEST_F(JobMergeTest, MissingAndDamagedPlatesFilesLeaveTheOtherLinesMerged) {
     WriteAllBytes(openPlates, cut);
     EXPECT_EQ(MergeJob(root, slots, dialogs, NoEventPump(), *prompt), MergeDone);
 
-    const auto errors = prompt->Texts(PromptKind::Error);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("The item file " + openPlates +
-                             " is damaged from that item on.  It has been renamed " + openPlates +
-                             ".Damaged"),
-              std::string::npos)
-        << errors[0];
-    EXPECT_EQ(errors[1],
-              "The job's Plates cannot be shown: their item file " + otherPlates +
-                  " is missing.  The job's other lines have been opened; its 1 line of Plates is left "
-                  "out.");
+    EXPECT_EQ(prompt->Texts(PromptKind::Error),
+              (std::vector<std::string>{
+                  DamagedRecordText("Plates", "P1", openPlates),
+                  MissingText("Plates", otherPlates, "1 line")
+                      .replace(MissingText("Plates", otherPlates, "1 line").find("are left"), 3, "is")}));
     EXPECT_EQ(prompt->Texts(PromptKind::Information),
               std::vector<std::string>{"Job \"OTHER\" has been merged once into Job \"OPEN\"."});
     EXPECT_EQ(ReadAllBytes(openPlates + ".Damaged"), cut);
@@ -167,6 +163,106 @@ TEST_F(JobMergeTest, MissingAndDamagedPlatesFilesLeaveTheOtherLinesMerged) {
     const auto plates = ReadItemFile(openPlates, 10, nullptr);
     ASSERT_EQ(plates.size(), 1u);
     EXPECT_EQ(plates[0].Remarks, "*** DATA READ ERROR! ***");
+}
+
+// The open job's plates P1, P2 and P3 in a file missing, cut inside P2's record,
+// zero-filled or unopenable. Each read of the merge, done twice, gives the same lines and
+// message and leaves the file; the merge then writes a damaged file anew after keeping a
+// copy, and leaves one that cannot be opened untouched with its lines listed after the
+// open job's own.
+TEST_F(JobMergeTest, EachDamageOfTheOpenJobReadsTheSameAndTheMergeKeepsWhatWasThere) {
+    const std::vector<TMaterialItem> open = {Line(1, "A1"), Line(10, "P1"), Line(1, "A2"), Line(10, "P2"),
+                                             Line(10, "P3")};
+    const std::string plates = MaterialTypeFileName(10, root, 1, 1);
+    const std::size_t cutAt = 2 + EncodeUnsortedItemRecord(10, open[1]).size() + 4;
+    struct Case {
+        ItemFileDamage damage;
+        std::string message;
+        std::string sequence;            // after the merge
+        std::vector<std::string> plates; // of the next read, the file readable again
+    };
+    const Case cases[] = {
+        {ItemFileDamage::Missing, MissingText("Plates", plates, "3 lines"), "\x01\x01\x05\x01", {}},
+        {ItemFileDamage::CutShort,
+         DamagedRecordText("Plates", "P2", plates),
+         "\x01\x0A\x01\x0A\x0A\x05\x01",
+         {"P1", "P2!", "!"}},
+        {ItemFileDamage::ZeroFilled,
+         DamagedRecordText("Plates", "", plates),
+         "\x01\x0A\x01\x0A\x0A\x05\x01",
+         {"!", "!", "!"}},
+        {ItemFileDamage::Unreadable,
+         UnreadableText("Plates", plates, "3 lines"),
+         "\x01\x01\x0A\x0A\x0A\x05\x01",
+         {"P1", "P2", "P3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(DamageName(c.damage));
+        std::filesystem::remove(plates + ".Damaged");
+        WriteJobLines(root, 1, 1, open);
+        WriteJobLines(root, 1, 2, otherLines);
+        RefusingPolicy refusing;
+        const std::string onDisk = DamageItemFile(plates, c.damage, cutAt, refusing);
+        const auto before = FolderSnapshot(root, 1);
+        TMergeSide openSide;
+        for (int read = 1; read <= 2; ++read) {
+            prompt->records.clear();
+            openSide = ReadMergeSide(root, slots[1], *prompt, refusing);
+            EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << read;
+            EXPECT_EQ(FolderSnapshot(root, 1), before);
+        }
+        AppendJobToOpenJob(root, slots[1], slots[2], 1, openSide, ReadMergeSide(root, slots[2], *prompt),
+                           'E');
+        EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 1, 1)), c.sequence);
+        // The merge keeps the open job's types flags as its types file gives them.
+        EXPECT_EQ(ReadAllBytes(TypesFileName(root, 1, 1)).substr(10, 1), "1");
+        if (c.damage == ItemFileDamage::CutShort || c.damage == ItemFileDamage::ZeroFilled) {
+            EXPECT_EQ(ReadAllBytes(plates + ".Damaged"), onDisk);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(plates + ".Damaged"));
+        }
+        if (c.damage == ItemFileDamage::Unreadable) {
+            EXPECT_EQ(ReadAllBytes(plates), onDisk);
+        }
+        prompt->records.clear();
+        const TJobItems after = ReadJobItems(root, 1, 1, *prompt);
+        EXPECT_TRUE(prompt->AllTexts().empty());
+        std::vector<std::string> read;
+        for (const TMaterialItem &item : after.Types[10].Items)
+            read.push_back(item.PieceMark + (item.Remarks == "*** DATA READ ERROR! ***" ? "!" : ""));
+        EXPECT_EQ(read, c.plates);
+    }
+}
+
+// Lines of the other job cannot go into an open job's item file that cannot be opened: the
+// merge is refused with nothing changed. A damaged one is copied before it is written anew.
+// (Main members, the last material type, as the others.)
+TEST_F(JobMergeTest, NoLineIsMergedIntoAFileThatCannotBeOpenedAndADamagedOneIsCopied) {
+    WriteJobLines(root, 1, 1, {Line(1, "A1"), Line(24, "M1")});
+    WriteJobLines(root, 1, 2, {Line(24, "Q1")});
+    const std::string members = MaterialTypeFileName(24, root, 1, 1);
+    RefusingPolicy refusing;
+    refusing.Refused.insert(members);
+    const auto before = FolderSnapshot(root, 1);
+    const TMergeSide otherSide = ReadMergeSide(root, slots[2], *prompt);
+    const TMergeSide unreadable = ReadMergeSide(root, slots[1], *prompt, refusing);
+    EXPECT_EQ(MessageOf([&] { AppendJobToOpenJob(root, slots[1], slots[2], 1, unreadable, otherSide, 'E'); }),
+              "The jobs could not be merged.\r\n\r\nLines of Main Members cannot be written: their item "
+              "file " +
+                  members +
+                  " cannot be opened, and nothing is written over it while it cannot be read.  Delete the "
+                  "Main Members added since the job was opened, or have the file made readable and open "
+                  "the job again.");
+    EXPECT_EQ(FolderSnapshot(root, 1), before);
+
+    const std::string cut = ReadAllBytes(members).substr(0, 2 + 3);
+    WriteAllBytes(members, cut);
+    AppendJobToOpenJob(root, slots[1], slots[2], 1, ReadMergeSide(root, slots[1], *prompt), otherSide, 'E');
+    EXPECT_EQ(ReadAllBytes(members + ".Damaged"), cut);
+    std::vector<std::string> merged;
+    for (const TMaterialItem &item : ReadItemFile(members, 24, nullptr))
+        merged.push_back(item.PieceMark + (item.Remarks == "*** DATA READ ERROR! ***" ? "!" : ""));
+    EXPECT_EQ(merged, (std::vector<std::string>{"!", "Q1"})); // cut inside M1's mark
 }
 
 TEST_F(JobMergeTest, CancelledCountChangesNothing) {

@@ -87,13 +87,17 @@ TEST(JobWriteFailure, EachCommandNamesItselfTheFileAndTheCause) {
             const std::string text = test::MessageOf([&] { command.run(root, operations); });
             SCOPED_TRACE(std::string(command.sentence) + " " + std::to_string(cause.code) + "\n" + text);
             EXPECT_EQ(text.rfind(command.sentence + std::string("\r\n\r\n"), 0), 0u);
-            // "...failed: \r\n<folder>/Pl_0001\r\n\r\n": the job's own file, not a temporary
-            const std::size_t named = text.find("\r\n" + folder);
+            // "The file <folder>/Pl_0001 could not be ...": the job's own file, not a temporary
+            const std::size_t named = text.find("The file " + folder);
             ASSERT_NE(named, std::string::npos);
-            const std::string file = text.substr(named + 2, text.find("\r\n", named + 2) - named - 2);
+            const std::size_t start = named + std::string("The file ").size();
+            const std::string file = text.substr(start, text.find(" could not be ", start) - start);
             EXPECT_EQ(file.find(".tmp"), std::string::npos);
             EXPECT_NE(file.find("_0001"), std::string::npos);
+            // The cause in plain words ends the text, with no routine's name or number.
             EXPECT_EQ(text.substr(text.size() - std::string(cause.words).size()), cause.words);
+            EXPECT_EQ(text.find("address"), std::string::npos);
+            EXPECT_EQ(text.find("Standard exception"), std::string::npos);
             EXPECT_EQ(operations.policy.shortPauses + operations.policy.longPauses, 0);
             EXPECT_TRUE(JobDataFiles(root, kJob) == before);
             EXPECT_EQ(Leftovers(root), 0);

@@ -221,7 +221,8 @@ TEST_F(JobFilesTest, TruncatedItemFileStopsAtTheFirstBadRecordWithOneMessage) {
         ReadItemFile(name, mtW, nullptr);
         FAIL() << "no error";
     } catch (const TwkError &error) {
-        EXPECT_EQ(error.message().rfind("A BlockRead from the following file failed: \r\n" + name, 0), 0u);
+        EXPECT_EQ(error.message().rfind("The file " + name + " could not be read.\r\n\r\nIt is damaged: ", 0),
+                  0u);
         EXPECT_NE(error.message().find("byte " + std::to_string(firstEnd)), std::string::npos);
     }
 

@@ -1,6 +1,7 @@
 // Sequence keys, the job's sequence list and the extraction into a new job.
 #include "core/SequenceExtraction.h"
 
+#include "common/DamagedItemFiles.h"
 #include "common/FailingJobFileOperations.h"
 #include "core/JobMaintenanceTestData.h"
 #include "platform/Prompt.h"
@@ -115,28 +116,55 @@ TEST_F(SequenceExtractionTest, AMissingPlatesFileLeavesThePlatesOut) {
     EXPECT_FALSE(std::filesystem::exists(MaterialTypeFileName(10, root, 2, 3)));
 }
 
-// A plates file cut inside its second record: the later plates are the read-error line
-// (blank sequence), and the file is set aside as it was.
-TEST_F(SequenceExtractionTest, ADamagedPlatesFileIsSetAsideAndItsLaterLinesAreBlank) {
+// The source's plates P1, P2 and P3 in a file missing, cut inside P2's record, zero-filled
+// or unopenable. Each extraction of the A1 and blank keys, done twice, copies the same lines
+// after the same message (a read-error line has a blank sequence), and the source job is
+// never changed.
+TEST_F(SequenceExtractionTest, EachDamagedItemFileExtractsTheSameLinesTwiceAndStaysAsItIs) {
     const std::string plates = MaterialTypeFileName(10, root, 1, 1);
-    const std::string cut =
-        ReadAllBytes(plates).substr(0, 2 + EncodeUnsortedItemRecord(10, lines[1]).size() + 4);
-    WriteAllBytes(plates, cut);
-    EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"  (Blank Sequence)"}, *prompt), 3);
-    const auto errors = prompt->Texts(PromptKind::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("The item file " + plates +
-                             " is damaged from that item on.  It has been renamed " + plates +
-                             ".Damaged and kept as it was"),
-              std::string::npos);
-    EXPECT_EQ(ReadAllBytes(plates + ".Damaged"), cut);
-    EXPECT_FALSE(std::filesystem::exists(plates));
-    EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), std::string("\x01\x0A\x0A"));
-    const auto p = ReadItemFile(MaterialTypeFileName(10, root, 2, 3), 10, nullptr);
-    ASSERT_EQ(p.size(), 2u);
-    EXPECT_EQ(p[0].Remarks, "*** DATA READ ERROR! ***");
-    EXPECT_EQ(p[1].Remarks, "*** DATA READ ERROR! ***");
-    EXPECT_EQ(p[1].PieceMark, "");
+    const std::size_t cutAt = 2 + EncodeUnsortedItemRecord(10, lines[1]).size() + 4;
+    struct Case {
+        ItemFileDamage damage;
+        std::string message;
+        std::string sequence;            // of the new job
+        std::vector<std::string> copied; // its plates, "!" for the read-error line
+    };
+    const Case cases[] = {
+        {ItemFileDamage::Missing, MissingText("Plates", plates, "3 lines"), "\x01\x01", {}},
+        {ItemFileDamage::CutShort,
+         DamagedRecordText("Plates", "P2", plates),
+         "\x01\x01\x0A\x0A",
+         {"P2!", "!"}},
+        {ItemFileDamage::ZeroFilled,
+         DamagedRecordText("Plates", "", plates),
+         "\x01\x0A\x01\x0A\x0A",
+         {"!", "!", "!"}},
+        {ItemFileDamage::Unreadable, UnreadableText("Plates", plates, "3 lines"), "\x01\x01", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(DamageName(c.damage));
+        WriteJobLines(root, 1, 1, lines);
+        RefusingPolicy refusing;
+        DamageItemFile(plates, c.damage, cutAt, refusing);
+        const auto source = FolderSnapshot(root, 1);
+        for (int run = 1; run <= 2; ++run) {
+            prompt->records.clear();
+            std::filesystem::remove(MaterialTypeFileName(10, root, 2, 3));
+            EXPECT_EQ(ExtractSequencesToJob(root, slots[1], slots[2], {"A1", "  (Blank Sequence)"}, *prompt,
+                                            ProgramJobFileOperations(), refusing),
+                      int(c.sequence.size()));
+            EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << run;
+            EXPECT_EQ(ReadAllBytes(UnsortFileName(root, 2, 3)), c.sequence);
+            std::vector<std::string> copied;
+            if (std::filesystem::exists(MaterialTypeFileName(10, root, 2, 3)))
+                for (const TMaterialItem &item :
+                     ReadItemFile(MaterialTypeFileName(10, root, 2, 3), 10, nullptr))
+                    copied.push_back(item.PieceMark +
+                                     (item.Remarks == "*** DATA READ ERROR! ***" ? "!" : ""));
+            EXPECT_EQ(copied, c.copied) << run;
+            EXPECT_EQ(FolderSnapshot(root, 1), source);
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The ticket model under "Build Shipping Ticket": the job's major marks read from disk,
 // what is left to ship against a history written here byte by byte, and the ticket's lines.
 #include "estimating/ShippingTicketEntry.h"
+
 #include "ShippingTicketFixture.h"
+#include "common/DamagedItemFiles.h"
 
 #include "core/Time_Mod.h"
 
@@ -153,34 +155,54 @@ TEST_F(ShippingTicketEntryTest, AMarkShippedSeventyFiveTimesIsRefused) {
     EXPECT_TRUE(entry.AddMarkAndQuantity(DropDownIndex("A1"), "A1", "1").Added);
 }
 
-// A plates file gone: the marks of the other lines are read, after one message naming it. A
-// sequence listing more items than their file holds: the file is set aside, and the line
-// past its end is the read-error item.
-TEST_F(ShippingTicketEntryTest, AMissingOrShortItemFileLeavesTheOtherMarks) {
-    job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=10|mark=P1|qty=1|d1=8|d2=3000|len=480\n"
-                 "type=23|mark=B1|qty=1|camber=1\n");
-    const std::string plates = MaterialTypeFileName(mtPlate, job.dataRoot, 1, 7);
-    std::filesystem::remove(plates);
-    EXPECT_FALSE(ReadEntireJob(shipping, 2, false, true, false, *job.prompt).FirstItemNotMajorMark);
-    EXPECT_EQ(job.prompt->Texts(PromptKind::Error),
-              std::vector<std::string>{"The job's Plates cannot be shown: their item file " + plates +
-                                       " is missing.  The job's other lines have been opened; its 1 line of "
-                                       "Plates is left out."});
-    EXPECT_EQ(shipping.num_main_marks, 2);
-    EXPECT_EQ(TrimBlanks(MajorMarkText(shipping.shipping_ticket_info[1])), "A1");
-    EXPECT_EQ(TrimBlanks(MajorMarkText(shipping.shipping_ticket_info[2])), "B1");
-
-    job.prompt->records.clear();
-    job.WriteJob("type=23|mark=A1|qty=1|camber=1\n");
+// Major marks A1, B1 and C1 with a plate between; their file missing, cut inside B1's
+// record, zero-filled or unopenable. Each read, done twice, lists the marks read after one
+// message and leaves the file as it is.
+TEST_F(ShippingTicketEntryTest, EachDamagedItemFileListsTheSameMarksTwiceAndStaysAsItIs) {
     const std::string misc = MaterialTypeFileName(mtMiscItem, job.dataRoot, 1, 7);
-    const std::string bytes = ReadAllBytes(misc);
-    WriteUnsortFile(job.dataRoot, 1, 7, std::string(2, static_cast<char>(mtMiscItem)));
-    ReadEntireJob(shipping, 2, false, true, false, *job.prompt);
-    const auto errors = job.prompt->Texts(PromptKind::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("It has been renamed " + misc + ".Damaged"), std::string::npos) << errors[0];
-    EXPECT_EQ(ReadAllBytes(misc + ".Damaged"), bytes);
-    EXPECT_EQ(shipping.num_main_marks, 1);
+    struct Case {
+        test::ItemFileDamage damage;
+        std::vector<std::string> marks;
+        std::string message;
+    };
+    const Case cases[] = {
+        {test::ItemFileDamage::Missing, {"P1"}, test::MissingText("Miscellaneous Items", misc, "3 lines")},
+        {test::ItemFileDamage::CutShort,
+         {"A1", "P1", "B1"},
+         test::DamagedRecordText("Miscellaneous Items", "B1", misc)},
+        // The first line, a placeholder, has no major mark: the ticket is refused.
+        {test::ItemFileDamage::ZeroFilled, {}, test::DamagedRecordText("Miscellaneous Items", "", misc)},
+        {test::ItemFileDamage::Unreadable,
+         {"P1"},
+         test::UnreadableText("Miscellaneous Items", misc, "3 lines")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(test::DamageName(c.damage));
+        job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=10|mark=P1|qty=1|d1=8|d2=3000|len=480\n"
+                     "type=23|mark=B1|qty=1|camber=1\ntype=23|mark=C1|qty=1|camber=1\n");
+        // Past the count, A1's record (its size from its header bytes), B1's header and mark.
+        const std::string bytes = ReadAllBytes(misc);
+        const auto header =
+            ItemRecordHeaderOf(static_cast<unsigned char>(bytes[2]), static_cast<unsigned char>(bytes[3]));
+        const std::size_t cutAt = 2 + std::size_t(ItemRecordSize(mtMiscItem, header)) + 4;
+        test::RefusingPolicy refusing;
+        const std::string onDisk = test::DamageItemFile(misc, c.damage, cutAt, refusing);
+        for (int read = 1; read <= 2; ++read) {
+            job.prompt->records.clear();
+            const bool noFirstMark =
+                ReadEntireJob(shipping, 2, false, true, false, *job.prompt, refusing).FirstItemNotMajorMark;
+            EXPECT_EQ(noFirstMark, c.damage == test::ItemFileDamage::ZeroFilled);
+            EXPECT_EQ(job.prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << read;
+            std::vector<std::string> marks;
+            for (int k = 1; k <= shipping.num_main_marks; ++k)
+                marks.push_back(TrimBlanks(MajorMarkText(shipping.shipping_ticket_info[k])));
+            EXPECT_EQ(marks, c.marks) << read;
+            if (c.damage != test::ItemFileDamage::Missing) {
+                EXPECT_EQ(ReadAllBytes(misc), onDisk);
+            }
+            EXPECT_FALSE(std::filesystem::exists(misc + ".Damaged"));
+        }
+    }
 }
 
 TEST_F(ShippingTicketEntryTest, TheMajorMarkListAndItsRefusals) {

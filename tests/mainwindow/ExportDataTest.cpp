@@ -5,6 +5,7 @@
 #include "mainwindow/ExportDataRun.h"
 
 #include "common/ActingPrompt.h"
+#include "common/DamagedItemFiles.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -325,44 +326,65 @@ TEST_F(Export, AMissingPriceUnitFileIsReportedToTheGivenPrompt) {
     EXPECT_TRUE(prompt->AllTexts().empty());
 }
 
-// A missing plates file, and one cut inside its record: the W line is exported after one
-// message; the cut file is set aside as it was.
-TEST_F(Export, AMissingOrDamagedItemFileLeavesTheOtherLines) {
-    const std::string plates = MaterialTypeFileName(mtPlate, tree.Root(), kExportFolder, kExportJob);
-    for (const bool missing : {true, false}) {
-        SCOPED_TRACE(missing);
-        prompt->records.clear();
-        WriteJobFiles(tree, TwoLines(), 'E', "");
-        std::string cut;
-        if (missing) {
-            fs::remove(plates);
-        } else {
-            cut = test::ReadAllBytes(plates);
-            cut.resize(cut.size() - 3);
-            test::WriteAllBytes(plates, cut);
+// W shapes B1, B2 and B3 and the plate PL1; the W file missing, cut inside B2's record,
+// zero-filled or unopenable. Each export, done twice, holds the lines read and the
+// placeholders after one message, and leaves the W file as it is.
+TEST_F(Export, EachDamagedItemFileExportsTheSameLinesTwiceAndStaysAsItIs) {
+    const std::string wFile = MaterialTypeFileName(mtW, tree.Root(), kExportFolder, kExportJob);
+    std::vector<TMaterialItem> items = TwoLines(); // B1, the plate, then a W renamed B2
+    items[1].PieceMark = "PL1";
+    items[2].PieceMark = "B2";
+    items.push_back(items[0]);
+    items.back().PieceMark = "B3";
+    const std::size_t cutAt = 2 + EncodeUnsortedItemRecord(mtW, items[0]).size() + 4;
+    const std::string error = "|*** DATA READ ERROR! ***";
+    struct Case {
+        test::ItemFileDamage damage;
+        std::vector<std::string> lines; // mark|remarks of each line exported
+        std::string message;
+    };
+    const Case cases[] = {
+        {test::ItemFileDamage::Missing, {"PL1|"}, test::MissingText("W Shapes", wFile, "3 lines")},
+        {test::ItemFileDamage::CutShort,
+         {"B1|", "PL1|", "B2" + error, error},
+         test::DamagedRecordText("W Shapes", "B2", wFile)},
+        {test::ItemFileDamage::ZeroFilled,
+         {error, "PL1|", error, error},
+         test::DamagedRecordText("W Shapes", "", wFile)},
+        {test::ItemFileDamage::Unreadable, {"PL1|"}, test::UnreadableText("W Shapes", wFile, "3 lines")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(test::DamageName(c.damage));
+        WriteJobFiles(tree, items, 'E', "");
+        test::RefusingPolicy refusing;
+        const std::string onDisk = test::DamageItemFile(wFile, c.damage, cutAt, refusing);
+        for (int run = 1; run <= 2; ++run) {
+            prompt->records.clear();
+            ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
+                                     TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer, false,
+                                     progress, *prompt, refusing);
+            EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << run;
+            std::vector<std::string> exported;
+            const std::string text = test::ReadAllBytes(Output());
+            for (std::size_t at = text.find("\r\n") + 2; at < text.size();) {
+                const std::size_t end = text.find("\r\n", at);
+                std::vector<std::string> fields;
+                for (std::size_t f = at; f <= end;) {
+                    const std::size_t tab = std::min(text.find('\t', f), end);
+                    fields.push_back(text.substr(f, tab - f));
+                    f = tab + 1;
+                }
+                exported.push_back(fields.at(0) + "|" + fields.at(8));
+                at = end + 2;
+            }
+            EXPECT_EQ(exported, c.lines) << run;
+            EXPECT_EQ(fs::exists(wFile), c.damage != test::ItemFileDamage::Missing);
+            if (c.damage != test::ItemFileDamage::Missing) {
+                EXPECT_EQ(test::ReadAllBytes(wFile), onDisk);
+            }
+            EXPECT_FALSE(fs::exists(wFile + ".Damaged"));
+            fs::remove(Output());
         }
-        EXPECT_FALSE(ExportJobToDelimitedFile(tree.Root(), slots[1], Output(),
-                                              TExportDelimitingMethod::TabDelimitedNoEncapsulator, customer,
-                                              false, progress, *prompt));
-        const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
-        ASSERT_EQ(errors.size(), 1u);
-        const std::string text = test::ReadAllBytes(Output());
-        EXPECT_NE(text.find("B1"), std::string::npos);
-        if (missing) {
-            EXPECT_EQ(errors[0],
-                      "The job's Plates cannot be shown: their item file " + plates +
-                          " is missing.  The job's other lines have been opened; its 1 line of Plates "
-                          "is left out.");
-            EXPECT_EQ(text.find("P1"), std::string::npos);
-        } else {
-            EXPECT_NE(errors[0].find("It has been renamed " + plates + ".Damaged and kept as it was"),
-                      std::string::npos)
-                << errors[0];
-            EXPECT_EQ(test::ReadAllBytes(plates + ".Damaged"), cut);
-            EXPECT_NE(text.find("*** DATA READ ERROR! ***"), std::string::npos);
-            fs::remove(plates + ".Damaged");
-        }
-        fs::remove(Output());
     }
 }
 

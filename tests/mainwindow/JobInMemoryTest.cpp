@@ -1,5 +1,6 @@
 #include "materials/JobInMemory.h"
 
+#include "common/DamagedItemFiles.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/JobFileSets.h"
@@ -228,8 +229,8 @@ TEST_F(JobInMemoryTest, DamagedTypeSequenceFileIsRefused) {
     }
 }
 
-// A record cut short: it and the later lines of its type become the read-error item, and the
-// file is set aside as it was, so that the next save writes a new one beside it.
+// A record cut short: it and the later lines of its type become the read-error item; the file
+// stays as it was until the save writes the lines read anew, keeping a copy of it first.
 TEST_F(JobInMemoryTest, DamagedRecordBecomesTheReadErrorItemForTheRestOfItsType) {
     SetLines({mtW, mtPlate, mtW, mtW});
     WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
@@ -249,25 +250,39 @@ TEST_F(JobInMemoryTest, DamagedRecordBecomesTheReadErrorItemForTheRestOfItsType)
             "item is of this material type: W Shapes\r\n\r\nThe item has this piece mark: M3\r\n\r\nLater, "
             "look for a special item remark of \"*** DATA READ ERROR! ***\", and delete that item.\r\n\r\n"
             "The item file " +
-            ItemFile(mtW) + " is damaged from that item on.  It has been renamed " + ItemFile(mtW) +
-            ".Damaged and kept as it was, so that nothing is written over it; the job's other lines have "
-            "been opened."});
+            ItemFile(mtW) +
+            " is damaged from that item on.  It is left as it is, and a copy of it is kept before anything "
+            "writes over it; the job's other lines have been opened."});
     EXPECT_EQ(openJob.JobMaterialList[1].PieceMark, "M1");
     EXPECT_EQ(openJob.JobMaterialList[2].PieceMark, "M2");
     EXPECT_EQ(openJob.JobMaterialList[3].Remarks, "*** DATA READ ERROR! ***");
     EXPECT_EQ(openJob.JobMaterialList[4].Remarks, "*** DATA READ ERROR! ***");
     EXPECT_EQ(openJob.JobMaterialList[4].MaterialType, mtW);
-    EXPECT_FALSE(fs::exists(ItemFile(mtW)));
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"), cut);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), cut);
+    EXPECT_FALSE(fs::exists(ItemFile(mtW) + ".Damaged"));
+    EXPECT_TRUE(openJob.DamagedItemFiles[mtW]);
+    EXPECT_FALSE(openJob.DamagedItemFiles[mtPlate]);
     EXPECT_EQ(openJob.JobChangeCount, 1);
 
-    // A save writes the lines read to a new file; the damaged one stays as it was.
+    // The save keeps the damaged file's bytes and writes the lines read to the job's file.
     WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"), cut);
+    EXPECT_FALSE(openJob.DamagedItemFiles[mtW]);
     prompt->records.clear();
     ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), *prompt);
     EXPECT_EQ(openJob.JobItemCount, 4);
+    EXPECT_EQ(openJob.JobMaterialList[3].Remarks, "*** DATA READ ERROR! ***");
     EXPECT_TRUE(prompt->AllTexts().empty());
+    EXPECT_EQ(openJob.JobChangeCount, 0); // a clean read is no change
+    EXPECT_FALSE(openJob.DamagedItemFiles[mtW]);
+
+    // A save without the damaged type selected leaves its file as it is: no copy either.
+    WriteAllBytes(ItemFile(mtW), cut);
+    ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), *prompt);
+    WriteJob(tree.Root(), job, openJob, TTypesToWrite::OnlyPlates, NoJobFileProgress(), NoEventPump());
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), cut);
+    EXPECT_FALSE(fs::exists(ItemFile(mtW) + ".Damaged2"));
+    EXPECT_TRUE(openJob.DamagedItemFiles[mtW]);
 }
 
 class CountingProgress : public TJobFileProgress {
@@ -315,110 +330,263 @@ namespace {
 class DamagedJobTest : public JobInMemoryTest {
 protected:
     // The message of the read, and the pauses it took.
-    std::pair<std::string, int> Open() {
+    std::pair<std::string, int> Open(TFileRetryPolicy *refusing = nullptr) {
         test::PauseCounter pauses;
         std::string message;
         try {
             ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), CurrentPrompt(),
-                          pauses);
+                          refusing ? *refusing : pauses);
         } catch (const TwkError &error) {
             message = error.message();
         }
         return {message, pauses.shortPauses + pauses.longPauses};
     }
+    void Save() {
+        WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+    }
+    // The lines in memory: the mark, "!" for the read-error item.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> shown;
+        for (int k = 1; k <= openJob.JobItemCount; ++k) {
+            const TMaterialItem &item = openJob.JobMaterialList[k];
+            shown.push_back(item.PieceMark + (item.Remarks == "*** DATA READ ERROR! ***" ? "!" : ""));
+        }
+        return shown;
+    }
 };
 
-// A missing item file, one too short for its count and one cut inside a record: the job
-// opens at once with the rest, one message each, in the order the lines meet them; the
-// damaged files are set aside byte for byte, and a save writes nothing over them.
-TEST_F(DamagedJobTest, AJobWithMissingAndCutShortItemFilesOpensWithTheRest) {
-    SetLines({mtW, mtPlate, mtW, mtBar, mtPlate, mtAngle, mtW});
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
-    fs::remove(ItemFile(mtBar));
-    const std::string plates = ReadAllBytes(ItemFile(mtPlate)).substr(0, 2 + 10);
-    WriteAllBytes(ItemFile(mtPlate), plates);
-    WriteAllBytes(ItemFile(mtAngle), std::string(1, '\0'));
+// W shapes M1 and M3 with plates M2, M4 and M5, whose file is missing, cut inside the
+// record of M4, zero-filled or cannot be opened. Each open shows the same lines and the same
+// message, and leaves the files as they are; the save then writes the plates read anew after
+// keeping a copy of the damaged file, and leaves a file that cannot be opened untouched with
+// its lines listed after the others, so that they come back once it can be read.
+TEST_F(DamagedJobTest, EachDamageOpensTheSameTwiceAndTheSaveKeepsWhatWasThere) {
+    struct Case {
+        test::ItemFileDamage damage;
+        std::vector<std::string> shown;
+        std::string message;
+        int changes;                        // JobChangeCount after an open
+        std::string sequence;               // the type sequence after the save
+        std::vector<std::string> afterSave; // the lines of the next open, the file readable again
+    };
+    const std::string plates = ItemFile(mtPlate);
+    const std::vector<std::string> all = {"M1", "M2", "M3", "M4", "M5"};
+    const Case cases[] = {
+        {test::ItemFileDamage::Missing,
+         {"M1", "M3"},
+         test::MissingText("Plates", plates, "3 lines"),
+         1,
+         "\x01\x01",
+         {"M1", "M3"}},
+        {test::ItemFileDamage::CutShort,
+         {"M1", "M2", "M3", "M4!", "!"},
+         test::DamagedRecordText("Plates", "M4", plates),
+         1,
+         "\x01\x0A\x01\x0A\x0A",
+         {"M1", "M2", "M3", "M4!", "!"}},
+        {test::ItemFileDamage::ZeroFilled,
+         {"M1", "!", "M3", "!", "!"},
+         test::DamagedRecordText("Plates", "", plates),
+         1,
+         "\x01\x0A\x01\x0A\x0A",
+         {"M1", "!", "M3", "!", "!"}},
+        {test::ItemFileDamage::Unreadable,
+         {"M1", "M3"},
+         test::UnreadableText("Plates", plates, "3 lines"),
+         0,
+         "\x01\x01\x0A\x0A\x0A",
+         {"M1", "M3", "M2", "M4", "M5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(test::DamageName(c.damage));
+        SetLines({mtW, mtPlate, mtW, mtPlate, mtPlate});
+        Save();
+        fs::remove(plates + ".Damaged");
+        const std::size_t cutAt =
+            2 + EncodeUnsortedItemRecord(mtPlate, openJob.JobMaterialList[2]).size() + 4;
+        test::RefusingPolicy refusing;
+        const std::string onDisk = test::DamageItemFile(plates, c.damage, cutAt, refusing);
+        const std::vector<std::string> files = FolderFiles();
+        for (int open = 1; open <= 2; ++open) {
+            ScopedScriptedPrompt prompt;
+            openJob.JobChangeCount = 0;
+            EXPECT_EQ(Open(&refusing).first, "");
+            EXPECT_EQ(Shown(), c.shown) << open;
+            EXPECT_EQ(prompt->Texts(PromptKind::Error), std::vector<std::string>{c.message}) << open;
+            EXPECT_EQ(openJob.JobChangeCount, c.changes);
+            EXPECT_EQ(openJob.UnreadableItemLines[mtPlate],
+                      c.damage == test::ItemFileDamage::Unreadable ? 3 : 0);
+            EXPECT_EQ(FolderFiles(), files);
+            if (c.damage != test::ItemFileDamage::Missing) {
+                EXPECT_EQ(ReadAllBytes(plates), onDisk);
+            }
+        }
+        Save();
+        EXPECT_EQ(ReadAllBytes(Unsort()), c.sequence);
+        const bool damaged =
+            c.damage == test::ItemFileDamage::CutShort || c.damage == test::ItemFileDamage::ZeroFilled;
+        if (damaged) {
+            EXPECT_EQ(ReadAllBytes(plates + ".Damaged"), onDisk);
+        } else {
+            EXPECT_FALSE(fs::exists(plates + ".Damaged"));
+        }
+        if (c.damage == test::ItemFileDamage::Unreadable) {
+            EXPECT_EQ(ReadAllBytes(plates), onDisk);
+        }
+        EXPECT_EQ(ReadAllBytes(TypesFileName(tree.Root(), 1, 3)).substr(10, 1),
+                  c.damage == test::ItemFileDamage::Missing ? "0" : "1");
 
-    ScopedScriptedPrompt prompt;
-    const auto [message, pauses] = Open();
-    EXPECT_EQ(message, "");
-    EXPECT_EQ(pauses, 0);
-    const std::vector<std::string> errors = prompt->Texts(PromptKind::Error);
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[1],
-              "The job's Bars cannot be shown: their item file " + ItemFile(mtBar) +
-                  " is missing.  The job's other lines have been opened; its 1 line of Bars is left out.");
-    EXPECT_EQ(
-        errors[0].rfind("An error occurred while reading an item from an unsorted material file.\r\n\r\nThe "
-                        "affected item is of this material type: Plates\r\n\r\n",
-                        0),
-        0u);
-    EXPECT_NE(errors[0].find("The item file " + ItemFile(mtPlate) +
-                             " is damaged from that item on.  It has been "
-                             "renamed " +
-                             ItemFile(mtPlate) + ".Damaged and kept as it was"),
-              std::string::npos);
-    EXPECT_EQ(errors[2],
-              "The job's Angles cannot be shown: their item file " + ItemFile(mtAngle) +
-                  " is damaged (it ends before its item count).  It has been renamed " + ItemFile(mtAngle) +
-                  ".Damaged and kept as it was.  The job's other lines have been opened; its 1 line of "
-                  "Angles is left out.");
-
-    std::vector<std::string> read;
-    for (int k = 1; k <= openJob.JobItemCount; ++k)
-        read.push_back(openJob.JobMaterialList[k].PieceMark + "|" + openJob.JobMaterialList[k].Remarks);
-    EXPECT_EQ(read,
-              (std::vector<std::string>{"M1|" + SampleItem(mtW, 1).Remarks, "M2|*** DATA READ ERROR! ***",
-                                        "M3|" + SampleItem(mtW, 3).Remarks, "|*** DATA READ ERROR! ***",
-                                        "M7|" + SampleItem(mtW, 7).Remarks}));
-    EXPECT_EQ(openJob.JobLineCountByType[mtW], 3);
-    EXPECT_EQ(openJob.JobLineCountByType[mtPlate], 2);
-    EXPECT_EQ(openJob.JobLineCountByType[mtBar], 0);
-    EXPECT_EQ(openJob.JobLineCountByType[mtAngle], 0);
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), plates);
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle) + ".Damaged"), std::string(1, '\0'));
-    EXPECT_EQ(openJob.JobChangeCount, 1);
-
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), plates);
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle) + ".Damaged"), std::string(1, '\0'));
-    prompt->records.clear();
-    EXPECT_EQ(Open().first, "");
-    EXPECT_EQ(openJob.JobItemCount, 5);
-    EXPECT_TRUE(prompt->AllTexts().empty());
+        ScopedScriptedPrompt prompt;
+        EXPECT_EQ(Open().first, "");
+        EXPECT_EQ(Shown(), c.afterSave);
+        EXPECT_TRUE(prompt->AllTexts().empty());
+        Save();
+    }
 }
 
-// An item file holding its count and no record is damaged from its first record on; one
-// that cannot be opened at all keeps the job closed, with the file named.
-TEST_F(DamagedJobTest, AnItemFileOfItsCountAloneOrThatCannotBeOpened) {
+// A save cannot put lines into a file that cannot be opened: refused, nothing written.
+TEST_F(DamagedJobTest, ASaveWithNewLinesOfAnUnreadableTypeIsRefused) {
+    SetLines({mtW, mtPlate});
+    Save();
+    test::RefusingPolicy refusing;
+    refusing.Refused.insert(ItemFile(mtPlate));
+    ScopedScriptedPrompt prompt;
+    Open(&refusing);
+    ASSERT_EQ(openJob.JobItemCount, 1);
+    const std::string plates = ReadAllBytes(ItemFile(mtPlate));
+    const std::string sequence = ReadAllBytes(Unsort());
+    openJob.JobMaterialList[2] = SampleItem(mtPlate, 9);
+    openJob.JobItemCount = 2;
+    EXPECT_EQ(test::MessageOf([&] { Save(); }),
+              "The job could not be saved.\r\n\r\nLines of Plates cannot be written: their item file " +
+                  ItemFile(mtPlate) +
+                  " cannot be opened, and nothing is written over it while it cannot be read.  Delete the "
+                  "Plates added since the job was opened, or have the file made readable and open the job "
+                  "again.");
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), plates);
+    EXPECT_EQ(ReadAllBytes(Unsort()), sequence);
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"Directry", "Directry.Lck", "Pl_0003", "Types_0003",
+                                                       "Unsort_0003", "Ww_0003"}));
+}
+
+// A file too short for its count leaves its type out; a save deletes it after keeping a copy.
+// A folder in a file's place cannot be opened: the job opens with its other lines.
+TEST_F(DamagedJobTest, AnItemFileWithoutItsCountOrThatIsAFolder) {
     SetLines({mtW, mtPlate, mtW});
-    WriteJob(tree.Root(), job, openJob, TTypesToWrite::AllTypes, NoJobFileProgress(), NoEventPump());
+    Save();
+    // Its count alone: damaged from its first record on.
     WriteAllBytes(ItemFile(mtPlate), std::string{'\0', '\x01'});
     ScopedScriptedPrompt prompt;
     EXPECT_EQ(Open().first, "");
-    ASSERT_EQ(openJob.JobItemCount, 3);
-    EXPECT_EQ(openJob.JobMaterialList[2].Remarks, "*** DATA READ ERROR! ***");
-    EXPECT_EQ(openJob.JobMaterialList[3].PieceMark, "M3");
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), std::string({'\0', '\x01'}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"M1", "!", "M3"}));
+    prompt->records.clear();
+    WriteAllBytes(ItemFile(mtPlate), std::string{'\x01'});
+    openJob.JobChangeCount = 0;
+    EXPECT_EQ(Open().first, "");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"M1", "M3"}));
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"The job's Plates cannot be shown: their item file " + ItemFile(mtPlate) +
+                                 " is damaged (it ends before its item count).  It is left as it is, and a "
+                                 "copy of it is kept before anything writes over it.  The job's other lines "
+                                 "have been opened; its 1 line of Plates is left out."});
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+    Save();
+    EXPECT_FALSE(fs::exists(ItemFile(mtPlate)));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), std::string{'\x01'});
 
+    SetLines({mtW, mtPlate, mtW});
+    Save();
+    fs::remove(ItemFile(mtPlate));
     fs::create_directory(ItemFile(mtPlate));
     prompt->records.clear();
-    const std::string message = Open().first;
-    EXPECT_NE(message.find(ItemFile(mtPlate)), std::string::npos) << message;
-    EXPECT_TRUE(prompt->AllTexts().empty());
+    openJob.JobChangeCount = 0;
+    EXPECT_EQ(Open().first, "");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"M1", "M3"}));
+    EXPECT_EQ(
+        prompt->Texts(PromptKind::Error),
+        std::vector<std::string>{"The job's Plates cannot be shown: their item file " + ItemFile(mtPlate) +
+                                 " cannot be opened.  Is a directory.  The job's other lines have been "
+                                 "opened; its 1 line of Plates is left out.  Nothing is written over that "
+                                 "file while it cannot be read."});
+    EXPECT_EQ(openJob.JobChangeCount, 0);
     EXPECT_TRUE(fs::is_directory(ItemFile(mtPlate)));
 }
 
-// A second damage of the same file is set aside beside the first, which stays.
-TEST_F(DamagedJobTest, ASecondDamagedFileIsSetAsideUnderTheNextName) {
+// The last material type is remembered like the first: unopenable, its lines stay listed;
+// damaged, its file is copied before the save deletes it.
+TEST_F(DamagedJobTest, TheLastMaterialTypeIsKeptAndCopiedLikeTheOthers) {
+    SetLines({mtMainMember, mtW});
+    Save();
+    const std::string members = ItemFile(mtMainMember);
+    const std::string bytes = ReadAllBytes(members);
+    test::RefusingPolicy refusing;
+    refusing.Refused.insert(members);
+    ScopedScriptedPrompt prompt;
+    openJob.JobChangeCount = 0;
+    Open(&refusing);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"M2"});
+    EXPECT_EQ(openJob.UnreadableItemLines[mtMainMember], 1);
+    EXPECT_EQ(openJob.JobChangeCount, 0);
+    Save();
+    EXPECT_EQ(ReadAllBytes(Unsort()), std::string("\x01\x18"));
+    EXPECT_EQ(ReadAllBytes(members), bytes);
+
+    WriteAllBytes(members, std::string(1, '\x01'));
+    Open();
+    EXPECT_TRUE(openJob.DamagedItemFiles[mtMainMember]);
+    EXPECT_EQ(openJob.UnreadableItemLines[mtMainMember], 0);
+    EXPECT_EQ(openJob.JobChangeCount, 1);
+    Save();
+    EXPECT_EQ(ReadAllBytes(members + ".Damaged"), std::string(1, '\x01'));
+    EXPECT_FALSE(fs::exists(members));
+    EXPECT_FALSE(openJob.DamagedItemFiles[mtMainMember]);
+}
+
+// The lines kept listed for a file that cannot be opened count toward the 15,000 a job holds.
+TEST_F(DamagedJobTest, KeptLinesCountTowardTheJobLimit) {
+    openJob.JobItemCount = 14999;
+    for (int k = 1; k <= 14999; ++k)
+        openJob.JobMaterialList[k] = SampleItem(mtW, 1);
+    openJob.UnreadableItemLines[mtMainMember] = 1;
+    Save();
+    EXPECT_EQ(ReadAllBytes(Unsort()).size(), 15000u);
+    openJob.UnreadableItemLines[mtMainMember] = 2;
+    EXPECT_EQ(test::MessageOf([&] { Save(); }), "The job holds 15001 lines; at most 15000 can be saved.");
+}
+
+// A fault while an item file is read keeps the job closed, with no file left open.
+TEST_F(DamagedJobTest, AReadFaultAfterTheFirstFileIsOpenKeepsTheJobClosed) {
+    SetLines({mtW, mtPlate});
+    Save();
+    test::PauseCounter faulty;
+    int reads = 0;
+    faulty.onCall = [&](FileCall call) {
+        if (call == FileCall::Read && ++reads == 2) // the type sequence is read, then the W file
+            faulty.Fail(EIO, 1000, {FileCall::Read});
+    };
+    ScopedScriptedPrompt prompt;
+    openJob.JobItemCount = 0;
+    EXPECT_THROW(
+        ReadEntireJob(tree.Root(), job, openJob, NoJobFileProgress(), NoEventPump(), *prompt, faulty),
+        TwkError);
+    EXPECT_GE(faulty.calls[FileCall::Close], 2); // the sequence file's and the W file's
+    EXPECT_TRUE(prompt->AllTexts().empty());
+}
+
+// A second copy of a damaged file never writes over the first.
+TEST_F(DamagedJobTest, ASecondCopyOfADamagedFileIsKeptUnderTheNextName) {
     WriteAllBytes(ItemFile(mtW) + ".Damaged", "first");
     WriteAllBytes(Unsort(), std::string{'\x01'});
     WriteAllBytes(ItemFile(mtW), "x");
     ScopedScriptedPrompt prompt;
     EXPECT_EQ(Open().first, "");
     EXPECT_EQ(openJob.JobItemCount, 0);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), "x");
+    Save();
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"), "first");
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged2"), "x");
+    EXPECT_FALSE(fs::exists(ItemFile(mtW)));
 }
 
 } // namespace

@@ -160,8 +160,7 @@ TEST_F(MainWindow, QuittingOnAFullDiskAnswersAtOnceNamingTheSettingsFile) {
     const auto errors = prompt->Texts(PromptKind::Error);
     ASSERT_FALSE(errors.empty());
     const std::string &text = errors.back();
-    EXPECT_EQ(text.rfind("The following file could not be closed: \r\n" + settingsFile + "\r\n\r\n", 0), 0u)
-        << text;
+    EXPECT_EQ(text.rfind("The file " + settingsFile + " could not be closed.\r\n\r\n", 0), 0u) << text;
     EXPECT_NE(text.find("\r\n\r\nThe disk that holds this file is full. Make room on it, then try again."),
               std::string::npos)
         << text;

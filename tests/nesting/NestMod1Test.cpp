@@ -129,8 +129,7 @@ TEST_F(LengthNestingValuesFiles, JobFileThatCannotBeReadRaisesAndIsNotReplacedBy
     TLengthNestingValues values;
     values.CutWidth[1] = 9;
     const std::string message = test::MessageOf([&] { ReadLengthNestingValues(root, 3, 12, values, *prompt); });
-    EXPECT_EQ(message.rfind("The following file could not be opened with Reset: \r\n" + JobFile(), 0), 0u)
-        << message;
+    EXPECT_EQ(message.rfind("The file " + JobFile() + " could not be opened for reading.", 0), 0u) << message;
     EXPECT_EQ(values.CutWidth[1], 9);
     holder.Close();
 

@@ -148,7 +148,8 @@ TEST(PlateNestingStocks, DamagedFilesAreRefusedNamingTheFile) {
             DecodePlateNestingStocks(c.bytes, "/data/PlatVals.0001");
             ADD_FAILURE() << c.what << " was read";
         } catch (const TwkError &e) {
-            EXPECT_NE(e.message().find("A BlockRead from the following file failed"), std::string::npos) << c.what;
+            EXPECT_NE(e.message().find(" could not be read.\r\n\r\nIt is damaged: "), std::string::npos)
+                << c.what;
             EXPECT_NE(e.message().find("/data/PlatVals.0001"), std::string::npos) << c.what;
         }
     }

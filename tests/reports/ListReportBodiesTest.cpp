@@ -1,9 +1,10 @@
+#include "reports/ListReportBodies.h"
 #include "FakePrinterSystem.h"
+#include "common/DamagedItemFiles.h"
 #include "common/ListReportJob.h"
 #include "common/TempDir.h"
 #include "core/Math2.h"
 #include "estimating/EstimatingValues.h"
-#include "reports/ListReportBodies.h"
 #include "reports/PageRenderer.h"
 #include "reports/Printers2.h"
 #include "reports/PrintoutStartFinish.h"
@@ -221,6 +222,60 @@ TEST_F(ListReportBodies, AMissingPriceUnitFileIsReportedToThePrintoutsPrompt) {
                                        "\r\n\r\n" +
                                        job.dataRoot + "/Estimate.Def"});
     EXPECT_TRUE(job.prompt->AllTexts().empty());
+}
+
+// Marks A1, B1 and C1 with a plate between; their file missing, cut inside B1's record,
+// zero-filled or unopenable. Each read of the job for a list printout, done twice, gives the
+// same lines after one message and leaves the file as it is.
+TEST_F(ListReportBodies, EachDamagedItemFileReadsTheSameLinesTwiceAndStaysAsItIs) {
+    const std::string misc = MaterialTypeFileName(mtMiscItem, job.dataRoot, 1, 7);
+    struct Case {
+        test::ItemFileDamage damage;
+        std::vector<std::string> lines; // mark, "!" for the read-error line
+        std::string message;
+    };
+    const Case cases[] = {
+        {test::ItemFileDamage::Missing, {"P1"}, test::MissingText("Miscellaneous Items", misc, "3 lines")},
+        {test::ItemFileDamage::CutShort,
+         {"A1", "P1", "B1!", "!"},
+         test::DamagedRecordText("Miscellaneous Items", "B1", misc)},
+        {test::ItemFileDamage::ZeroFilled,
+         {"!", "P1", "!", "!"},
+         test::DamagedRecordText("Miscellaneous Items", "", misc)},
+        {test::ItemFileDamage::Unreadable,
+         {"P1"},
+         test::UnreadableText("Miscellaneous Items", misc, "3 lines")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(test::DamageName(c.damage));
+        job.WriteJob("type=23|mark=A1|qty=1|camber=1\ntype=10|mark=P1|qty=1|d1=8|d2=3000|len=480\n"
+                     "type=23|mark=B1|qty=1|camber=1\ntype=23|mark=C1|qty=1|camber=1\n");
+        // Past the count, A1's record (its size from its header bytes), B1's header and mark.
+        const std::string bytes = test::ReadAllBytes(misc);
+        const auto header =
+            ItemRecordHeaderOf(static_cast<unsigned char>(bytes[2]), static_cast<unsigned char>(bytes[3]));
+        const std::size_t cutAt = 2 + std::size_t(ItemRecordSize(mtMiscItem, header)) + 4;
+        test::RefusingPolicy refusing;
+        const std::string onDisk = test::DamageItemFile(misc, c.damage, cutAt, refusing);
+        for (int read = 1; read <= 2; ++read) {
+            ScriptedPrompt given;
+            TListReportJob listed;
+            EXPECT_TRUE(ReadListReportJob(job.dataRoot, job.slot, listed, given, refusing));
+            EXPECT_EQ(given.Texts(PromptKind::Error), std::vector<std::string>{c.message}) << read;
+            std::array<std::size_t, MaterialTypeCount + 1> next{};
+            std::vector<std::string> lines;
+            for (const char byte : listed.Items.TypeSequence) {
+                const auto t = static_cast<std::size_t>(static_cast<unsigned char>(byte));
+                const TMaterialItem &item = listed.Items.Types[t].Items[next[t]++];
+                lines.push_back(item.PieceMark + (item.Remarks == "*** DATA READ ERROR! ***" ? "!" : ""));
+            }
+            EXPECT_EQ(lines, c.lines) << read;
+            if (c.damage != test::ItemFileDamage::Missing) {
+                EXPECT_EQ(test::ReadAllBytes(misc), onDisk);
+            }
+            EXPECT_FALSE(std::filesystem::exists(misc + ".Damaged"));
+        }
+    }
 }
 
 TEST_F(ListReportBodies, ADamagedIndexFileIsRefusedWithTheFileError) {

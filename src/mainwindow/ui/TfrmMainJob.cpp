@@ -301,6 +301,8 @@ void TfrmMain::AbandonOpenJob() {
     ClearListView(ListView1, false);
     job_.JobItemCount = 0;
     job_.JobChangeCount = 0;
+    job_.DamagedItemFiles.Fill(false);
+    job_.UnreadableItemLines.Fill(0);
     UnlockJob(workstation_.JobSlots[1], workstation_.JobLockFiles[1]);
     setWindowTitle(NoJobOpenCaption);
     UpdateStatusLabels();
