@@ -267,12 +267,15 @@ protected:
         TTypesPresent present{};
         for (int t = 1; t <= MaterialTypeCount; ++t)
             present[t] = false;
+        std::string sequence;
         for (const auto &items : types) {
             const int t = items.front().MaterialType;
             present[t] = true;
             WriteItemFile(File(job, t), t, items);
+            sequence.append(items.size(), static_cast<char>(t));
         }
         WriteTypesFile(Root(), kFolder, job, dimension, present);
+        WriteUnsortFile(Root(), kFolder, job, sequence);
     }
     std::vector<TMaterialItem> Read(int job, int type) const { return ReadItemFile(File(job, type), type, nullptr); }
     TPricingOutcome Run(bool automatic, TPriceConfirmationMode mode, bool update, ScriptedPricing &prompter) {
