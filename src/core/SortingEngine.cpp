@@ -13,9 +13,7 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <numeric>
-#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -431,10 +429,6 @@ std::string ReorderByPieceMark(TJobLines &job, const std::string &types, const s
     return newTypes;
 }
 
-} // namespace
-
-namespace {
-
 // A damaged item file is copied aside before anything writes over it or deletes it.
 void KeepCopyIfDamaged(const TJobTypeItems &read, const std::string &fileName) {
     if (read.Damaged && AnyEntryExists(fileName))
@@ -514,9 +508,10 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
     // Every item file of the job is written whole with its lines in the new order, so the
     // record counts always match what follows them, combined or not; the new order replaces
     // the old one in one commit.
+    // Every listed type is present (the run checked it).
     std::vector<int> written;
     for (int t = 1; t <= MaterialTypeCount; ++t)
-        if (typesPresent[t] || types.find(static_cast<char>(t)) != std::string::npos)
+        if (typesPresent[t])
             written.push_back(t);
     for (const int t : written)
         KeepCopyIfDamaged(read.Types[static_cast<std::size_t>(t)],
@@ -638,21 +633,17 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
     const bool physical = method != TSortingMethod::NonPhysicallyBySize;
     ScriptedPrompt reading;
     TJobItems read = ReadJobItemsOfSequence(dataRoot, folderNumber, jobNumber, listed, reading);
-    if (physical)
+    for (int t = 1; physical && t <= MaterialTypeCount; ++t) {
+        const std::string name = MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber);
+        TJobTypeItems &type = read.Types[static_cast<std::size_t>(t)];
         // A physical sort writes the files of the types present without lines too.
-        for (int t = 1; t <= MaterialTypeCount; ++t) {
-            const std::string name = MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber);
-            if (typesPresent[t] && listed.find(static_cast<char>(t)) == std::string::npos &&
-                AnyEntryExists(name))
-                read.Types[static_cast<std::size_t>(t)] = ReadJobTypeItems(name, t, 0, reading);
+        if (typesPresent[t] && listed.find(static_cast<char>(t)) == std::string::npos && AnyEntryExists(name))
+            type = ReadJobTypeItems(name, t, 0, reading);
+        if (type.Unreadable) {
+            prompt.ShowError(SortRefusedForUnreadableFileMessage(name));
+            return;
         }
-    if (physical)
-        for (int t = 1; t <= MaterialTypeCount; ++t)
-            if (read.Types[static_cast<std::size_t>(t)].Unreadable) {
-                prompt.ShowError(
-                    SortRefusedForUnreadableFileMessage(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber)));
-                return;
-            }
+    }
     for (const PromptRecord &said : reading.records)
         prompt.ShowError(said.text);
 

@@ -473,6 +473,17 @@ TEST_F(SortingEngineTest, StopRequestLeavesTheJobAsItWas) {
     EXPECT_TRUE(std::filesystem::exists(ItemFile(mtMainMember)));
 }
 
+// Lines of one mark go by type, then by size.
+TEST_F(SortingEngineTest, OneMarkOnLinesOfTwoTypesGoesByType) {
+    TMaterialItem longer = Line(mtW, "A1", 1);
+    longer.ItemLength = 4800;
+    WriteJob({Line(mtPlate, "A1", 1), Line(mtW, "A1", 2), longer});
+    Sort(TSortingMethod::PhysicallyByAnyPieceMark);
+    EXPECT_EQ(ReadUnsortFile(root, kFolder, kJob), std::string("\x01\x01\x0A"));
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"A1x1", "A1x2", "A1x1"}));
+    EXPECT_EQ(ReadJob()[0].ItemLength, 4800);
+}
+
 // ---------------------------------------------------------------------------------------
 // A damaged W item file: three W lines and a plate, the W file damaged one of four ways.
 
@@ -640,6 +651,46 @@ TEST_F(DamagedItemFileSortTest, APhysicalSortOfAnUnopenableFileIsRefusedAndChang
         }
         std::filesystem::remove(ItemFile(mtW));
     }
+}
+
+// The main members' file: a physical size sort deletes it, so a damaged one is copied
+// first and one that cannot be opened refuses the sort; a present type without lines has its
+// damaged file copied before it is written anew without records.
+TEST_F(SortingEngineTest, FilesAPhysicalSortDeletesOrEmptiesAreCopiedOrRefusedFirst) {
+    WriteJob({Line(mtW, "B1", 1), Line(mtMainMember, "M1", 1), Line(mtMainMember, "M2", 1)});
+    TTypesPresent present;
+    char dimension = 0;
+    ReadTypesFile(root, kFolder, kJob, dimension, present);
+    present[mtPlate] = true; // a type present without lines
+    WriteTypesFile(root, kFolder, kJob, 'E', present);
+    WriteAllBytes(ItemFile(mtPlate), std::string(1, '\x00'));
+    const std::string mainMembers = ReadAllBytes(ItemFile(mtMainMember));
+    WriteAllBytes(ItemFile(mtMainMember), mainMembers.substr(0, mainMembers.size() - 3));
+    const std::string cut = ReadAllBytes(ItemFile(mtMainMember));
+
+    std::filesystem::rename(ItemFile(mtMainMember), ItemFile(mtMainMember) + ".away");
+    std::filesystem::create_directory(ItemFile(mtMainMember));
+    {
+        ScopedScriptedPrompt prompt;
+        Sort(TSortingMethod::PhysicallyBySize);
+        EXPECT_EQ(prompt->AllTexts(),
+                  std::vector<std::string>{"The job cannot be sorted: its item file " + ItemFile(mtMainMember) +
+                                           " cannot be opened, and a physical sort writes every item file of the "
+                                           "job anew.  Nothing has been changed; sort the job again once that "
+                                           "file can be read."});
+        EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), std::string(1, '\x00'));
+    }
+    std::filesystem::remove(ItemFile(mtMainMember));
+    std::filesystem::rename(ItemFile(mtMainMember) + ".away", ItemFile(mtMainMember));
+
+    ScopedScriptedPrompt prompt;
+    Sort(TSortingMethod::PhysicallyBySize);
+    EXPECT_EQ(prompt->AllTexts().size(), 2u); // the main members' file and the plates'
+    EXPECT_FALSE(std::filesystem::exists(ItemFile(mtMainMember)));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtMainMember) + ".Damaged"), cut);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), std::string(1, '\x00'));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), std::string(2, '\x00'));
+    EXPECT_EQ(Marks(), std::vector<std::string>{"B1x1"});
 }
 
 TEST(SortingEngineTextTest, ErrorStatusNamesTheList) {
