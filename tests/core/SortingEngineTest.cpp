@@ -477,11 +477,14 @@ TEST_F(SortingEngineTest, StopRequestLeavesTheJobAsItWas) {
 TEST_F(SortingEngineTest, OneMarkOnLinesOfTwoTypesGoesByType) {
     TMaterialItem longer = Line(mtW, "A1", 1);
     longer.ItemLength = 4800;
-    WriteJob({Line(mtPlate, "A1", 1), Line(mtW, "A1", 2), longer});
+    WriteJob({Line(mtPlate, "A1", 1), longer, Line(mtW, "A1", 2)});
     Sort(TSortingMethod::PhysicallyByAnyPieceMark);
     EXPECT_EQ(ReadUnsortFile(root, kFolder, kJob), std::string("\x01\x01\x0A"));
-    EXPECT_EQ(Marks(), (std::vector<std::string>{"A1x1", "A1x2", "A1x1"}));
-    EXPECT_EQ(ReadJob()[0].ItemLength, 4800);
+    const std::vector<TMaterialItem> lines = ReadJob();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].ItemLength, 4800);
+    EXPECT_EQ(lines[1].ItemLength, 2400);
+    EXPECT_EQ(lines[1].Quantity, 2);
 }
 
 // ---------------------------------------------------------------------------------------
