@@ -201,7 +201,7 @@ TEST_F(InventoryUpdateTest, LimitsLeaveTheDropOutAndPerJobWins) {
 
 // ---- A W item file of the inventory that cannot be read whole ----
 
-enum class Damage { Missing, CutShort, ZeroFilled, Unreadable, ShortOfItsList };
+enum class Damage { Missing, CutShort, ZeroFilled, Unreadable, ShortOfItsList, LongerThanItsList };
 
 // Two W lines around an angle; the W file damaged. Answers the W file's bytes afterwards.
 class DamagedInventoryTest : public InventoryUpdateTest {
@@ -229,6 +229,10 @@ protected:
         case Damage::ShortOfItsList:
             // The list claims a third W line that the item file lacks.
             WriteUnsortFile(root, kStocksFolder, kJob, std::string({char(mtW), char(mtAngle), char(mtW), char(mtW)}));
+            return bytes;
+        case Damage::LongerThanItsList:
+            // The list has lost its last W line; the item file still holds it.
+            WriteUnsortFile(root, kStocksFolder, kJob, std::string({char(mtW), char(mtAngle)}));
             return bytes;
         }
         WriteAllBytes(file, bytes);
@@ -265,6 +269,8 @@ TEST_F(DamagedInventoryTest, AWFileThatCannotBeReadWholeIsHeldAndTheOtherTypesUp
                                  "cannot be read." +
                                  kHeld},
         {Damage::ShortOfItsList, damaged},
+        {Damage::LongerThanItsList,
+         "The item file " + file + " holds another number of items than the inventory lists." + kHeld},
     };
     for (const auto &[damage, message] : cases) {
         const std::string before = WriteDamagedJob(damage);
