@@ -7,6 +7,7 @@
 #include "ScratchFolder.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/SortingEngine.h"
 #include "platform/Prompt.h"
@@ -171,8 +172,9 @@ void BM_PieceMarkSort_15000Lines(benchmark::State &state) {
         state.PauseTiming();
         f.markJob.Restore();
         state.ResumeTiming();
-        SortJobByPieceMark(f.root, kFolder, f.markJob.number, method, true, present, callbacks, NoEventPump(),
-                           CurrentPrompt());
+        TJobItems read = ReadJobItems(f.root, kFolder, f.markJob.number, CurrentPrompt());
+        SortJobByPieceMark(f.root, kFolder, f.markJob.number, method, true, present, read, callbacks,
+                           NoEventPump(), CurrentPrompt());
     }
     f.markJob.Restore();
 }

@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/JobCommit.h"
 #include "core/JobFileSets.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
 #include "core/MaterialItemHelpers.h"
 #include "core/ShippingHistory.h"
@@ -12,9 +13,7 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <numeric>
-#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -113,36 +112,6 @@ void ShellSort(int lo, int hi, OutOfOrder outOfOrder, Swap swap, TSortingCallbac
 // Files
 
 
-// The later lines of a type whose file turned out damaged: the placeholder without the
-// mark that was read for the damaged one.
-TMaterialItem LaterPlaceholder(const TMaterialItem &placeholder) {
-    TMaterialItem item = placeholder;
-    item.PieceMark.clear();
-    return item;
-}
-
-// Every record of a type's item file, in file order. A damaged record has been reported
-// and becomes the placeholder; the records after it cannot be found and become
-// placeholders too.
-std::vector<TMaterialItem> ReadTypeRecords(const std::string &dataRoot, int folderNumber, int jobNumber,
-                                           int materialType, int count, Prompt &report) {
-    const std::string name = MaterialTypeFileName(materialType, dataRoot, folderNumber, jobNumber);
-    std::vector<TMaterialItem> records = ReadItemFile(name, materialType, &report);
-    if (!records.empty() && static_cast<int>(records.size()) < count)
-        records.resize(static_cast<std::size_t>(count), LaterPlaceholder(records.back()));
-    return records;
-}
-
-int CheckedRecordCount(const std::string &dataRoot, int folderNumber, int jobNumber, int materialType) {
-    const int count = ItemFileRecordCount(materialType, dataRoot, folderNumber, jobNumber);
-    if (count > MaxItemsPerMaterialType)
-        RaiseDamagedFileError(MaterialTypeFileName(materialType, dataRoot, folderNumber, jobNumber),
-                              "The file claims " + std::to_string(count) + " items, more than the " +
-                                  std::to_string(MaxItemsPerMaterialType) +
-                                  " lines of one material type that a job can hold.");
-    return count;
-}
-
 // Puts v in the given order (v[i] becomes the old v[order[i]]; order is a permutation)
 // by moving elements around their cycles, without a second array.
 template <typename T> void ApplyOrder(std::vector<T> &v, const std::vector<int> &order) {
@@ -173,66 +142,13 @@ struct TJobLines {
     std::vector<int> index;
 };
 
-// For each byte t of the type-sequence text the next record of item file t, one at a time.
-void ReadJobRecordByRecord(const std::string &dataRoot, int folderNumber, int jobNumber,
-                           const std::string &types, TJobLines &job, Prompt &report) {
-    std::array<std::unique_ptr<TRecordFile>, MaterialTypeCount + 1> files;
-    std::array<std::optional<TMaterialItem>, MaterialTypeCount + 1> damaged;
-    try {
-        for (const char c : types) {
-            const auto t = static_cast<std::size_t>(static_cast<unsigned char>(c));
-            std::vector<TMaterialItem> &records = job.byType[t];
-            if (damaged[t]) {
-                records.push_back(*damaged[t]);
-                continue;
-            }
-            auto &file = files[t];
-            if (!file) {
-                file = std::make_unique<TRecordFile>(
-                    MaterialTypeFileName(static_cast<int>(t), dataRoot, folderNumber, jobNumber));
-                OpenListedItemFile(*file);
-            }
-            records.emplace_back();
-            if (ReadUnsortedItemRecord(&report, *file, static_cast<int>(t), records.back()) == 0)
-                damaged[t] = LaterPlaceholder(records.back());
-        }
-        for (auto &file : files)
-            if (file)
-                SafeCloseUntypedFile(*file);
-    } catch (...) {
-        for (auto &file : files)
-            if (file)
-                CloseFileQuietly(*file);
-        throw;
-    }
-}
-
-// The lines of the job in list order. Where every item file holds exactly the records
-// that the type-sequence text asks of it (the usual case) each file is read whole;
-// otherwise the records are taken one by one as the text asks for them, as opening the
-// job does.
-TJobLines ReadJobLines(const std::string &dataRoot, int folderNumber, int jobNumber,
-                       const std::string &types, Prompt &report) {
-    std::array<int, MaterialTypeCount + 1> lineCount{};
-    for (const char c : types)
-        ++lineCount[static_cast<unsigned char>(c)];
-    bool whole = true;
-    for (int t = 1; t <= MaterialTypeCount && whole; ++t)
-        whole = lineCount[static_cast<std::size_t>(t)] == 0 ||
-                ItemFileRecordCount(t, dataRoot, folderNumber, jobNumber) ==
-                    lineCount[static_cast<std::size_t>(t)];
-
+// The job's lines in list order, as read through the shared reader: the type sequence
+// without the lines left out.
+TJobLines JobLinesOf(const TJobItems &read) {
     TJobLines job;
-    if (whole) {
-        for (int t = 1; t <= MaterialTypeCount; ++t) {
-            const int count = lineCount[static_cast<std::size_t>(t)];
-            if (count > 0)
-                job.byType[static_cast<std::size_t>(t)] =
-                    ReadTypeRecords(dataRoot, folderNumber, jobNumber, t, count, report);
-        }
-    } else {
-        ReadJobRecordByRecord(dataRoot, folderNumber, jobNumber, types, job, report);
-    }
+    for (std::size_t t = 1; t <= MaterialTypeCount; ++t)
+        job.byType[t] = read.Types[t].Items;
+    const std::string &types = read.TypeSequence;
     job.lines.reserve(types.size());
     job.index.reserve(types.size());
     std::array<int, MaterialTypeCount + 1> next{};
@@ -513,18 +429,24 @@ std::string ReorderByPieceMark(TJobLines &job, const std::string &types, const s
     return newTypes;
 }
 
+// A damaged item file is copied aside before anything writes over it or deletes it.
+void KeepCopyIfDamaged(const TJobTypeItems &read, const std::string &fileName) {
+    if (read.Damaged && AnyEntryExists(fileName))
+        KeepDamagedItemFileCopy(fileName);
+}
+
 } // namespace
 
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                        bool normalMarkScheme, const TTypesPresent &typesPresent,
+                        bool normalMarkScheme, const TTypesPresent &typesPresent, TJobItems &read,
                         TSortingCallbacks &callbacks, TEventPump &events, Prompt &prompt,
                         TJobFileOperations &operations) {
     const bool majorMarksOnly = method == TSortingMethod::PhysicallyByMajorMarkOnly;
-    const std::string types = ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber);
+    const std::string types = read.TypeSequence;
     const int n = static_cast<int>(types.size());
     if (n == 0)
         return true;
-    TJobLines job = ReadJobLines(dataRoot, folderNumber, jobNumber, types, prompt);
+    TJobLines job = JobLinesOf(read);
     const std::vector<TMaterialItem *> &lines = job.lines;
 
     // Under the major-mark sort the lines that are not major marks travel with the major
@@ -586,34 +508,42 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
     // Every item file of the job is written whole with its lines in the new order, so the
     // record counts always match what follows them, combined or not; the new order replaces
     // the old one in one commit.
+    // Every listed type is present (the run checked it).
+    std::vector<int> written;
+    for (int t = 1; t <= MaterialTypeCount; ++t)
+        if (typesPresent[t])
+            written.push_back(t);
+    for (const int t : written)
+        KeepCopyIfDamaged(read.Types[static_cast<std::size_t>(t)],
+                          MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber));
     TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), operations);
-    for (int t = 1; t <= MaterialTypeCount; ++t) {
-        const bool used = types.find(static_cast<char>(t)) != std::string::npos;
-        if (typesPresent[t] || used)
-            sort.ReplaceWithBytes(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber),
-                                  EncodeItemFile(t, job.byType[static_cast<std::size_t>(t)]));
-    }
+    for (const int t : written)
+        sort.ReplaceWithBytes(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber),
+                              EncodeItemFile(t, job.byType[static_cast<std::size_t>(t)]));
     sort.ReplaceWithBytes(UnsortFileName(dataRoot, folderNumber, jobNumber), newTypes);
     sort.Commit();
+    // What the files now hold, for the size sort that follows.
+    for (const int t : written)
+        read.Types[static_cast<std::size_t>(t)] = TJobTypeItems{job.byType[static_cast<std::size_t>(t)]};
+    read.TypeSequence = newTypes;
     return true;
 }
 
 void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                    char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks,
-                    TEventPump &events, Prompt &report, TJobFileOperations &operations) {
+                    char dimensionSystem, const TTypesPresent &typesPresent, const TJobItems &read,
+                    TSortingCallbacks &callbacks, TEventPump &events, TJobFileOperations &operations) {
     const bool physical = method == TSortingMethod::PhysicallyBySize;
     TItemQuantityTotals totals;
     totals.Fill(0);
     std::array<std::vector<TMaterialItem>, MaterialTypeCount + 1> records;
     std::array<std::vector<int16_t>, MaterialTypeCount + 1> positions;
 
-    // Everything is read and sorted before the first file is replaced.
+    // Everything is sorted before the first file is replaced.
     for (int t = 1; t < mtMainMember; ++t) {
         if (!typesPresent[t])
             continue;
-        const int count = CheckedRecordCount(dataRoot, folderNumber, jobNumber, t);
         std::vector<TMaterialItem> &typeRecords = records[static_cast<std::size_t>(t)];
-        typeRecords = ReadTypeRecords(dataRoot, folderNumber, jobNumber, t, count, report);
+        typeRecords = read.Types[static_cast<std::size_t>(t)].Items;
         int64_t total = 0;
         for (const TMaterialItem &record : typeRecords)
             total += record.Quantity;
@@ -621,6 +551,11 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
         positions[static_cast<std::size_t>(t)] = SortTypeBySize(t, typeRecords, callbacks, events);
     }
 
+    if (physical)
+        for (int t = 1; t <= mtMainMember; ++t)
+            if (typesPresent[t])
+                KeepCopyIfDamaged(read.Types[static_cast<std::size_t>(t)],
+                                  MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber));
     TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), operations);
     TMaterialLineCount kept;
     kept.Fill(0);
@@ -688,10 +623,30 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
     char dimensionSystem = 'E';
     TTypesPresent typesPresent;
     ReadTypesFile(dataRoot, folderNumber, jobNumber, dimensionSystem, typesPresent);
-    // The size sort takes the types to read from the types-present file; one that has lost
+    // The size sort takes the types to sort from the types-present file; one that has lost
     // a type of the list would drop those lines.
-    CheckTypesAgainstSequence(TypesFileName(dataRoot, folderNumber, jobNumber), typesPresent,
-                              ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber));
+    const std::string listed = ReadCheckedTypeSequence(dataRoot, folderNumber, jobNumber);
+    CheckTypesAgainstSequence(TypesFileName(dataRoot, folderNumber, jobNumber), typesPresent, listed);
+
+    // The job is read once, before anything changes; what the reader has to say waits until
+    // the sort is known to go ahead.
+    const bool physical = method != TSortingMethod::NonPhysicallyBySize;
+    ScriptedPrompt reading;
+    TJobItems read = ReadJobItemsOfSequence(dataRoot, folderNumber, jobNumber, listed, reading);
+    for (int t = 1; physical && t <= MaterialTypeCount; ++t) {
+        const std::string name = MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber);
+        TJobTypeItems &type = read.Types[static_cast<std::size_t>(t)];
+        // A physical sort writes the files of the types present without lines too.
+        if (typesPresent[t] && listed.find(static_cast<char>(t)) == std::string::npos && AnyEntryExists(name))
+            type = ReadJobTypeItems(name, t, 0, reading);
+        if (type.Unreadable) {
+            prompt.ShowError(SortRefusedForUnreadableFileMessage(name));
+            return;
+        }
+    }
+    for (const PromptRecord &said : reading.records)
+        prompt.ShowError(said.text);
+
     DeleteSortedTypeFiles(dataRoot, folderNumber, jobNumber);
     DeleteNestingResultFiles(dataRoot, folderNumber, jobNumber);
 
@@ -699,13 +654,13 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
     if (method == TSortingMethod::PhysicallyByMajorMarkOnly ||
         method == TSortingMethod::PhysicallyByAnyPieceMark) {
         // A refused major-mark sort has said so; it confirms nothing.
-        if (!SortJobByPieceMark(dataRoot, folderNumber, jobNumber, method, normalMarkScheme, typesPresent,
+        if (!SortJobByPieceMark(dataRoot, folderNumber, jobNumber, method, normalMarkScheme, typesPresent, read,
                                 callbacks, events, prompt, operations))
             reportPhysicalSort = false;
         sizeMethod = TSortingMethod::NonPhysicallyBySize;
     }
-    SortListBySize(dataRoot, folderNumber, jobNumber, sizeMethod, dimensionSystem, typesPresent, callbacks,
-                   events, prompt, operations);
+    SortListBySize(dataRoot, folderNumber, jobNumber, sizeMethod, dimensionSystem, typesPresent, read, callbacks,
+                   events, operations);
 
     if (reportPhysicalSort && method != TSortingMethod::NonPhysicallyBySize)
         prompt.ShowInformation(PhysicalSortCompletedMessage(method));
@@ -737,6 +692,12 @@ std::string PhysicalSortCompletedMessage(TSortingMethod method) {
            "When the job is next viewed on the material entry / editing screen, the material list will "
            "appear in "
            "the new, sorted order.";
+}
+
+std::string SortRefusedForUnreadableFileMessage(const std::string &fileName) {
+    return "The job cannot be sorted: its item file " + fileName +
+           " cannot be opened, and a physical sort writes every item file of the job anew.  Nothing has been "
+           "changed; sort the job again once that file can be read.";
 }
 
 std::string MajorMarkSortRefusedMessage() {

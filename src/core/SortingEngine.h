@@ -12,12 +12,17 @@
 //   (by size, by major piece mark with the detail lines travelling with their major mark,
 //   or by every piece mark), and the index files then follow that order.
 //
-// The run reads and sorts everything it needs before it replaces a file, and each sort
-// replaces its files in one commit (TJobFileTransaction), so a read failure, a stop or a
-// kill leaves the job whole, as it was or sorted. A job whose types-present file marks a
-// type absent that its type sequence holds is refused as damaged, never sorted.
+// The run reads the job once through the shared reader of its item files (JobItemFiles.h)
+// and sorts everything before it replaces a file, and each sort replaces its files in one
+// commit (TJobFileTransaction), so a read failure, a stop or a kill leaves the job whole, as
+// it was or sorted. A record that cannot be read is sorted as its placeholder line; a type
+// whose file is missing is left out; a damaged file is copied aside before a physical sort
+// writes over it. A job whose types-present file marks a type absent that its type sequence
+// holds is refused as damaged, never sorted, and a physical sort of a job with an item file
+// that cannot be opened is refused before anything changes.
 #include "core/Globals.h"
 #include "core/JobCommit.h"
+#include "core/JobItemFiles.h"
 #include "platform/EventPump.h"
 
 #include <cstdint>
@@ -75,21 +80,22 @@ void CombineDuplicateSizeItems(int materialType, std::vector<TMaterialItem> &rec
                                std::vector<int16_t> &positions);
 
 // Rewrites the job's order by piece mark (method PhysicallyByMajorMarkOnly or
-// PhysicallyByAnyPieceMark); the major marks are those of the job's piece-mark scheme.
-// Answers false when a major-mark sort was refused because the first line is a detail line
-// (the refusal has been shown; no file was changed).
+// PhysicallyByAnyPieceMark) from its lines as read; the major marks are those of the job's
+// piece-mark scheme. read then holds what the files hold. Answers false when a major-mark
+// sort was refused because the first line is a detail line (the refusal has been shown; no
+// file was changed).
 bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                        bool normalMarkScheme, const TTypesPresent &typesPresent,
+                        bool normalMarkScheme, const TTypesPresent &typesPresent, TJobItems &read,
                         TSortingCallbacks &callbacks, TEventPump &events, Prompt &prompt,
                         TJobFileOperations &operations = ProgramJobFileOperations());
 
-// Sorts every type by size (method NonPhysicallyBySize or PhysicallyBySize) and writes the
-// index files and the item totals; the physical sort also rewrites the item files, the
-// type-sequence file and the types-present file, and drops the main members. A damaged item
-// record is shown on report.
+// Sorts the lines as read of every type present by size (method NonPhysicallyBySize or
+// PhysicallyBySize) and writes the index files and the item totals; the physical sort also
+// rewrites the item files, the type-sequence file and the types-present file, and drops the
+// main members.
 void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber, TSortingMethod method,
-                    char dimensionSystem, const TTypesPresent &typesPresent, TSortingCallbacks &callbacks,
-                    TEventPump &events, Prompt &report,
+                    char dimensionSystem, const TTypesPresent &typesPresent, const TJobItems &read,
+                    TSortingCallbacks &callbacks, TEventPump &events,
                     TJobFileOperations &operations = ProgramJobFileOperations());
 
 // The whole run on one job: its derived files deleted, the piece-mark sort when asked
@@ -105,6 +111,8 @@ void SortJobMaterial(const std::string &dataRoot, int folderNumber, int jobNumbe
 // Texts.
 // The confirmation of a completed physical sort; empty for the non-physical one.
 std::string PhysicalSortCompletedMessage(TSortingMethod method);
+// The refusal of a physical sort of a job whose item file cannot be opened.
+std::string SortRefusedForUnreadableFileMessage(const std::string &fileName);
 // The refusal of a major-mark sort whose job begins with a detail line.
 std::string MajorMarkSortRefusedMessage();
 // The error status of the run, by the list that was sorted (tested in this order).

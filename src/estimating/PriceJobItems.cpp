@@ -269,14 +269,16 @@ std::int64_t SkipOrRewriteRecordPrice(TRecordFile &file, std::int64_t fileSize, 
 } // namespace
 
 void RewriteItemFilePrices(const std::string &fileName, int materialType,
-                           const std::vector<std::optional<std::pair<int32_t, int32_t>>> &prices) {
+                           const std::vector<std::optional<std::pair<int32_t, int32_t>>> &prices,
+                           bool damaged) {
     std::vector<std::int64_t> priceOffsets;
     {
         TRecordFile file(fileName);
-        const int count = OpenListedItemFile(file);
+        OpenListedItemFile(file);
         try {
             const std::int64_t fileSize = file.FileSize();
-            const int records = std::min(count, static_cast<int>(prices.size()));
+            // The records as read, whatever the count word says.
+            const auto records = static_cast<int>(prices.size());
             std::int64_t start = file.FilePos();
             for (int k = 0; k < records; ++k)
                 priceOffsets.push_back(SkipOrRewriteRecordPrice(file, fileSize, materialType, start));
@@ -302,13 +304,31 @@ void RewriteItemFilePrices(const std::string &fileName, int materialType,
             changed = true;
         }
     }
-    if (changed)
-        SafeSaveBytes(fileName, bytes);
+    if (!changed)
+        return;
+    if (damaged)
+        KeepDamagedItemFileCopy(fileName);
+    SafeSaveBytes(fileName, bytes);
 }
 
 // ---- The walk -------------------------------------------------------------------------
 
 namespace {
+
+bool IsReadErrorPlaceholder(const TMaterialItem &item) {
+    return item.Remarks == "*** DATA READ ERROR! ***" && item.Quantity == 1 && item.Desc1 == 10 &&
+           item.Desc2 == 10 && item.Desc3 == 10 && item.ItemLength == 1;
+}
+
+// The records of a type read before the first that could not be read: the placeholders the
+// reader made for the rest close the list.
+std::vector<TMaterialItem> ReadableRecords(const TJobTypeItems &read) {
+    std::size_t readable = read.Items.size();
+    if (read.Damaged)
+        while (readable > 0 && IsReadErrorPlaceholder(read.Items[readable - 1]))
+            --readable;
+    return {read.Items.begin(), read.Items.begin() + static_cast<std::ptrdiff_t>(readable)};
+}
 
 class TPricingWalk {
 public:
@@ -345,17 +365,22 @@ private:
     void PriceType(int t, bool fromMaster) {
         list_.clear();
         readFromMaster_ = 0;
-        // A job's missing item file is no lines of its type, as the job read takes it.
+        // The shared reader's rules: a missing or unopenable file is no lines of its type, and
+        // a damaged one gives its records up to the first it cannot read, after one message.
+        // Only those records are priced, and only their prices are written back.
         const std::string jobFile = AssignPricingItemFile(1, t);
-        if (!AnyEntryExists(jobFile)) {
-            prompt_.ShowError(MissingItemFileMessage(t, jobFile, ListedLinesOfType(t)));
+        const TJobTypeItems read = ReadJobTypeItems(jobFile, t, ListedLinesOfType(job_, t), prompt_);
+        if (read.LeftOut)
             return;
-        }
         if (fromMaster) {
-            CopyItemsToMasterPriceList(ReadPricingItems(AssignPricingItemFile(2, t), t));
+            const TJobTypeItems master =
+                ReadJobTypeItems(AssignPricingItemFile(2, t), t, ListedLinesOfType(*master_, t), prompt_);
+            masterDamaged_ = master.Damaged;
+            CopyItemsToMasterPriceList(ReadableRecords(master));
             readFromMaster_ = list_.size();
         }
-        items_ = ReadPricingItems(jobFile, t);
+        jobDamaged_ = read.Damaged;
+        items_ = ReadableRecords(read);
         pricedByUser_.assign(items_.size(), false);
         waiting_ = false;
 
@@ -386,14 +411,9 @@ private:
         return MaterialTypeFileName(t, owner.DataRoot, owner.Folder, owner.Job);
     }
 
-    int ListedLinesOfType(int t) const {
-        const std::string listed = ReadCheckedTypeSequence(job_.DataRoot, job_.Folder, job_.Job);
+    static int ListedLinesOfType(const TPricingJob &owner, int t) {
+        const std::string listed = ReadCheckedTypeSequence(owner.DataRoot, owner.Folder, owner.Job);
         return static_cast<int>(std::count(listed.begin(), listed.end(), static_cast<char>(t)));
-    }
-
-    // The count is checked against what a list can hold; an empty file is an empty type.
-    static std::vector<TMaterialItem> ReadPricingItems(const std::string &fileName, int t) {
-        return ReadItemFile(fileName, t, nullptr);
     }
 
     void CopyItemsToMasterPriceList(const std::vector<TMaterialItem> &items) {
@@ -406,7 +426,7 @@ private:
         for (const TMaterialItem &item : items_)
             prices.emplace_back(std::make_pair(item.WholePrice, item.DecimalPrice));
         if (!items_.empty())
-            RewriteItemFilePrices(AssignPricingItemFile(1, t), t, prices);
+            RewriteItemFilePrices(AssignPricingItemFile(1, t), t, prices, jobDamaged_);
     }
 
     // Only records read from the list and changed in the session; added ones never.
@@ -424,7 +444,7 @@ private:
             }
         }
         if (any)
-            RewriteItemFilePrices(AssignPricingItemFile(2, t), t, prices);
+            RewriteItemFilePrices(AssignPricingItemFile(2, t), t, prices, masterDamaged_);
     }
 
     bool CanGoBackFrom(std::size_t i) const {
@@ -597,6 +617,8 @@ private:
     bool waiting_ = false;
     std::vector<master_price_list_record> list_;
     std::size_t readFromMaster_ = 0;
+    bool jobDamaged_ = false;
+    bool masterDamaged_ = false;
     std::vector<TMaterialItem> items_;
     std::vector<bool> pricedByUser_;
 };

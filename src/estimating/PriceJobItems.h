@@ -63,9 +63,12 @@ std::string PricingWaitText(int materialType);
 // Rewrites the price bytes (record start + length - 7: whole high byte first, hundredths)
 // of records 1..prices.size() of an item file where a price is given; every other byte
 // stays. Each record's length is checked against the file: a damaged record raises the
-// file error before anything is written. The file is replaced safely.
+// file error before anything is written. The file is replaced safely, and only when a
+// price changes; a damaged file (one the reader found damaged further on) is first copied
+// aside (KeepDamagedItemFileCopy).
 void RewriteItemFilePrices(const std::string &fileName, int materialType,
-                           const std::vector<std::optional<std::pair<int32_t, int32_t>>> &prices);
+                           const std::vector<std::optional<std::pair<int32_t, int32_t>>> &prices,
+                           bool damaged = false);
 
 // ---- The walk -------------------------------------------------------------------------
 

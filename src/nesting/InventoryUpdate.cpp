@@ -3,7 +3,9 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "core/JobCommit.h"
+#include "core/JobItemFiles.h"
 #include "core/Jobs.h"
+#include "core/MaterialItemHelpers.h"
 #include "core/Strings2.h"
 #include "nesting/LengthNestFiles.h"
 
@@ -111,7 +113,7 @@ std::vector<TInventoryStockEntry> ReadStocksFile(const std::string &fileName) {
     return ReadStocksFile(bytes, fileName);
 }
 
-TInventoryImage::TInventoryImage(std::string dataRoot, int folderNumber, int jobNumber)
+TInventoryImage::TInventoryImage(std::string dataRoot, int folderNumber, int jobNumber, Prompt &report)
     : dataRoot_(std::move(dataRoot)), folder_(folderNumber), job_(jobNumber) {
     ReadTypesFile(dataRoot_, folder_, job_, dimensionSystem_, present_);
     sequence_ = ReadCheckedTypeSequence(dataRoot_, folder_, job_);
@@ -120,13 +122,33 @@ TInventoryImage::TInventoryImage(std::string dataRoot, int folderNumber, int job
         if (!IsLinealType(t) || !present_[t])
             continue;
         const std::string name = MaterialTypeFileName(t, dataRoot_, folder_, job_);
-        const std::string bytes = ReadWholeFileWithRetry(name, ItemFileByteLimit);
         TTypeRecords &type = types_[t];
+        ScriptedPrompt said;
+        const TJobTypeItems read = ReadJobTypeItems(name, t, LineCount(t), said);
+        type.Damaged = read.Damaged;
+        type.Held = read.LeftOut;
         std::vector<std::size_t> offsets;
-        type.Records = SplitItemRecords(bytes, t, name, offsets);
-        if (static_cast<int>(type.Records.size()) != LineCount(t))
-            RaiseDamagedFileError(name, "The file holds " + std::to_string(type.Records.size()) +
-                                            " items, the job's list " + std::to_string(LineCount(t)) + ".");
+        if (!type.Held) {
+            // The raw records keep the bytes of a record that cannot be read; a file that
+            // cannot be split into the lines listed is held.
+            try {
+                type.Records = SplitItemRecords(ReadWholeFileWithRetry(name, ItemFileByteLimit), t, name, offsets);
+                type.Held = static_cast<int>(type.Records.size()) != LineCount(t);
+            } catch (const TwkError &) {
+                type.Held = true;
+            }
+        }
+        if (type.Held) {
+            type.Records.clear();
+            std::vector<std::string> messages;
+            for (const PromptRecord &record : said.records)
+                messages.push_back(record.text);
+            if (messages.empty())
+                messages.push_back("The item file " + name + " holds another number of items than the inventory "
+                                   "lists.");
+            report.ShowError(InventoryTypeHeldText(t, messages));
+            continue;
+        }
         type.Items.resize(type.Records.size());
         type.Readable.resize(type.Records.size());
         std::size_t index = 0;
@@ -154,6 +176,8 @@ int TInventoryImage::LineCount(int materialType) const {
 int TInventoryImage::ApplyStocksToInventory(const std::vector<TInventoryStockEntry> &entries) {
     int errorCode = InventoryLimitNone;
     for (const TInventoryStockEntry &entry : entries) {
+        if (types_[entry.MaterialType].Held)
+            continue;
         if (entry.UsedLength > 0)
             RemoveStocks(entry);
         if (entry.DropLength > 0) {
@@ -264,6 +288,8 @@ void TInventoryImage::Commit(TJobFileOperations &operations) {
             continue;
         any = true;
         const std::string name = MaterialTypeFileName(t, dataRoot_, folder_, job_);
+        if (type.Damaged)
+            KeepDamagedItemFileCopy(name);
         if (type.Records.empty()) {
             tx.Delete(name);
             continue;
@@ -294,15 +320,25 @@ void TInventoryImage::Commit(TJobFileOperations &operations) {
 
 int UpdateInventoryJob(const std::string &stocksFileName, const std::string &dataRoot, int folderNumber,
                        int jobNumber, std::vector<TSkippedInventoryRecord> *skipped,
-                       TJobFileOperations &operations) {
+                       TJobFileOperations &operations, Prompt &report) {
     const std::vector<TInventoryStockEntry> entries = ReadStocksFile(stocksFileName);
-    TInventoryImage image(dataRoot, folderNumber, jobNumber);
+    TInventoryImage image(dataRoot, folderNumber, jobNumber, report);
     const int errorCode = image.ApplyStocksToInventory(entries);
     image.Commit(operations);
     DeleteFileVerified(stocksFileName, false);
     if (skipped)
         *skipped = image.SkippedRecords();
     return errorCode;
+}
+
+std::string InventoryTypeHeldText(int materialType, const std::vector<std::string> &readerMessages) {
+    std::string text;
+    for (const std::string &message : readerMessages)
+        text += message + DoubleLineBreak;
+    return text + "The inventory update has left the inventory's " +
+           MaterialTypeDescription(materialType, true, true, false) +
+           " as they are: the stocks the nest took of them are still listed, and their drops have not been "
+           "added.";
 }
 
 std::string InventorySkippedRecordsText(const std::vector<TSkippedInventoryRecord> &skipped) {

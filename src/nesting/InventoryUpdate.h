@@ -9,6 +9,7 @@
 // kept as it is; the others are updated, and the caller names it to the user.
 #include "core/Globals.h"
 #include "core/JobCommit.h"
+#include "platform/Prompt.h"
 
 #include <array>
 #include <cstdint>
@@ -60,11 +61,14 @@ struct TSkippedInventoryRecord {
 // its records in list order.
 class TInventoryImage {
 public:
-    // Reads the job's Types, Unsort and lineal item files and refuses a job whose files
-    // disagree (a type whose file holds another number of records than the sequence has
-    // lines of it, a listed type marked absent, a record running past its file's end).
-    // Records that cannot be read are noted (SkippedRecords).
-    TInventoryImage(std::string dataRoot, int folderNumber, int jobNumber);
+    // Reads the job's Types and Unsort files, refusing a listed type marked absent, and its
+    // lineal item files through the shared reader of item files. A type whose file is
+    // missing, cannot be opened, or cannot be split into the records the sequence lists (cut
+    // short, zero-filled) is held: the update leaves its file and its lines as they are,
+    // which report is told with the reader's message. Records that cannot be read in an
+    // otherwise whole file are noted (SkippedRecords); such a file is copied aside before the
+    // commit writes over it.
+    TInventoryImage(std::string dataRoot, int folderNumber, int jobNumber, Prompt &report);
 
     // Removes the used stocks and appends the drops, entry by entry; answers the error code
     // (InventoryLimit...): a later per-job limit overrides an earlier per-type one.
@@ -83,6 +87,8 @@ private:
         std::vector<TMaterialItem> Items;
         std::vector<bool> Readable; // false: passed over, kept as it is
         bool Changed = false;
+        bool Held = false;    // not updated: its file cannot be read whole
+        bool Damaged = false; // copied aside before it is written over
     };
 
     void RemoveStocks(const TInventoryStockEntry &entry);
@@ -105,10 +111,14 @@ private:
 
 // The whole update: reads the stocks file, applies it to the job, replaces the job's files
 // (through the operations) and then erases the stocks file. Answers the error code; the
-// records passed over go to skipped when it is given.
+// records passed over go to skipped when it is given; the types held are named on report.
 int UpdateInventoryJob(const std::string &stocksFileName, const std::string &dataRoot, int folderNumber,
                        int jobNumber, std::vector<TSkippedInventoryRecord> *skipped = nullptr,
-                       TJobFileOperations &operations = ProgramJobFileOperations());
+                       TJobFileOperations &operations = ProgramJobFileOperations(),
+                       Prompt &report = CurrentPrompt());
+
+// The message of a type the update holds: the reader's messages, then what is left undone.
+std::string InventoryTypeHeldText(int materialType, const std::vector<std::string> &readerMessages);
 
 // The text of the one box, after the update, that names the records passed over.
 std::string InventorySkippedRecordsText(const std::vector<TSkippedInventoryRecord> &skipped);

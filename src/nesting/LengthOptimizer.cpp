@@ -7,6 +7,7 @@
 #include "nesting/EndPreparation.h"
 #include "nesting/LengthNestFiles.h"
 #include "nesting/LengthPatternSearch.h"
+#include "nesting/NestItemFiles.h"
 #include "nesting/NestMod1.h"
 
 #include <algorithm>
@@ -187,7 +188,7 @@ void TLengthNestingRun::NestType(int t) {
     }
     if (ok) {
         const TFolderAndJobCombo &job = request_.Job;
-        items_ = ReadItemFile(MaterialTypeFileName(t, request_.DataRoot, job.Folder.Index, job.Job.Index), t, nullptr);
+        items_ = ReadItemsToNest(request_.DataRoot, job.Folder.Index, job.Job.Index, t);
         sortedFileName_ = SortedTypeFileName(t, request_.DataRoot, job.Folder.Index, job.Job.Index);
         const std::string sorted = ReadFileBytes(sortedFileName_);
         TWordReader reader(sorted, sortedFileName_);
@@ -220,7 +221,7 @@ bool TLengthNestingRun::ReadInventoryStocksForType(int t, const TFolderAndJobCom
     const std::string name = MaterialTypeFileName(t, request_.DataRoot, list.Folder.Index, list.Job.Index);
     if (!FileExists(name))
         return true;
-    for (const TMaterialItem &item : ReadItemFile(name, t, nullptr)) {
+    for (const TMaterialItem &item : ReadItemsToNest(request_.DataRoot, list.Folder.Index, list.Job.Index, t)) {
         if (item.ItemLength > MaxNestLength) {
             ReportInventoryStockTooLong(host_);
             return false;

@@ -7,6 +7,7 @@
 #include "core/MaterialItemHelpers.h"
 #include "core/Math2.h"
 #include "nesting/LengthNestFiles.h"
+#include "nesting/NestItemFiles.h"
 
 #include <algorithm>
 
@@ -36,9 +37,8 @@ void TPlateNestingRun::ReadPlateTypesFile() {
 }
 
 void TPlateNestingRun::ReadPlateItemsOfType(int32_t type) {
-    const std::vector<TMaterialItem> items = ReadItemFile(
-        MaterialTypeFileName(type, request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index),
-        type, nullptr);
+    const std::vector<TMaterialItem> items =
+        ReadItemsToNest(request_.DataRoot, request_.Job.Folder.Index, request_.Job.Job.Index, type);
     master_ = master_list_type{};
     master_.Items.resize(items.size() + 1);
     master_.num_master_items = static_cast<int32_t>(items.size());

@@ -437,12 +437,6 @@ TEST_F(SortingEngineTest, DamagedRecordBecomesAPlaceholderLine) {
     }
 }
 
-TEST_F(SortingEngineTest, RefusesMoreRecordsThanATypeCanHold) {
-    WriteJob({Line(mtW, "B1", 1)});
-    WriteAllBytes(ItemFile(mtW), std::string("\x27\x11", 2)); // 10001
-    EXPECT_THROW(Sort(TSortingMethod::NonPhysicallyBySize), TwkError);
-}
-
 TEST_F(SortingEngineTest, TypesFileThatLostAListedTypeIsRefusedNeverSorted) {
     WriteJob({Line(1, "M1", 2), Line(mtPlate, "P1", 1), Line(1, "M2", 3)});
     TTypesPresent stale;
@@ -477,6 +471,229 @@ TEST_F(SortingEngineTest, StopRequestLeavesTheJobAsItWas) {
     EXPECT_EQ(pump.passes, 1);
     EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), itemBytes);
     EXPECT_TRUE(std::filesystem::exists(ItemFile(mtMainMember)));
+}
+
+// Lines of one mark go by type, then by size.
+TEST_F(SortingEngineTest, OneMarkOnLinesOfTwoTypesGoesByType) {
+    TMaterialItem longer = Line(mtW, "A1", 1);
+    longer.ItemLength = 4800;
+    WriteJob({Line(mtPlate, "A1", 1), longer, Line(mtW, "A1", 2)});
+    Sort(TSortingMethod::PhysicallyByAnyPieceMark);
+    EXPECT_EQ(ReadUnsortFile(root, kFolder, kJob), std::string("\x01\x01\x0A"));
+    const std::vector<TMaterialItem> lines = ReadJob();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].ItemLength, 4800);
+    EXPECT_EQ(lines[1].ItemLength, 2400);
+    EXPECT_EQ(lines[1].Quantity, 2);
+}
+
+// ---------------------------------------------------------------------------------------
+// A damaged W item file: three W lines and a plate, the W file damaged one of four ways.
+
+enum class Damage { Missing, CutShort, ZeroFilled, Unreadable };
+
+class DamagedItemFileSortTest : public SortingEngineTest {
+protected:
+    // Answers the W file's bytes after the damage (empty for the missing and unopenable file).
+    std::string WriteDamagedJob(Damage damage) {
+        WriteJob({Line(mtW, "B2", 2), Line(mtW, "B1", 1), Line(mtPlate, "P1", 1), Line(mtW, "B3", 3)});
+        const std::string file = ItemFile(mtW);
+        std::string bytes = ReadAllBytes(file);
+        const std::size_t first = EncodeUnsortedItemRecord(mtW, Line(mtW, "B2", 2)).size();
+        switch (damage) {
+        case Damage::Missing:
+            std::filesystem::remove(file);
+            return {};
+        case Damage::CutShort:
+            bytes.resize(2 + first + 5); // inside B1's record, just past its mark
+            break;
+        case Damage::ZeroFilled:
+            bytes.assign(bytes.size(), '\0');
+            break;
+        case Damage::Unreadable:
+            // Root opens any file; a folder under the file's name cannot be opened by anyone.
+            std::filesystem::remove(file);
+            std::filesystem::create_directory(file);
+            return {};
+        }
+        WriteAllBytes(file, bytes);
+        return bytes;
+    }
+
+    std::string Plates() const { return ReadAllBytes(ItemFile(mtPlate)); }
+};
+
+const char kReadError[] = "An error occurred while reading an item from an unsorted material file.\r\n\r\n"
+                          "The affected item is of this material type: W Shapes\r\n\r\n";
+const char kLookForIt[] =
+    "Later, look for a special item remark of \"*** DATA READ ERROR! ***\", and delete that item.";
+
+std::string DamagedFrom(const std::string &file) {
+    return "\r\n\r\nThe item file " + file +
+           " is damaged from that item on.  It is left as it is, and a copy of it is kept before anything "
+           "writes over it; the job's other lines have been opened.";
+}
+
+std::string ExpectedMessage(Damage damage, const std::string &file) {
+    switch (damage) {
+    case Damage::Missing:
+        return "The job's W Shapes cannot be shown: their item file " + file +
+               " is missing.  The job's other lines have been opened; its 3 lines of W Shapes are left out.";
+    case Damage::CutShort:
+        return kReadError + std::string("The item has this piece mark: B1\r\n\r\n") + kLookForIt +
+               DamagedFrom(file);
+    case Damage::ZeroFilled:
+        return kReadError + std::string(kLookForIt) + DamagedFrom(file);
+    case Damage::Unreadable:
+        return "The job's W Shapes cannot be shown: their item file " + file +
+               " cannot be opened.  Is a directory.  The job's other lines have been opened; its 3 lines of W "
+               "Shapes are left out.  Nothing is written over that file while it cannot be read.";
+    }
+    return {};
+}
+
+// The size sort that leaves the item files alone reads a damaged one the same way every
+// time: its good lines, a placeholder from the first record it cannot read on, one message.
+TEST_F(DamagedItemFileSortTest, TheIndexSortReadsADamagedFileTheSameWayTwice) {
+    struct Case {
+        Damage damage;
+        std::vector<int> wIndex; // the W index file's words
+        int wTotal;
+    };
+    // Cut short: B2, then B1's placeholder (record 2) and the unmarked one (record 3), which
+    // sorts first of the two. Zero-filled: three equal placeholders fold into record 1.
+    const Case cases[] = {{Damage::Missing, {}, 0},
+                          {Damage::CutShort, {1, 3, 2}, 4},
+                          {Damage::ZeroFilled, {-1, 3}, 3},
+                          {Damage::Unreadable, {}, 0}};
+    for (const Case &c : cases) {
+        const std::string bytes = WriteDamagedJob(c.damage);
+        for (int read = 1; read <= 2; ++read) {
+            ScopedScriptedPrompt prompt;
+            Sort(TSortingMethod::NonPhysicallyBySize);
+            const std::string why = "damage " + std::to_string(static_cast<int>(c.damage)) + ", read " +
+                                    std::to_string(read);
+            EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{ExpectedMessage(c.damage, ItemFile(mtW))})
+                << why;
+            EXPECT_EQ(IndexWords(mtW), c.wIndex) << why;
+            EXPECT_EQ(IndexWords(mtPlate), std::vector<int>{1}) << why;
+            const std::string totals = ReadAllBytes(TotalsFile());
+            EXPECT_EQ(totals.substr(0, 4), std::string({static_cast<char>(c.wTotal), 0, 0, 0})) << why;
+            EXPECT_EQ(totals.substr(36, 4), std::string({1, 0, 0, 0})) << why; // one plate
+            if (c.damage == Damage::Unreadable) {
+                EXPECT_TRUE(std::filesystem::is_directory(ItemFile(mtW))) << why;
+            } else if (c.damage != Damage::Missing) {
+                EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), bytes) << why;
+            }
+            EXPECT_FALSE(std::filesystem::exists(ItemFile(mtW) + ".Damaged")) << why;
+        }
+    }
+}
+
+// A physical sort writes every item file anew: a damaged one is copied aside first, its
+// good lines and placeholders are sorted like any other lines, and the second sort reads
+// what the first wrote.
+TEST_F(DamagedItemFileSortTest, APhysicalSortKeepsACopyAndLosesNoReadableLine) {
+    struct Case {
+        Damage damage;
+        TSortingMethod method;
+        std::vector<std::string> marks; // the job's lines after each sort
+    };
+    const Case cases[] = {
+        {Damage::Missing, TSortingMethod::PhysicallyBySize, {"P1x1"}},
+        {Damage::CutShort, TSortingMethod::PhysicallyBySize, {"B2x2", "x1", "B1x1", "P1x1"}},
+        {Damage::ZeroFilled, TSortingMethod::PhysicallyBySize, {"x3", "P1x1"}},
+        {Damage::Missing, TSortingMethod::PhysicallyByAnyPieceMark, {"P1x1"}},
+        {Damage::CutShort, TSortingMethod::PhysicallyByAnyPieceMark, {"x1", "B1x1", "B2x2", "P1x1"}},
+        {Damage::ZeroFilled, TSortingMethod::PhysicallyByAnyPieceMark, {"x3", "P1x1"}},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove(ItemFile(mtW) + ".Damaged");
+        const std::string bytes = WriteDamagedJob(c.damage);
+        for (int read = 1; read <= 2; ++read) {
+            ScopedScriptedPrompt prompt;
+            Sort(c.method);
+            const std::string why = "damage " + std::to_string(static_cast<int>(c.damage)) + ", method " +
+                                    std::to_string(static_cast<int>(c.method)) + ", read " + std::to_string(read);
+            EXPECT_EQ(prompt->AllTexts(), read == 1 ? std::vector<std::string>{ExpectedMessage(c.damage, ItemFile(mtW))}
+                                                    : std::vector<std::string>{})
+                << why;
+            EXPECT_EQ(Marks(), c.marks) << why;
+            if (c.damage == Damage::Missing) {
+                EXPECT_FALSE(std::filesystem::exists(ItemFile(mtW) + ".Damaged")) << why;
+            } else {
+                EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"), bytes) << why;
+            }
+            EXPECT_FALSE(std::filesystem::exists(ItemFile(mtW) + ".Damaged2")) << why;
+        }
+    }
+}
+
+// A physical sort would have to write the file it cannot open: it is refused before
+// anything changes, the derived files included, and refused the same way again.
+TEST_F(DamagedItemFileSortTest, APhysicalSortOfAnUnopenableFileIsRefusedAndChangesNothing) {
+    for (const TSortingMethod method : {TSortingMethod::PhysicallyBySize, TSortingMethod::PhysicallyByMajorMarkOnly,
+                                        TSortingMethod::PhysicallyByAnyPieceMark}) {
+        WriteDamagedJob(Damage::Unreadable);
+        WriteAllBytes(IndexFile(mtPlate), "old");
+        const std::string plates = Plates();
+        const std::string types = ReadAllBytes(UnsortFileName(root, kFolder, kJob));
+        for (int read = 1; read <= 2; ++read) {
+            ScopedScriptedPrompt prompt;
+            reportPhysicalSort = true;
+            Sort(method);
+            EXPECT_EQ(prompt->AllTexts(),
+                      std::vector<std::string>{"The job cannot be sorted: its item file " + ItemFile(mtW) +
+                                               " cannot be opened, and a physical sort writes every item file "
+                                               "of the job anew.  Nothing has been changed; sort the job again "
+                                               "once that file can be read."});
+            EXPECT_TRUE(std::filesystem::is_directory(ItemFile(mtW)));
+            EXPECT_EQ(Plates(), plates);
+            EXPECT_EQ(ReadAllBytes(UnsortFileName(root, kFolder, kJob)), types);
+            EXPECT_EQ(ReadAllBytes(IndexFile(mtPlate)), "old");
+        }
+        std::filesystem::remove(ItemFile(mtW));
+    }
+}
+
+// The main members' file: a physical size sort deletes it, so a damaged one is copied
+// first and one that cannot be opened refuses the sort; a present type without lines has its
+// damaged file copied before it is written anew without records.
+TEST_F(SortingEngineTest, FilesAPhysicalSortDeletesOrEmptiesAreCopiedOrRefusedFirst) {
+    WriteJob({Line(mtW, "B1", 1), Line(mtMainMember, "M1", 1), Line(mtMainMember, "M2", 1)});
+    TTypesPresent present;
+    char dimension = 0;
+    ReadTypesFile(root, kFolder, kJob, dimension, present);
+    present[mtPlate] = true; // a type present without lines
+    WriteTypesFile(root, kFolder, kJob, 'E', present);
+    WriteAllBytes(ItemFile(mtPlate), std::string(1, '\x00'));
+    const std::string mainMembers = ReadAllBytes(ItemFile(mtMainMember));
+    WriteAllBytes(ItemFile(mtMainMember), mainMembers.substr(0, mainMembers.size() - 3));
+    const std::string cut = ReadAllBytes(ItemFile(mtMainMember));
+
+    std::filesystem::rename(ItemFile(mtMainMember), ItemFile(mtMainMember) + ".away");
+    std::filesystem::create_directory(ItemFile(mtMainMember));
+    {
+        ScopedScriptedPrompt prompt;
+        Sort(TSortingMethod::PhysicallyBySize);
+        EXPECT_EQ(prompt->AllTexts(),
+                  std::vector<std::string>{"The job cannot be sorted: its item file " + ItemFile(mtMainMember) +
+                                           " cannot be opened, and a physical sort writes every item file of the "
+                                           "job anew.  Nothing has been changed; sort the job again once that "
+                                           "file can be read."});
+        EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), std::string(1, '\x00'));
+    }
+    std::filesystem::remove(ItemFile(mtMainMember));
+    std::filesystem::rename(ItemFile(mtMainMember) + ".away", ItemFile(mtMainMember));
+
+    ScopedScriptedPrompt prompt;
+    Sort(TSortingMethod::PhysicallyBySize);
+    EXPECT_EQ(prompt->AllTexts().size(), 2u); // the main members' file and the plates'
+    EXPECT_FALSE(std::filesystem::exists(ItemFile(mtMainMember)));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtMainMember) + ".Damaged"), cut);
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate) + ".Damaged"), std::string(1, '\x00'));
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtPlate)), std::string(2, '\x00'));
+    EXPECT_EQ(Marks(), std::vector<std::string>{"B1x1"});
 }
 
 TEST(SortingEngineTextTest, ErrorStatusNamesTheList) {

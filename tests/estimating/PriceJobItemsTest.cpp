@@ -267,12 +267,15 @@ protected:
         TTypesPresent present{};
         for (int t = 1; t <= MaterialTypeCount; ++t)
             present[t] = false;
+        std::string sequence;
         for (const auto &items : types) {
             const int t = items.front().MaterialType;
             present[t] = true;
             WriteItemFile(File(job, t), t, items);
+            sequence.append(items.size(), static_cast<char>(t));
         }
         WriteTypesFile(Root(), kFolder, job, dimension, present);
+        WriteUnsortFile(Root(), kFolder, job, sequence);
     }
     std::vector<TMaterialItem> Read(int job, int type) const { return ReadItemFile(File(job, type), type, nullptr); }
     TPricingOutcome Run(bool automatic, TPriceConfirmationMode mode, bool update, ScriptedPricing &prompter) {
@@ -583,16 +586,155 @@ TEST_F(PricingWalk, NoMasterRecordPromptAndEmptyType) {
     EXPECT_EQ(Read(kMaster, 1)[0].WholePrice, 50); // added records never go to the list
 }
 
-TEST_F(PricingWalk, ADamagedRecordStopsWithTheFileError) {
-    WriteShapes();
-    std::string bytes = ReadAllBytes(File(kJob, 2));
-    bytes.resize(bytes.size() - 4); // the channel's record is cut short
-    WriteAllBytes(File(kJob, 2), bytes);
+// Adjacent records that cover the item all take the new price, the one right after each
+// match included.
+TEST_F(PricingWalk, ANewPriceGoesToEachOfAdjacentRecordsThatCoverTheItem) {
+    WriteJob(kJob, 'E', {{Item(1, 8, 10, Ft(20))}});
+    WriteJob(kMaster, 'E',
+             {{Item(1, 8, 10, Ft(20), 40), Item(1, 8, 10, Ft(25), 41), Item(1, 8, 10, Ft(30), 42),
+               Item(1, 8, 10, Ft(35), 43)}});
     ScriptedPricing prompter;
-    prompter.answers = {Accept(40), Accept(61)};
-    TPricingOutcome outcome;
-    EXPECT_THROW(outcome = Run(true, TPriceConfirmationMode::OncePerSession, false, prompter), std::exception);
-    EXPECT_EQ(Read(kJob, 1)[0].WholePrice, 40); // the first type stays priced
+    prompter.answers = {Accept(45)};
+    Run(true, TPriceConfirmationMode::Always, true, prompter);
+    const auto master = Read(kMaster, 1);
+    ASSERT_EQ(master.size(), 4u);
+    const int32_t expected[] = {45, 45, 45, 45};
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(master[k].WholePrice, expected[k]) << k;
+}
+
+// ---- A damaged item file of the priced job ----
+
+enum class Damage { Missing, CutShort, ZeroFilled, Unreadable };
+
+class DamagedPricingWalk : public PricingWalk {
+protected:
+    // W8x10 at 20 ft (a record of $40.00), W10x12 at 20 ft (none: asked), W8x10 at 18 ft, and
+    // a channel ($30.00); the W file damaged. Answers the W file's bytes after the damage.
+    std::string WriteDamagedJob(Damage damage) {
+        WriteJob(kJob, 'E',
+                 {{Item(1, 8, 10, Ft(20)), Item(1, 10, 12, Ft(20)), Item(1, 8, 10, Ft(18))},
+                  {Item(2, 6, 8, Ft(10))}});
+        WriteJob(kMaster, 'E', {{Item(1, 8, 10, Ft(20), 40)}, {Item(2, 6, 8, Ft(20), 30)}});
+        const std::string file = File(kJob, 1);
+        std::string bytes = ReadAllBytes(file);
+        const std::size_t record = EncodeUnsortedItemRecord(1, Item(1, 8, 10, Ft(20))).size();
+        switch (damage) {
+        case Damage::Missing:
+            std::filesystem::remove(file);
+            return {};
+        case Damage::CutShort:
+            bytes.resize(2 + 2 * record + 9); // inside the third record
+            break;
+        case Damage::ZeroFilled:
+            bytes.assign(bytes.size(), '\0');
+            break;
+        case Damage::Unreadable:
+            // Root opens any file; a folder under the file's name cannot be opened by anyone.
+            std::filesystem::remove(file);
+            std::filesystem::create_directory(file);
+            return {};
+        }
+        WriteAllBytes(file, bytes);
+        return bytes;
+    }
+
+    // The prices of the W file's first records, each of the one W record size.
+    std::vector<int32_t> PricesBefore(std::size_t records) const {
+        const std::string bytes = ReadAllBytes(File(kJob, 1));
+        std::vector<int32_t> prices;
+        std::size_t at = 2;
+        for (std::size_t k = 0; k < records; ++k) {
+            TMaterialItem item;
+            const std::size_t size = EncodeUnsortedItemRecord(1, Item(1, 8, 10, Ft(20))).size();
+            EXPECT_TRUE(DecodeItemRecord(bytes.substr(at, size), 1, item));
+            prices.push_back(item.WholePrice);
+            at += size;
+        }
+        return prices;
+    }
+
+    TPricingOutcome RunWithoutConfirming(ScriptedPricing &prompter, ScriptedPrompt &prompt) {
+        TPricingSettings settings;
+        settings.PriceConfirmationMode = TPriceConfirmationMode::Never;
+        TPricingOutcome outcome;
+        ApplyPrices(TPricingJob{Root(), kFolder, kJob}, TPricingJob{Root(), kFolder, kMaster}, settings, prompter,
+                    outcome, prompt);
+        return outcome;
+    }
+};
+
+const char kPricingReadError[] =
+    "An error occurred while reading an item from an unsorted material file.\r\n\r\n"
+    "The affected item is of this material type: W Shapes\r\n\r\n"
+    "Later, look for a special item remark of \"*** DATA READ ERROR! ***\", and delete that item.\r\n\r\n"
+    "The item file ";
+const char kPricingDamagedFrom[] =
+    " is damaged from that item on.  It is left as it is, and a copy of it is kept before anything writes "
+    "over it; the job's other lines have been opened.";
+
+// Each damage read twice: the same message both times, the readable records priced (and
+// only their price bytes written, after a copy of the damaged file is kept), nothing written
+// over a file that cannot be read, and the other type priced.
+TEST_F(DamagedPricingWalk, ADamagedItemFileIsPricedUpToItsFirstUnreadableRecord) {
+    struct Case {
+        Damage damage;
+        std::string message;
+        std::vector<int> asked;
+        std::size_t pricedRecords;
+    };
+    const std::string file = File(kJob, 1);
+    const Case cases[] = {
+        {Damage::Missing,
+         "The job's W Shapes cannot be shown: their item file " + file +
+             " is missing.  The job's other lines have been opened; its 3 lines of W Shapes are left out.",
+         {}, 0},
+        {Damage::CutShort, kPricingReadError + file + kPricingDamagedFrom, {102}, 2},
+        {Damage::ZeroFilled, kPricingReadError + file + kPricingDamagedFrom, {}, 0},
+        {Damage::Unreadable,
+         "The job's W Shapes cannot be shown: their item file " + file +
+             " cannot be opened.  Is a directory.  The job's other lines have been opened; its 3 lines of W "
+             "Shapes are left out.  Nothing is written over that file while it cannot be read.",
+         {}, 0},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove(file + ".Damaged");
+        const std::string before = WriteDamagedJob(c.damage);
+        for (int read = 1; read <= 2; ++read) {
+            const std::string why =
+                "damage " + std::to_string(static_cast<int>(c.damage)) + ", read " + std::to_string(read);
+            ScriptedPricing prompter;
+            prompter.answers = {Accept(61)};
+            ScriptedPrompt prompt;
+            const TPricingOutcome outcome = RunWithoutConfirming(prompter, prompt);
+            EXPECT_FALSE(outcome.Canceled) << why;
+            EXPECT_EQ(prompt.AllTexts(), std::vector<std::string>{c.message}) << why;
+            EXPECT_EQ(prompter.Items(), c.asked) << why;
+            EXPECT_EQ(Read(kJob, 2)[0].WholePrice, 30) << why;
+            switch (c.damage) {
+            case Damage::Missing:
+                EXPECT_FALSE(std::filesystem::exists(file)) << why;
+                break;
+            case Damage::Unreadable:
+                EXPECT_TRUE(std::filesystem::is_directory(file)) << why;
+                break;
+            case Damage::ZeroFilled:
+                EXPECT_EQ(ReadAllBytes(file), before) << why;
+                break;
+            case Damage::CutShort: {
+                EXPECT_EQ(PricesBefore(2), (std::vector<int32_t>{40, 61})) << why;
+                const std::string after = ReadAllBytes(file);
+                ASSERT_EQ(after.size(), before.size()) << why;
+                EXPECT_EQ(after.substr(after.size() - 9), before.substr(before.size() - 9)) << why;
+                // The copy is kept by the first run, which wrote; the second changes nothing.
+                EXPECT_EQ(ReadAllBytes(file + ".Damaged"), before) << why;
+                break;
+            }
+            }
+            EXPECT_EQ(std::filesystem::exists(file + ".Damaged"), c.damage == Damage::CutShort) << why;
+            EXPECT_FALSE(std::filesystem::exists(file + ".Damaged2")) << why;
+        }
+    }
 }
 
 // The walk on its worker: the item it waits on is handed over and the answer taken back;

@@ -70,6 +70,7 @@ protected:
         for (int t = 1; t <= MaterialTypeCount; ++t)
             present[t] = t == 1;
         WriteTypesFile(dir_.str(), 3, 12, 'E', present);
+        WriteUnsortFile(dir_.str(), 3, 12, std::string(2, '\x01'));
         form_.Job = TPricingJob{dir_.str(), 3, 12};
     }
     std::vector<TMaterialItem> Items() const {
@@ -108,9 +109,10 @@ TEST_F(PricingDialog, CancelEndsThePricing) {
     EXPECT_EQ(Items()[0].WholePrice, 0);
 }
 
+// (A damaged item file is no file error: its type is read by the shared reader's rules.)
 TEST_F(PricingDialog, AFileErrorEndsTheDialogAsCancelled) {
     ScopedScriptedPrompt prompt;
-    test::WriteAllBytes(MaterialTypeFileName(1, dir_.str(), 3, 12), std::string(1, '\0'));
+    std::filesystem::remove(TypesFileName(dir_.str(), 3, 12));
     form_.exec();
     EXPECT_TRUE(form_.Canceled);
     EXPECT_EQ(prompt->Texts(PromptKind::Error).size(), 1u);
@@ -120,7 +122,6 @@ TEST_F(PricingDialog, AFileErrorEndsTheDialogAsCancelled) {
 TEST_F(PricingDialog, AMissingItemFileLeavesItsTypeUnpriced) {
     ScopedScriptedPrompt prompt;
     const std::string file = MaterialTypeFileName(1, dir_.str(), 3, 12);
-    WriteUnsortFile(dir_.str(), 3, 12, std::string(2, '\x01'));
     std::filesystem::remove(file);
     form_.exec();
     EXPECT_FALSE(form_.Canceled);

@@ -199,15 +199,103 @@ TEST_F(InventoryUpdateTest, LimitsLeaveTheDropOutAndPerJobWins) {
     EXPECT_EQ(UnsortBytes().back(), char(mtAngle));
 }
 
-TEST_F(InventoryUpdateTest, DisagreeingInventoryIsRefusedBeforeAnythingChanges) {
-    WriteJob({LengthStock(7680, 1), LengthStock(7680, 2)});
-    // The list claims a third W line that the item file lacks.
-    WriteUnsortFile(root, kStocksFolder, kJob, std::string(3, char(mtW)));
-    const std::string before = ReadAllBytes(ItemFile(mtW));
-    const std::string stocks = WriteStocks({Used(7680, 0)});
-    EXPECT_THROW(UpdateInventoryJob(stocks, root, kStocksFolder, kJob), TwkError);
-    EXPECT_EQ(ReadAllBytes(ItemFile(mtW)), before);
-    EXPECT_TRUE(std::filesystem::exists(stocks));
+// ---- A W item file of the inventory that cannot be read whole ----
+
+enum class Damage { Missing, CutShort, ZeroFilled, Unreadable, ShortOfItsList, LongerThanItsList };
+
+// Two W lines around an angle; the W file damaged. Answers the W file's bytes afterwards.
+class DamagedInventoryTest : public InventoryUpdateTest {
+protected:
+    std::string WriteDamagedJob(Damage damage) {
+        WriteJob({LengthStock(7680, 2), LengthStock(3840, 5, mtAngle), LengthStock(7680, 4)});
+        const std::string file = ItemFile(mtW);
+        std::string bytes = ReadAllBytes(file);
+        const std::size_t record = EncodeUnsortedItemRecord(mtW, LengthStock(7680, 2)).size();
+        switch (damage) {
+        case Damage::Missing:
+            std::filesystem::remove(file);
+            return {};
+        case Damage::CutShort:
+            bytes.resize(2 + record + 5);
+            break;
+        case Damage::ZeroFilled:
+            bytes.assign(bytes.size(), '\0');
+            break;
+        case Damage::Unreadable:
+            // Root opens any file; a folder under the file's name cannot be opened by anyone.
+            std::filesystem::remove(file);
+            std::filesystem::create_directory(file);
+            return {};
+        case Damage::ShortOfItsList:
+            // The list claims a third W line that the item file lacks.
+            WriteUnsortFile(root, kStocksFolder, kJob, std::string({char(mtW), char(mtAngle), char(mtW), char(mtW)}));
+            return bytes;
+        case Damage::LongerThanItsList:
+            // The list has lost its last W line; the item file still holds it.
+            WriteUnsortFile(root, kStocksFolder, kJob, std::string({char(mtW), char(mtAngle)}));
+            return bytes;
+        }
+        WriteAllBytes(file, bytes);
+        return bytes;
+    }
+};
+
+const char kHeld[] = "\r\n\r\nThe inventory update has left the inventory's W Shapes as they are: the stocks "
+                     "the nest took of them are still listed, and their drops have not been added.";
+const char kInventoryReadError[] =
+    "An error occurred while reading an item from an unsorted material file.\r\n\r\n"
+    "The affected item is of this material type: W Shapes\r\n\r\n"
+    "Later, look for a special item remark of \"*** DATA READ ERROR! ***\", and delete that item.\r\n\r\n"
+    "The item file ";
+const char kInventoryDamagedFrom[] =
+    " is damaged from that item on.  It is left as it is, and a copy of it is kept before anything writes "
+    "over it; the job's other lines have been opened.";
+
+// Each damage twice: the W lines are held as they are, with the reader's message and what
+// was left undone, and the angle is updated both times.
+TEST_F(DamagedInventoryTest, AWFileThatCannotBeReadWholeIsHeldAndTheOtherTypesUpdated) {
+    const std::string file = ItemFile(mtW);
+    const std::string damaged = kInventoryReadError + file + kInventoryDamagedFrom + kHeld;
+    const std::pair<Damage, std::string> cases[] = {
+        {Damage::Missing, "The job's W Shapes cannot be shown: their item file " + file +
+                              " is missing.  The job's other lines have been opened; its 2 lines of W Shapes are "
+                              "left out." +
+                              kHeld},
+        {Damage::CutShort, damaged},
+        {Damage::ZeroFilled, damaged},
+        {Damage::Unreadable, "The job's W Shapes cannot be shown: their item file " + file +
+                                 " cannot be opened.  Is a directory.  The job's other lines have been opened; its "
+                                 "2 lines of W Shapes are left out.  Nothing is written over that file while it "
+                                 "cannot be read." +
+                                 kHeld},
+        {Damage::ShortOfItsList, damaged},
+        {Damage::LongerThanItsList,
+         "The item file " + file + " holds another number of items than the inventory lists." + kHeld},
+    };
+    for (const auto &[damage, message] : cases) {
+        const std::string before = WriteDamagedJob(damage);
+        const std::string sequence = UnsortBytes();
+        for (int run = 1; run <= 2; ++run) {
+            const std::string why = "damage " + std::to_string(static_cast<int>(damage)) + ", run " + std::to_string(run);
+            ScopedScriptedPrompt prompt;
+            EXPECT_EQ(Update({Used(7680, 480), Used(3840, 0, mtAngle)}), InventoryLimitNone) << why;
+            EXPECT_EQ(prompt->AllTexts(), std::vector<std::string>{message}) << why;
+            EXPECT_EQ(ReadAllBytes(ItemFile(mtAngle)),
+                      EncodeItemFile(mtAngle, std::vector{LengthStock(3840, run == 1 ? 4 : 3, mtAngle)}))
+                << why;
+            EXPECT_EQ(UnsortBytes(), sequence) << why;
+            if (damage == Damage::Missing) {
+                EXPECT_FALSE(std::filesystem::exists(file)) << why;
+            } else if (damage == Damage::Unreadable) {
+                EXPECT_TRUE(std::filesystem::is_directory(file)) << why;
+            } else {
+                EXPECT_EQ(ReadAllBytes(file), before) << why;
+            }
+            EXPECT_FALSE(std::filesystem::exists(file + ".Damaged")) << why;
+            EXPECT_FALSE(std::filesystem::exists(dir / "Stocks._0009")) << why;
+        }
+        std::filesystem::remove_all(file);
+    }
 }
 
 // A record whose header is impossible (no quantity width) though its length is known: the
@@ -247,11 +335,9 @@ TEST_F(InventoryUpdateTest, ADamagedRecordIsPassedOverAndEveryOtherLineIsUpdated
     EXPECT_EQ(skipped[0].FileName, ItemFile(mtW));
     EXPECT_EQ(skipped[0].Offset, 2 + first.size());
     EXPECT_FALSE(std::filesystem::exists(dir / "Stocks._0009"));
-
-    // A record that runs past its file's end hides where the next one starts: refused whole.
-    const std::string before = ReadAllBytes(ItemFile(mtW));
-    WriteAllBytes(ItemFile(mtW), before.substr(0, before.size() - 1));
-    EXPECT_THROW(Update({Used(7680, 0)}), TwkError);
+    // The damaged file was copied as it was before it was written over.
+    EXPECT_EQ(ReadAllBytes(ItemFile(mtW) + ".Damaged"),
+              std::string({0, 3}) + first + damaged + EncodeUnsortedItemRecord(mtW, LengthStock(7680, 4)));
 }
 
 TEST(InventorySkippedText, NamesEachRecordPassedOver) {

@@ -167,6 +167,26 @@ TEST_F(LengthOptimizerJob, FourBeamsOnTwentyFootStockWithAndWithoutCutWidth) {
     EXPECT_EQ(ResultWords(), expected);
 }
 
+// A job's item file found zero-filled when the nest reads it: the nest stops with the
+// reader's message and leaves the file as it is.
+TEST_F(LengthOptimizerJob, AnItemFileThatCannotBeReadWholeStopsTheNest) {
+    items = {WBeam(1920, 4), WBeam(960, 1)};
+    EXPECT_FALSE(Run());
+    WriteUnsortFile(root, Folder, JobNumber, std::string(2, char(W)));
+    const std::string file = MaterialTypeFileName(W, root, Folder, JobNumber);
+    const std::string zeros(test::ReadAllBytes(file).size(), '\0');
+    test::WriteAllBytes(file, zeros);
+    try {
+        NestLengths(job, link);
+        ADD_FAILURE() << "nested";
+    } catch (const TwkError &error) {
+        EXPECT_THAT(error.message(), HasSubstr("The material cannot be nested: an item file it needs cannot be "
+                                               "read whole."));
+        EXPECT_THAT(error.message(), HasSubstr("The item file " + file + " is damaged from that item on."));
+    }
+    EXPECT_EQ(test::ReadAllBytes(file), zeros);
+}
+
 // A group the cutting-stock stage answers whole still counts what the user waits for: each
 // pricing round of its LP is a pass on the engine's window (no combination pass runs here).
 // Three bars of 1824 + 1344 + 672, 1728 + 1056 x 2 and 1536 + 1344 + 960 where First Fit
