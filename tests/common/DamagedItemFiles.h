@@ -61,6 +61,19 @@ inline std::string DamageItemFile(const std::string &name, ItemFileDamage damage
     return bytes;
 }
 
+// The same damage made on disk alone, for readers that take no retry policy: a file that
+// cannot be opened is a folder under its name, which nobody, root included, opens as a file.
+// Answers the bytes left on disk ("" for a missing or unopenable one).
+inline std::string DamageItemFileOnDisk(const std::string &name, ItemFileDamage damage, std::size_t cutAt) {
+    if (damage != ItemFileDamage::Unreadable) {
+        RefusingPolicy unused;
+        return DamageItemFile(name, damage, cutAt, unused);
+    }
+    std::filesystem::remove(name);
+    std::filesystem::create_directory(name);
+    return "";
+}
+
 // The readers' literal texts. typeWords as the messages name the type ("Plates").
 inline std::string MissingText(const std::string &typeWords, const std::string &file,
                                const std::string &lines) {

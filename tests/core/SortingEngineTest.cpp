@@ -1,3 +1,4 @@
+#include "common/DamagedItemFiles.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -490,7 +491,7 @@ TEST_F(SortingEngineTest, OneMarkOnLinesOfTwoTypesGoesByType) {
 // ---------------------------------------------------------------------------------------
 // A damaged W item file: three W lines and a plate, the W file damaged one of four ways.
 
-enum class Damage { Missing, CutShort, ZeroFilled, Unreadable };
+using Damage = test::ItemFileDamage;
 
 class DamagedItemFileSortTest : public SortingEngineTest {
 protected:
@@ -498,26 +499,8 @@ protected:
     std::string WriteDamagedJob(Damage damage) {
         WriteJob({Line(mtW, "B2", 2), Line(mtW, "B1", 1), Line(mtPlate, "P1", 1), Line(mtW, "B3", 3)});
         const std::string file = ItemFile(mtW);
-        std::string bytes = ReadAllBytes(file);
         const std::size_t first = EncodeUnsortedItemRecord(mtW, Line(mtW, "B2", 2)).size();
-        switch (damage) {
-        case Damage::Missing:
-            std::filesystem::remove(file);
-            return {};
-        case Damage::CutShort:
-            bytes.resize(2 + first + 5); // inside B1's record, just past its mark
-            break;
-        case Damage::ZeroFilled:
-            bytes.assign(bytes.size(), '\0');
-            break;
-        case Damage::Unreadable:
-            // Root opens any file; a folder under the file's name cannot be opened by anyone.
-            std::filesystem::remove(file);
-            std::filesystem::create_directory(file);
-            return {};
-        }
-        WriteAllBytes(file, bytes);
-        return bytes;
+        return test::DamageItemFileOnDisk(file, damage, 2 + first + 5); // inside B1's record, just past its mark
     }
 
     std::string Plates() const { return ReadAllBytes(ItemFile(mtPlate)); }

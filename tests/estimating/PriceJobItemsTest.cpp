@@ -1,6 +1,7 @@
 #include "estimating/PriceJobItems.h"
 #include "estimating/PricingRun.h"
 
+#include "common/DamagedItemFiles.h"
 #include "common/TempDir.h"
 #include "core/Files.h"
 #include "core/Folders.h"
@@ -605,7 +606,7 @@ TEST_F(PricingWalk, ANewPriceGoesToEachOfAdjacentRecordsThatCoverTheItem) {
 
 // ---- A damaged item file of the priced job ----
 
-enum class Damage { Missing, CutShort, ZeroFilled, Unreadable };
+using Damage = test::ItemFileDamage;
 
 class DamagedPricingWalk : public PricingWalk {
 protected:
@@ -617,26 +618,8 @@ protected:
                   {Item(2, 6, 8, Ft(10))}});
         WriteJob(kMaster, 'E', {{Item(1, 8, 10, Ft(20), 40)}, {Item(2, 6, 8, Ft(20), 30)}});
         const std::string file = File(kJob, 1);
-        std::string bytes = ReadAllBytes(file);
         const std::size_t record = EncodeUnsortedItemRecord(1, Item(1, 8, 10, Ft(20))).size();
-        switch (damage) {
-        case Damage::Missing:
-            std::filesystem::remove(file);
-            return {};
-        case Damage::CutShort:
-            bytes.resize(2 + 2 * record + 9); // inside the third record
-            break;
-        case Damage::ZeroFilled:
-            bytes.assign(bytes.size(), '\0');
-            break;
-        case Damage::Unreadable:
-            // Root opens any file; a folder under the file's name cannot be opened by anyone.
-            std::filesystem::remove(file);
-            std::filesystem::create_directory(file);
-            return {};
-        }
-        WriteAllBytes(file, bytes);
-        return bytes;
+        return test::DamageItemFileOnDisk(file, damage, 2 + 2 * record + 9); // inside the third record
     }
 
     // The prices of the W file's first records, each of the one W record size.
