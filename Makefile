@@ -68,6 +68,9 @@ asan-test: asan-build
 # started through QProcess leaves the checker blind to the starting thread's locks, so
 # the platform test that starts one is left out here.
 TSAN_PLATFORM_FILTER = --gtest_filter=-NamedMutex.HeldByAnotherProcessUntilItEndsOrDies
+# The same for the nests' lost-lock tests, which start the second workstation's program while
+# the nest's threads run: the checker then reports races in later tests that are not there.
+TSAN_NESTING_FILTER = --gtest_filter=-NestRunTest.ALostLock*:PlateNestingRunTest.ALostLock*
 # The print run's tests: the body on its worker, the printer, PDF, text and preview renderers
 # on theirs, Cancel and Abort, and the prints to a private cupsd. Those start children
 # (cupsd, pdftotext) while Qt's threads run; each child only execs, so forking is let be.
@@ -78,7 +81,9 @@ $(TSAN_DIR)/build.ninja:
 
 tsan-test: deps $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_nesting test_nesting_windows test_estimating test_estimating_windows test_setup_windows test_platform test_reports_windows
-	cd $(TSAN_DIR) && for t in test_nesting test_nesting_windows test_estimating test_estimating_windows test_setup_windows; do \
+	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-qt.supp" \
+	  ./test_nesting $(TSAN_NESTING_FILTER)
+	cd $(TSAN_DIR) && for t in test_nesting_windows test_estimating test_estimating_windows test_setup_windows; do \
 	  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-qt.supp" ./$$t || exit 1; done
 	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-qt.supp" \
 	  ./test_platform $(TSAN_PLATFORM_FILTER)

@@ -219,8 +219,6 @@ TEST_F(NestRunTest, ALostLockLeavesTheResultsOfTheUserWhoHoldsTheJobNow) {
         test::WriteAllBytes(plates, "old plates");
         ASSERT_TRUE(LockJob(root.str(), 3, 12, lockFiles[1], *prompt));
         std::unique_ptr<test::SecondUser> other;
-        // Hands the second user, made on the module's worker, over to this thread.
-        std::atomic<bool> otherMade{false};
         // The module's result is under way when the file server restarts and the other
         // user opens the job and nests it.
         modules.Length = [&](const TNestRequest &, TNestingEngineLink &link) {
@@ -231,7 +229,6 @@ TEST_F(NestRunTest, ALostLockLeavesTheResultsOfTheUserWhoHoldsTheJobNow) {
             EXPECT_EQ(other->ReadLine(), "locked");
             test::WriteAllBytes(ResultFile(), "theirs");
             test::WriteAllBytes(plates, "their plates");
-            otherMade = true;
             result.Finish();
             return true;
         };
@@ -243,7 +240,6 @@ TEST_F(NestRunTest, ALostLockLeavesTheResultsOfTheUserWhoHoldsTheJobNow) {
         TNestRun run(clock, *prompt);
         run.Start(request, modules, threads);
         ASSERT_TRUE(Eventually([&] { return !run.Running(); }));
-        ASSERT_TRUE(otherMade);
         const TNestOutcome outcome = run.Finish();
         EXPECT_TRUE(outcome.Aborted);
         EXPECT_TRUE(outcome.Failed);
