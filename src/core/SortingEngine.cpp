@@ -429,10 +429,11 @@ std::string ReorderByPieceMark(TJobLines &job, const std::string &types, const s
     return newTypes;
 }
 
-// A damaged item file is copied aside before anything writes over it or deletes it.
-void KeepCopyIfDamaged(const TJobTypeItems &read, const std::string &fileName) {
-    if (read.Damaged && AnyEntryExists(fileName))
-        KeepDamagedItemFileCopy(fileName);
+// A damaged item file is copied aside at the commit, should the sort write over it or
+// delete it.
+void KeepCopyIfDamaged(TJobFileTransaction &sort, const TJobTypeItems &read, const std::string &fileName) {
+    if (read.Damaged)
+        sort.KeepCopyIfWrittenOver(fileName);
 }
 
 } // namespace
@@ -513,10 +514,10 @@ bool SortJobByPieceMark(const std::string &dataRoot, int folderNumber, int jobNu
     for (int t = 1; t <= MaterialTypeCount; ++t)
         if (typesPresent[t])
             written.push_back(t);
-    for (const int t : written)
-        KeepCopyIfDamaged(read.Types[static_cast<std::size_t>(t)],
-                          MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber));
     TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), operations);
+    for (const int t : written)
+        KeepCopyIfDamaged(sort, read.Types[static_cast<std::size_t>(t)],
+                          MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber));
     for (const int t : written)
         sort.ReplaceWithBytes(MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber),
                               EncodeItemFile(t, job.byType[static_cast<std::size_t>(t)]));
@@ -551,12 +552,12 @@ void SortListBySize(const std::string &dataRoot, int folderNumber, int jobNumber
         positions[static_cast<std::size_t>(t)] = SortTypeBySize(t, typeRecords, callbacks, events);
     }
 
+    TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), operations);
     if (physical)
         for (int t = 1; t <= mtMainMember; ++t)
             if (typesPresent[t])
-                KeepCopyIfDamaged(read.Types[static_cast<std::size_t>(t)],
+                KeepCopyIfDamaged(sort, read.Types[static_cast<std::size_t>(t)],
                                   MaterialTypeFileName(t, dataRoot, folderNumber, jobNumber));
-    TJobFileTransaction sort(DataFolderPath(dataRoot, folderNumber), JobNumberSuffix(jobNumber), operations);
     TMaterialLineCount kept;
     kept.Fill(0);
     for (int t = 1; t < mtMainMember; ++t) {
