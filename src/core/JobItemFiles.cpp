@@ -125,6 +125,7 @@ TJobTypeItems ReadJobTypeItems(const std::string &fileName, int materialType, in
         while (int(read.Items.size()) < listedLines) {
             TMaterialItem item;
             if (ReadUnsortedItemRecordOrPlaceholder(file, fileSize, materialType, item, readError) == 0) {
+                read.Readable = int(read.Items.size());
                 read.Items.push_back(item);
                 // The later lines of the type are the same item without the piece mark.
                 item.PieceMark.clear();
@@ -132,6 +133,7 @@ TJobTypeItems ReadJobTypeItems(const std::string &fileName, int materialType, in
                 break;
             }
             read.Items.push_back(std::move(item));
+            read.Readable = int(read.Items.size());
         }
         if (readError.empty())
             read.RecordsEnd = file.FilePos();

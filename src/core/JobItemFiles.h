@@ -60,6 +60,8 @@ struct TJobTypeItems {
     std::int64_t RecordsEnd = 0;
     // The lines the job lists of the type, read or not.
     int ListedLines = 0;
+    // The records read before the first that could not be read: Items beyond are placeholders.
+    int Readable = 0;
 };
 
 // The listed lines of one type from its item file, by the rules above.

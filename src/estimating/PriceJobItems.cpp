@@ -315,19 +315,9 @@ void RewriteItemFilePrices(const std::string &fileName, int materialType,
 
 namespace {
 
-bool IsReadErrorPlaceholder(const TMaterialItem &item) {
-    return item.Remarks == "*** DATA READ ERROR! ***" && item.Quantity == 1 && item.Desc1 == 10 &&
-           item.Desc2 == 10 && item.Desc3 == 10 && item.ItemLength == 1;
-}
-
-// The records of a type read before the first that could not be read: the placeholders the
-// reader made for the rest close the list.
+// The records of a type read before the first that could not be read.
 std::vector<TMaterialItem> ReadableRecords(const TJobTypeItems &read) {
-    std::size_t readable = read.Items.size();
-    if (read.Damaged)
-        while (readable > 0 && IsReadErrorPlaceholder(read.Items[readable - 1]))
-            --readable;
-    return {read.Items.begin(), read.Items.begin() + static_cast<std::ptrdiff_t>(readable)};
+    return {read.Items.begin(), read.Items.begin() + read.Readable};
 }
 
 class TPricingWalk {

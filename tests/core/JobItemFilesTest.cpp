@@ -64,24 +64,28 @@ TEST_F(JobItemFilesTest, EachDamageGivesTheSameLinesAndMessageAtEveryReadAndLeav
         std::vector<std::string> shown;
         std::string message;
         bool damaged, unreadable;
+        int readable;
     };
     const Case cases[] = {
-        {ItemFileDamage::Missing, {"W1|", "W2|"}, MissingText("Plates", plates, "3 lines"), false, false},
+        {ItemFileDamage::Missing, {"W1|", "W2|"}, MissingText("Plates", plates, "3 lines"), false, false, 0},
         {ItemFileDamage::CutShort,
          {"W1|", "P1|", "W2|", "P2" + Error, Error},
          DamagedRecordText("Plates", "P2", plates),
          true,
-         false},
+         false,
+         1},
         {ItemFileDamage::ZeroFilled,
          {"W1|", Error, "W2|", Error, Error},
          DamagedRecordText("Plates", "", plates),
          true,
-         false},
+         false,
+         0},
         {ItemFileDamage::Unreadable,
          {"W1|", "W2|"},
          UnreadableText("Plates", plates, "3 lines"),
          false,
-         true},
+         true,
+         0},
     };
     const std::string whole = ReadAllBytes(plates);
     for (const Case &c : cases) {
@@ -98,6 +102,8 @@ TEST_F(JobItemFilesTest, EachDamageGivesTheSameLinesAndMessageAtEveryReadAndLeav
             EXPECT_EQ(items.Types[10].Damaged, c.damaged);
             EXPECT_EQ(items.Types[10].Unreadable, c.unreadable);
             EXPECT_EQ(items.Types[10].ListedLines, 3);
+            EXPECT_EQ(items.Types[10].Readable, c.readable);
+            EXPECT_EQ(items.Types[1].Readable, 2);
             EXPECT_FALSE(items.Types[1].Damaged || items.Types[1].Unreadable || items.Types[1].LeftOut);
             EXPECT_EQ(Entries(), before);
             if (c.damage != ItemFileDamage::Missing) {
