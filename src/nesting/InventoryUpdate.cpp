@@ -289,7 +289,7 @@ void TInventoryImage::Commit(TJobFileOperations &operations) {
         any = true;
         const std::string name = MaterialTypeFileName(t, dataRoot_, folder_, job_);
         if (type.Damaged)
-            KeepDamagedItemFileCopy(name);
+            tx.KeepCopyIfWrittenOver(name);
         if (type.Records.empty()) {
             tx.Delete(name);
             continue;
